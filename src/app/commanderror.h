@@ -1,0 +1,23 @@
+// What a failing command throws, and the text of the box that reports it.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+class CommandError : public std::runtime_error {
+public:
+    explicit CommandError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// "Unable to open file "<path>"" and "Unable to create file "<path>"".
+CommandError unableToOpen(const QString& path);
+CommandError unableToCreate(const QString& path);
+
+// The error's text (with a full stop added when it ends without one), an
+// empty line, and the two lines that explain the OK and Abort buttons.
+QString errorBoxText(const QString& message);

@@ -1,0 +1,79 @@
+// The main window: the form, and the switchboard between its controls, the
+// document, the search, the toolchain and the two interfaces (Dialogs, Shell).
+#pragma once
+
+#include "app/idestate.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TTMainForm;
+}
+
+class Dialogs;
+class Document;
+class SearchController;
+class Shell;
+class SourceEditor;
+class Toolchain;
+class QListWidget;
+class QPushButton;
+
+class TTMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent = nullptr);
+    ~TTMainForm() override;
+
+    SourceEditor* editWin() const;
+    QListWidget* errorListBox() const;
+    QPushButton* runButton() const;
+    QPushButton* newUnitpp() const;
+    QWidget* Panel1() const;
+    Document& document() const { return *m_document; }
+    IdeState& state() { return m_state; }
+    SearchController& search() const { return *m_search; }
+    Toolchain& toolchain() const { return *m_toolchain; }
+
+    // Runs a command; a failure is reported in the error box, whose Abort
+    // ends the program.
+    void guarded(const std::function<void()>& command);
+
+    // File
+    void newFileClickClick();
+    void openMenuItemClick();
+    void saveMenuItemClick();
+    void saveAsMenuItemClick();
+    void exitMenuItemClick();
+    // Edit
+    void cutMenuItemClick();
+    void copyMenuItemClick();
+    void pasteMenuItemClick();
+    void undoMenuItemClick();
+    void selectAllMenuClick();
+    // Tools
+    void biggerTextmenuItemClick();
+    void smallerTextMenuItemClick();
+
+    void editWinChange();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void connectActions();
+    bool FormCloseQuery();
+    void setUpIcon();
+
+    std::unique_ptr<Ui::TTMainForm> ui;
+    Dialogs& m_dialogs;
+    Shell& m_shell;
+    IdeState m_state;
+    std::unique_ptr<Document> m_document;
+    std::unique_ptr<SearchController> m_search;
+    std::unique_ptr<Toolchain> m_toolchain;
+};

@@ -1,0 +1,143 @@
+#include "document/document.h"
+
+#include "app/sourceeditor.h"
+#include "document/documentpath.h"
+
+#include <QFileInfo>
+
+Document::Document(SourceEditor& editor, Dialogs& dialogs, Hooks hooks)
+    : m_editor(editor), m_dialogs(dialogs), m_hooks(std::move(hooks))
+{
+}
+
+void Document::SetFileName(const QString& fileName)
+{
+    m_fileNameWithPath = fileName;
+    m_hooks.setTitle(windowTitle(fileName));
+}
+
+void Document::ClearEditWin()
+{
+    m_editor.setDocumentText(QByteArrayView(), false);
+    m_editor.setDocumentModified(false);
+    SetFileName(QString());
+}
+
+void Document::setInitialDir(const QString& folder)
+{
+    m_openDir = m_saveDir = folder;
+}
+
+bool Document::isUntouchedNewProgram() const
+{
+    // The editor holds the template without the line end after its last line.
+    static const QByteArray untouched = QByteArray(NewProgramTemplate).chopped(2);
+    return m_editor.bytes() == untouched;
+}
+
+ModalResult Document::ConfirmFileSave(const QString& fileName, const char* msg)
+{
+    const QString text = QString::fromLatin1(msg).replace(QLatin1String("%s"), fileNamePart(fileName));
+    return m_dialogs.MessageDlg(text, QuestionButtons::YesNoCancel);
+}
+
+bool Document::OkToCloseCurrentDoc()
+{
+    if (m_fileNameWithPath.isEmpty()) {
+        // An unnamed document is given up without a question only when
+        // nothing would be lost: an empty text or the untouched new program.
+        if (!m_editor.isDocumentModified() || m_editor.byteLength() == 0 || isUntouchedNewProgram())
+            return true;
+        switch (ConfirmFileSave(QLatin1String(NewFileName), FileSaveMsg)) {
+        case ModalResult::No: return true;
+        case ModalResult::Yes: return SaveFileAs() == ModalResult::Yes;
+        default: return false;
+        }
+    }
+    if (!m_editor.isDocumentModified())
+        return true;
+    switch (ConfirmFileSave(m_fileNameWithPath, FileSaveMsg)) {
+    case ModalResult::No: return true;
+    // Yes gives the document up only when it was written; a Save As whose
+    // overwrite question was answered No keeps it.
+    case ModalResult::Yes: return SaveFile() == ModalResult::Yes;
+    default: return false;
+    }
+}
+
+ModalResult Document::SaveFile()
+{
+    const QString name = fileNamePart(m_fileNameWithPath);
+    if (name.isEmpty() || name == QLatin1String(NewFileName))
+        return SaveFileAs();
+    DoSaveFile();
+    return ModalResult::Yes;
+}
+
+ModalResult Document::SaveFileAs()
+{
+    const std::optional<QString> chosen =
+        m_dialogs.FileDialog({FileDialogKind::Save, QString(), QString::fromLatin1(DocumentFilter), m_saveDir});
+    if (!chosen)
+        return ModalResult::Cancel;
+    const QString path = *chosen;
+    m_saveDir = folderPart(path);
+    ModalResult answer = ModalResult::Yes;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir())
+        answer = ConfirmFileSave(path, FileOverwriteMsg);
+    if (answer == ModalResult::Yes) {
+        SetFileName(path);
+        DoSaveFile();
+    }
+    return answer;
+}
+
+void Document::DoSaveFile()
+{
+    if (m_fileNameWithPath.isEmpty())
+        return;
+    m_editor.saveFile(m_fileNameWithPath);
+    m_editor.setDocumentModified(false);
+}
+
+void Document::NewProgram()
+{
+    if (!OkToCloseCurrentDoc())
+        return;
+    SetFileName(QString());
+    m_hooks.focusEditor();
+    const QByteArray text(NewProgramTemplate);
+    m_editor.setDocumentText(QByteArrayView(text).chopped(2), true);
+    m_editor.setDocumentModified(true);
+}
+
+void Document::Open()
+{
+    if (!OkToCloseCurrentDoc())
+        return;
+    const std::optional<QString> chosen =
+        m_dialogs.FileDialog({FileDialogKind::Open, QString(), QString::fromLatin1(DocumentFilter), m_openDir});
+    if (!chosen)
+        return;
+    m_openDir = folderPart(*chosen);
+    m_hooks.clearList();
+    LoadText(*chosen);
+    SetFileName(*chosen);
+}
+
+void Document::LoadText(const QString& path)
+{
+    const bool hadText = m_editor.byteLength() > 0;
+    try {
+        m_editor.loadFile(path);
+    } catch (...) {
+        // A read that failed half-way leaves the editor empty; unname the
+        // document so that no save can write that over its file.
+        if (hadText && m_editor.byteLength() == 0)
+            SetFileName(QString());
+        throw;
+    }
+    m_hooks.focusEditor();
+    m_editor.setDocumentModified(true);
+}

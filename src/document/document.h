@@ -1,0 +1,59 @@
+// The one document: its path, the editor's text and modified flag, and the
+// commands that name, load, save and give it up.
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class SourceEditor;
+
+inline constexpr char FileSaveMsg[] = "Save changes to %s?";
+inline constexpr char FileOverwriteMsg[] = "%s already exists. OK to overwrite?";
+inline constexpr char DocumentFilter[] = "a68 files  (*.a68)|*.a68";
+// Two lines, each ended by CR LF: 39 bytes.
+inline constexpr char NewProgramTemplate[] = "#Program:   #\r\nprint (\"hello World\");\r\n";
+
+class Document {
+public:
+    struct Hooks {
+        std::function<void(const QString&)> setTitle;
+        std::function<void()> clearList;      // empties the list under the editor
+        std::function<void()> focusEditor;
+    };
+
+    Document(SourceEditor& editor, Dialogs& dialogs, Hooks hooks);
+
+    const QString& FileNameWithPath() const { return m_fileNameWithPath; }
+
+    void SetFileName(const QString& fileName);
+    void ClearEditWin();
+
+    bool OkToCloseCurrentDoc();
+    ModalResult ConfirmFileSave(const QString& fileName, const char* msg);
+    ModalResult SaveFile();
+    ModalResult SaveFileAs();
+    void DoSaveFile();
+
+    void NewProgram();
+    void Open();
+    // Replaces the text with a file's, loaded as Open loads one; the path stays.
+    void LoadText(const QString& path);
+
+    // Where the open and save dialogs start; each keeps its own folder.
+    void setInitialDir(const QString& folder);
+    QString openDialogDir() const { return m_openDir; }
+    QString saveDialogDir() const { return m_saveDir; }
+
+private:
+    bool isUntouchedNewProgram() const;
+
+    SourceEditor& m_editor;
+    Dialogs& m_dialogs;
+    Hooks m_hooks;
+    QString m_fileNameWithPath;
+    QString m_openDir;
+    QString m_saveDir;
+};

@@ -1,0 +1,38 @@
+#include "document/documentpath.h"
+
+namespace {
+
+int lastSeparator(const QString& path)
+{
+    for (int i = path.size() - 1; i >= 0; --i) {
+        const QChar c = path[i];
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':'))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+QString fileNamePart(const QString& path)
+{
+    return path.mid(lastSeparator(path) + 1);
+}
+
+QString folderPart(const QString& path)
+{
+    const int sep = lastSeparator(path);
+    if (sep < 0)
+        return QString();
+    // "C:\x.a68" lives in "C:\"; "/x.a68" in "/".
+    if (sep == 0 || (sep == 2 && path[1] == QLatin1Char(':')))
+        return path.left(sep + 1);
+    if (path[sep] == QLatin1Char(':'))
+        return path.left(sep + 1);
+    return path.left(sep);
+}
+
+QString windowTitle(const QString& path)
+{
+    return QStringLiteral("%1 : [%2]").arg(QLatin1String(AppName), fileNamePart(path));
+}
