@@ -71,7 +71,7 @@ private:
             QTest::qFail(qPrintable("unexpected dialog: " + what), __FILE__, __LINE__);
             return T{};
         }
-        T value = queue.front();
+        T value(std::move(queue.front()));
         queue.pop_front();
         return value;
     }

@@ -1,50 +1,13 @@
 #include "app/appicon.h"
 
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-
-// A blue tile with "68" in white; from 48 pixels up an "A" stands above it.
-QImage appIconImage(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const qreal margin = size / 16.0;
-    const QRectF tile(margin, margin, size - 2 * margin, size - 2 * margin);
-    QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
-    gradient.setColorAt(0, QColor(70, 130, 210));
-    gradient.setColorAt(1, QColor(20, 50, 120));
-    QPainterPath path;
-    path.addRoundedRect(tile, size / 6.0, size / 6.0);
-    p.fillPath(path, gradient);
-
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    p.setPen(Qt::white);
-    if (size >= 48) {
-        font.setPixelSize(int(size * 0.30));
-        p.setFont(font);
-        p.drawText(QRectF(tile.left(), tile.top() + size * 0.06, tile.width(), tile.height() * 0.4),
-                   Qt::AlignCenter, QStringLiteral("A"));
-        font.setPixelSize(int(size * 0.42));
-        p.setFont(font);
-        p.drawText(QRectF(tile.left(), tile.top() + tile.height() * 0.38, tile.width(), tile.height() * 0.6),
-                   Qt::AlignCenter, QStringLiteral("68"));
-    } else {
-        font.setPixelSize(qMax(7, int(size * 0.55)));
-        p.setFont(font);
-        p.drawText(tile, Qt::AlignCenter, QStringLiteral("68"));
-    }
-    return image;
-}
-
+// The pictures are drawn by tools/makeicon and kept as resources, so that
+// start-up loads them instead of drawing them.
 QIcon appIcon()
 {
+    // The resources live in a static library: register them before use.
+    Q_INIT_RESOURCE(resources);
     QIcon icon;
     for (int size : AppIconSizes)
-        icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
+        icon.addFile(QStringLiteral(":/icons/zorvik-%1.png").arg(size), QSize(size, size));
     return icon;
 }

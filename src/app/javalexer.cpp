@@ -77,6 +77,8 @@ QFont JavaLexer::defaultFont(int style) const
 
 void JavaLexer::setBaseFont(const QFont& font)
 {
+    if (font == m_baseFont)
+        return;
     m_baseFont = font;
     for (int style = 0; style < 128; ++style)
         setFont(defaultFont(style), style);

@@ -4,6 +4,8 @@
 #include "app/javalexer.h"
 #include "document/documentfile.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
@@ -25,18 +27,6 @@ const QColor SeparatorColour(128, 128, 128);
 const QColor FoldColumnColour(128, 128, 128);
 const QColor RightMarginColour(192, 192, 192);
 
-int lineBreaks(const char* text, int length)
-{
-    int count = 0;
-    for (int i = 0; i < length; ++i) {
-        if (text[i] == '\n')
-            ++count;
-        else if (text[i] == '\r' && !(i + 1 < length && text[i + 1] == '\n'))
-            ++count;
-    }
-    return count;
-}
-
 bool isBracket(char c)
 {
     return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
@@ -45,6 +35,20 @@ bool isBracket(char c)
 bool isQuote(char c)
 {
     return c == '"' || c == '\'';
+}
+
+// QScintilla's accessible text interface turns every byte position into a
+// character offset by counting from the start of the text, and it does so on
+// every update of the view once it exists: a keystroke at the end of a large
+// file then costs a scan of the whole file. Qt creates that interface for
+// any focus change, whether or not an assistive tool is listening. Unless one
+// is active when the editor is first asked for, it gets a plain widget
+// interface instead.
+QAccessibleInterface* plainEditorAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("SourceEditor") && object && object->isWidgetType() && !QAccessible::isActive())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
 }
 
 int keyOf(int key, Qt::KeyboardModifiers modifiers)
@@ -59,9 +63,16 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent), m_lexer(new
     m_baseFont = QFont(QStringLiteral("Courier New"));
     m_baseFont.setStyleHint(QFont::TypeWriter);
     m_baseFont.setFixedPitch(true);
+    static const bool factoryInstalled = (QAccessible::installFactory(plainEditorAccessible), true);
+    Q_UNUSED(factoryInstalled);
     setUtf8(true);
     setEolMode(EolWindows);
     SendScintilla(SCI_SETMODEVENTMASK, EditEventMask);
+    // The lexer gets its fonts before it is attached, so that the editor
+    // styles itself once.
+    QFont font = m_baseFont;
+    font.setPointSize(m_fontSize);
+    m_lexer->setBaseFont(font);
     setLexer(m_lexer);
     setUpLook();
     applyFont();
@@ -338,7 +349,7 @@ void SourceEditor::resetDocumentState()
     SendScintilla(SCI_MARKERDELETEALL, -1);
     for (Bookmark& b : m_bookmarks)
         b = Bookmark();
-    m_pendingChangeFirst = m_pendingChangeLast = -1;
+    m_pendingInsertStart = m_pendingInsertEnd = -1;
     m_editedLine = -1;
     m_caretLine = 0;
     m_wordMark.clear();
@@ -445,28 +456,28 @@ void SourceEditor::markChanged(int firstLine, int lastLine)
 
 void SourceEditor::flushChangeBars()
 {
-    if (m_pendingChangeFirst < 0)
+    if (m_pendingInsertStart < 0)
         return;
-    const int first = m_pendingChangeFirst, last = m_pendingChangeLast;
-    m_pendingChangeFirst = m_pendingChangeLast = -1;
-    markChanged(first, last);
+    const long start = m_pendingInsertStart, end = m_pendingInsertEnd;
+    m_pendingInsertStart = m_pendingInsertEnd = -1;
+    markChanged(int(SendScintilla(SCI_LINEFROMPOSITION, start)), int(SendScintilla(SCI_LINEFROMPOSITION, end)));
 }
 
-void SourceEditor::onModified(int position, int modificationType, const char* text, int length,
-                              int, int, int, int, int, int)
+void SourceEditor::onModified(int position, int modificationType, const char*, int length, int, int, int, int,
+                              int, int)
 {
     if (m_loading)
         return;
+    // The previous insertion is complete by now.
     flushChangeBars();
     m_hasLines = true;
     const int line = int(SendScintilla(SCI_LINEFROMPOSITION, position));
     markChanged(line, line);
-    if ((modificationType & SC_MOD_BEFOREINSERT) && text) {
-        const int added = lineBreaks(text, length);
-        if (added > 0) {
-            m_pendingChangeFirst = line + 1;
-            m_pendingChangeLast = line + added;
-        }
+    if (modificationType & SC_MOD_BEFOREINSERT) {
+        // The inserted text is not in the buffer yet (and the notification
+        // does not carry it): mark its lines once it is.
+        m_pendingInsertStart = position;
+        m_pendingInsertEnd = position + length;
     }
     if ((modificationType & SC_PERFORMED_USER) && !m_trimming)
         m_editedLine = line;
@@ -569,18 +580,34 @@ void SourceEditor::openLine()
 
 void SourceEditor::shiftSelectedLines(int columns)
 {
-    const long start = SendScintilla(SCI_GETSELECTIONSTART);
-    const long end = SendScintilla(SCI_GETSELECTIONEND);
-    const int first = int(SendScintilla(SCI_LINEFROMPOSITION, start));
-    int last = int(SendScintilla(SCI_LINEFROMPOSITION, end));
-    if (last > first && end == SendScintilla(SCI_POSITIONFROMLINE, last))
+    // Caret and anchor as line and byte offset, so they move with their text.
+    struct Spot {
+        long line, column;
+    };
+    const auto spotOf = [this](long pos) {
+        const long line = SendScintilla(SCI_LINEFROMPOSITION, pos);
+        return Spot{line, pos - SendScintilla(SCI_POSITIONFROMLINE, line)};
+    };
+    Spot anchor = spotOf(SendScintilla(SCI_GETANCHOR));
+    Spot caret = spotOf(SendScintilla(SCI_GETCURRENTPOS));
+    const long first = qMin(anchor.line, caret.line);
+    long last = qMax(anchor.line, caret.line);
+    const Spot& end = anchor.line > caret.line || (anchor.line == caret.line && anchor.column > caret.column) ? anchor : caret;
+    if (last > first && end.column == 0)
         --last;  // a selection ending at a line's start leaves that line alone
     SendScintilla(SCI_BEGINUNDOACTION);
-    for (int line = first; line <= last; ++line) {
+    for (long line = first; line <= last; ++line) {
+        const long lengthBefore = SendScintilla(SCI_LINELENGTH, line);
         const int indent = int(SendScintilla(SCI_GETLINEINDENTATION, line));
         SendScintilla(SCI_SETLINEINDENTATION, line, qMax(0, indent + columns));
+        const long delta = SendScintilla(SCI_LINELENGTH, line) - lengthBefore;
+        for (Spot* spot : {&anchor, &caret})
+            if (spot->line == line)
+                spot->column = qMax(0L, spot->column + delta);
     }
     SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_SETSEL, SendScintilla(SCI_POSITIONFROMLINE, anchor.line) + anchor.column,
+                  SendScintilla(SCI_POSITIONFROMLINE, caret.line) + caret.column);
 }
 
 void SourceEditor::blockIndent()
@@ -595,7 +622,15 @@ void SourceEditor::blockUnindent()
 
 void SourceEditor::gotoMatchingBracket()
 {
-    moveToMatchingBrace();
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    for (long at : {caret, caret - 1}) {
+        if (at < 0 || at >= byteLength() || !isBracket(char(SendScintilla(SCI_GETCHARAT, at))))
+            continue;
+        const long partner = SendScintilla(SCI_BRACEMATCH, static_cast<unsigned long>(at), 0L);
+        if (partner >= 0)
+            SendScintilla(SCI_GOTOPOS, partner);
+        return;
+    }
 }
 
 void SourceEditor::toggleOvertype()

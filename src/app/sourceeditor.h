@@ -110,10 +110,10 @@ private:
     bool m_loading = false;
     bool m_trimming = false;
     int m_lineNumberDigits = 0;
-    // Lines an insertion will add below the line it starts on; they exist
-    // only after the insertion, so their change bars wait until then.
-    int m_pendingChangeFirst = -1;
-    int m_pendingChangeLast = -1;
+    // The byte range of the last insertion, whose lines get their change
+    // bars once the text is in.
+    long m_pendingInsertStart = -1;
+    long m_pendingInsertEnd = -1;
     int m_editedLine = -1;  // the line whose trailing spaces await trimming
     int m_caretLine = 0;
     int m_wordMarkLength = 0;

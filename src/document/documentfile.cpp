@@ -68,7 +68,7 @@ namespace {
 // Calls `emit` with the file bytes for the editor text, piece by piece, so
 // that a large text is never copied whole.
 template <class Emit>
-void forEachFilePiece(QByteArrayView text, bool hasLines, Emit emit)
+void forEachFilePiece(QByteArrayView text, bool hasLines, Emit sink)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -82,14 +82,14 @@ void forEachFilePiece(QByteArrayView text, bool hasLines, Emit emit)
             continue;
         }
         // A lone CR or LF.
-        emit(QByteArrayView(runStart, q - runStart));
-        emit(QByteArrayView("\r\n", 2));
+        sink(QByteArrayView(runStart, q - runStart));
+        sink(QByteArrayView("\r\n", 2));
         p = runStart = q + 1;
     }
     if (end > runStart)
-        emit(QByteArrayView(runStart, end - runStart));
+        sink(QByteArrayView(runStart, end - runStart));
     if (!text.isEmpty() || hasLines)
-        emit(QByteArrayView("\r\n", 2));
+        sink(QByteArrayView("\r\n", 2));
 }
 
 }  // namespace

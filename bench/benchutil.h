@@ -1,0 +1,76 @@
+// Shared pieces of the benchmarks: timing, peak memory, generated Algol 68
+// text, and running a scenario in a child process of its own so that each
+// peak-memory figure stands alone.
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
+#endif
+
+namespace bench {
+
+// Peak resident memory of this process, in MB.
+inline double peakMB()
+{
+#ifndef Q_OS_WIN
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+#else
+    return 0;
+#endif
+}
+
+// A valid-looking Algol 68 program of about `bytes` bytes, LF line ends.
+inline QByteArray algolText(qint64 bytes, const QByteArray& lastWord = QByteArray())
+{
+    static const char* const lines[] = {
+        "PROC fib = (INT n) INT: IF n < 2 THEN n ELSE fib (n - 1) + fib (n - 2) FI;\n",
+        "# compute the sums of the first squares and print them #\n",
+        "FOR i FROM 1 TO 10 DO print ((whole (i * i, 0), new line)) OD;\n",
+        "REAL x := 3.14159, y := 2.71828; print ((fixed (x * y, 10, 4), new line));\n",
+        "STRING s := \"hello world\"; INT count := UPB s;\n",
+        "[1:10] INT a; FOR k TO UPB a DO a[k] := k * k OD;\n",
+    };
+    QByteArray text;
+    text.reserve(bytes + 128);
+    text += "BEGIN\n";
+    for (int i = 0; text.size() < bytes - 64; ++i)
+        text += lines[i % 6];
+    text += lastWord;
+    text += "\nSKIP\nEND\n";
+    return text;
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// Runs this program again with `args`; returns what the child printed.
+inline QString runChild(const QStringList& args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "child %s failed\n", qPrintable(args.join(' ')));
+        return QString();
+    }
+    return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace bench

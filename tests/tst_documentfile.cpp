@@ -1,0 +1,231 @@
+// The document file format: file bytes to editor text and back.
+#include "app/commanderror.h"
+#include "document/documentfile.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray roundTrip(const QByteArray& file)
+{
+    const EditorText text = editorTextFromFile(file);
+    return fileBytesFromEditor(text.bytes, text.hasLines);
+}
+
+// What a file must look like after Open and Save: every line end CR LF and
+// a final one added.
+QByteArray normalized(const QByteArray& file)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        if (file[i] == '\r') {
+            out += "\r\n";
+            if (i + 1 < file.size() && file[i + 1] == '\n')
+                ++i;
+        } else if (file[i] == '\n') {
+            out += "\r\n";
+        } else {
+            out += file[i];
+        }
+    }
+    if (!out.isEmpty() && !out.endsWith("\r\n"))
+        out += "\r\n";
+    return out;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+}  // namespace
+
+class TestDocumentFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("editor");
+        QTest::addColumn<bool>("hasLines");
+
+        QTest::newRow("empty file: no lines") << QByteArray() << QByteArray() << false;
+        QTest::newRow("one line end: one empty line") << QByteArray("\n") << QByteArray() << true;
+        QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb") << true;
+        QTest::newRow("LF lines") << QByteArray("a\nb\n") << QByteArray("a\r\nb") << true;
+        QTest::newRow("CR lines") << QByteArray("a\rb\r") << QByteArray("a\r\nb") << true;
+        QTest::newRow("no final line end") << QByteArray("a\nb") << QByteArray("a\r\nb") << true;
+        QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QByteArray("a\r\nb\r\nc\r\nd") << true;
+        QTest::newRow("empty lines kept") << QByteArray("\n\na\n\n") << QByteArray("\r\n\r\na\r\n") << true;
+        QTest::newRow("LF CR is two line ends") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb") << true;
+        QTest::newRow("bytes as they are") << QByteArray("\xef\xbb\xbf\xff\x00z\x1a", 7)
+                                           << QByteArray("\xef\xbb\xbf\xff\x00z\x1a", 7) << true;
+    }
+
+    void reading()
+    {
+        QFETCH(QByteArray, file);
+        const EditorText text = editorTextFromFile(file);
+        QTEST(text.bytes, "editor");
+        QTEST(text.hasLines, "hasLines");
+    }
+
+    void readingInPiecesMatchesReadingWhole()
+    {
+        // A CR LF split across two pieces must stay one line end.
+        const QByteArray file("ab\r\ncd\r\r\n\nef\r");
+        for (qsizetype cut = 0; cut <= file.size(); ++cut) {
+            LineEndNormalizer n;
+            QByteArray out;
+            n.feed(QByteArrayView(file).first(cut), out);
+            n.feed(QByteArrayView(file).sliced(cut), out);
+            QCOMPARE(out, editorTextFromFile(file).bytes);
+        }
+    }
+
+    void writing_data()
+    {
+        QTest::addColumn<QByteArray>("editor");
+        QTest::addColumn<bool>("hasLines");
+        QTest::addColumn<QByteArray>("file");
+
+        QTest::newRow("no lines: empty file") << QByteArray() << false << QByteArray();
+        QTest::newRow("one empty line") << QByteArray() << true << QByteArray("\r\n");
+        QTest::newRow("last line gets its line end") << QByteArray("a\r\nb") << true << QByteArray("a\r\nb\r\n");
+        QTest::newRow("trailing empty line") << QByteArray("a\r\n") << true << QByteArray("a\r\n\r\n");
+        QTest::newRow("stray LF written as CR LF") << QByteArray("a\nb") << true << QByteArray("a\r\nb\r\n");
+        QTest::newRow("stray CR written as CR LF") << QByteArray("a\rb\r") << true << QByteArray("a\r\nb\r\n\r\n");
+        QTest::newRow("template: 39 bytes") << QByteArray("#Program:   #\r\nprint (\"hello World\");") << true
+                                            << QByteArray("#Program:   #\r\nprint (\"hello World\");\r\n");
+    }
+
+    void writing()
+    {
+        QFETCH(QByteArray, editor);
+        QFETCH(bool, hasLines);
+        QTEST(fileBytesFromEditor(editor, hasLines), "file");
+    }
+
+    void roundTripKeepsEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("invalid UTF-8") << QByteArray("\xc3\x28 \xa0\xa1 \xf0\x28\x8c\x28\n");
+        QTest::newRow("NUL bytes") << QByteArray("a\0b\n\0\n", 6);
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf" "BEGIN SKIP END\r\n");
+        QTest::newRow("Ctrl-Z") << QByteArray("x\x1a\r\ny\x1a");
+        QTest::newRow("no line end at all") << QByteArray("print(1)");
+        QTest::newRow("one line end") << QByteArray("\r");
+        QTest::newRow("only line ends") << QByteArray("\n\r\n\r\r");
+        QTest::newRow("long line") << QByteArray(3 << 20, 'x') + "\n" + QByteArray(100, 'y');
+        QByteArray random(200000, Qt::Uninitialized);
+        QRandomGenerator gen(68);
+        for (char& c : random)
+            c = char(gen.bounded(256));
+        QTest::newRow("random bytes") << random;
+    }
+
+    void roundTripKeepsEveryByte()
+    {
+        QFETCH(QByteArray, file);
+        QCOMPARE(roundTrip(file), normalized(file));
+    }
+
+    void fileLayerRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.a68");
+        const QByteArray file = QByteArray("a\nb\0c\r", 6) + QByteArray(9 << 20, 'z');  // spans several reads
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file);
+        }
+        QByteArray editor;
+        const bool hasLines = readDocumentFile(path, [&](QByteArrayView piece) { editor += piece; });
+        QCOMPARE(editor, editorTextFromFile(file).bytes);
+        writeDocumentFile(path, editor, hasLines);
+        QCOMPARE(readAll(path), normalized(file));
+    }
+
+    void openErrors_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing file") << "nothere.a68";
+        QTest::newRow("missing folder") << "no/such.a68";
+        QTest::newRow("a folder") << ".";
+    }
+
+    void openErrors()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = QDir::cleanPath(dir.filePath(name));
+        try {
+            readDocumentFile(path, [](QByteArrayView) {});
+            QFAIL("no error");
+        } catch (const CommandError& e) {
+            QCOMPARE(e.message(), "Unable to open file \"" + QDir::toNativeSeparators(path) + "\"");
+        }
+    }
+
+    void writeErrorsLeaveTheOldFileWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("missing folder") << "no/such.a68" << false;
+        QTest::newRow("read-only folder") << "x.a68" << true;
+    }
+
+    void writeErrorsLeaveTheOldFileWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, readOnlyFolder);
+        if (readOnlyFolder && runningAsRoot())
+            QSKIP("root writes into read-only folders");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (readOnlyFolder) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old\r\n");
+            old.close();
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        try {
+            writeDocumentFile(path, "new", true);
+            QFAIL("no error");
+        } catch (const CommandError& e) {
+            QCOMPARE(e.message(), "Unable to create file \"" + QDir::toNativeSeparators(path) + "\"");
+        }
+        if (readOnlyFolder) {
+            QCOMPARE(readAll(path), QByteArray("old\r\n"));
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    }
+
+    void writeOverReadOnlyFileIsRefused()
+    {
+        if (runningAsRoot())
+            QSKIP("root writes over read-only files");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ro.a68");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep\r\n");
+        }
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+        QVERIFY_THROWS_EXCEPTION(CommandError, writeDocumentFile(path, "new", true));
+        QCOMPARE(readAll(path), QByteArray("keep\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocumentFile)
+#include "tst_documentfile.moc"

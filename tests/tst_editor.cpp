@@ -1,0 +1,313 @@
+// The source editor: highlighting, Tab and focus, the key table, undo,
+// change bars, trailing spaces and the font size limits.
+#include "app/javalexer.h"
+#include "app/sourceeditor.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// An editor in a shown window, between two other focusable widgets.
+struct Window {
+    QWidget window;
+    QLineEdit before;
+    SourceEditor editor;
+    QLineEdit after;
+    Window()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(&before);
+        layout->addWidget(&editor);
+        layout->addWidget(&after);
+        window.resize(600, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        editor.setFocus();
+    }
+    void setText(const QByteArray& text) { editor.setDocumentText(text, true); }
+    QByteArray text() const { return editor.bytes().toByteArray(); }
+    void caret(int pos)
+    {
+        editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, pos);
+        editor.SendScintilla(QsciScintillaBase::SCI_CHOOSECARETX);
+    }
+    // What the view does before it paints (change bars, trimming, brackets).
+    void settle()
+    {
+        editor.viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    int caretPos() const { return int(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)); }
+    int styleAt(int pos)
+    {
+        editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        return int(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
+    }
+    // QScintilla stores exact weights as negative numbers.
+    bool boldAt(int pos) { return qAbs(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, styleAt(pos))) > 400; }
+    bool italicAt(int pos) { return editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, styleAt(pos)) != 0; }
+};
+
+}  // namespace
+
+class TestEditor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void highlighting_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("word");  // the piece looked at
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("while is bold") << QByteArray("x while y") << QByteArray("while") << true << false;
+        QTest::newRow("WHILE is not") << QByteArray("x WHILE y") << QByteArray("WHILE") << false << false;
+        QTest::newRow("While is not") << QByteArray("x While y") << QByteArray("While") << false << false;
+        QTest::newRow("line comment") << QByteArray("a // note while\r\nb") << QByteArray("note") << false << true;
+        QTest::newRow("after a line comment") << QByteArray("a // c\r\nbee") << QByteArray("bee") << false << false;
+        QTest::newRow("block comment, last line")
+            << QByteArray("a /* one\r\ntwo\r\nthree */ four") << QByteArray("three") << false << true;
+        QTest::newRow("after a block comment")
+            << QByteArray("a /* one\r\ntwo\r\nthree */ four") << QByteArray("four") << false << false;
+        QTest::newRow("Algol comment is plain") << QByteArray("x # a comment # y") << QByteArray("comment") << false
+                                                << false;
+        QTest::newRow("plain identifier") << QByteArray("BEGIN print (x) END") << QByteArray("print") << false
+                                          << false;
+        QTest::newRow("keyword in a #-line") << QByteArray("#Program:   #\r\nif") << QByteArray("if") << true
+                                             << false;
+    }
+
+    void highlighting()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, word);
+        Window w;
+        w.setText(text);
+        const int pos = int(text.indexOf(word));
+        for (int i = pos; i < pos + word.size(); ++i) {
+            QTEST(w.boldAt(i), "bold");
+            QTEST(w.italicAt(i), "italic");
+        }
+    }
+
+    void everythingIsBlackOnWhite()
+    {
+        Window w;
+        w.setText("while /* c */ \"s\" 12 x");
+        for (int pos = 0; pos < int(w.editor.byteLength()); ++pos) {
+            const int style = w.styleAt(pos);
+            QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style), 0L);
+            QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style), 0xFFFFFFL);
+        }
+    }
+
+    void tabMovesTheFocusAndInsertsNothing()
+    {
+        Window w;
+        w.setText("abc");
+        QTest::keyClick(&w.editor, Qt::Key_Tab);
+        QCOMPARE(w.text(), QByteArray("abc"));
+        QVERIFY(w.after.hasFocus());
+        // Tab never moves the focus into the editor.
+        QTest::keyClick(&w.after, Qt::Key_Tab);
+        QVERIFY(!w.editor.hasFocus());
+        QCOMPARE(w.editor.focusPolicy(), Qt::ClickFocus);
+        w.editor.setFocus();
+        QTest::keyClick(&w.editor, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(w.before.hasFocus());
+    }
+
+    void tabIsFourColumnsWide()
+    {
+        Window w;
+        w.setText("\tx");
+        QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, 1), 4L);
+    }
+
+    // Keys whose meaning here differs from QScintilla's own bindings.
+    void keys_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<int>("caretAfter");
+        const int C = Qt::ControlModifier, S = Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Y deletes the line") << QByteArray("one\r\ntwo\r\nthree") << 6 << int(Qt::Key_Y) << C
+                                                 << QByteArray("one\r\nthree") << 5;
+        QTest::newRow("Ctrl+Shift+Y deletes to the line end")
+            << QByteArray("one two\r\nx") << 3 << int(Qt::Key_Y) << (C | S) << QByteArray("one\r\nx") << 3;
+        QTest::newRow("Ctrl+T deletes to the end of the word")
+            << QByteArray("alpha beta") << 2 << int(Qt::Key_T) << C << QByteArray("al beta") << 2;
+        QTest::newRow("Ctrl+N breaks the line, caret stays")
+            << QByteArray("abcd") << 2 << int(Qt::Key_N) << C << QByteArray("ab\r\ncd") << 2;
+        QTest::newRow("Ctrl+M breaks the line") << QByteArray("abcd") << 2 << int(Qt::Key_M) << C
+                                                << QByteArray("ab\r\ncd") << 4;
+        QTest::newRow("Ctrl+Backspace deletes the word before")
+            << QByteArray("one two") << 7 << int(Qt::Key_Backspace) << C << QByteArray("one ") << 4;
+        QTest::newRow("Ctrl+L is not bound") << QByteArray("ab") << 1 << int(Qt::Key_L) << C << QByteArray("ab") << 1;
+        QTest::newRow("Ctrl+D is not bound") << QByteArray("ab") << 1 << int(Qt::Key_D) << C << QByteArray("ab") << 1;
+        QTest::newRow("Ctrl+Shift+B goes to the bracket")
+            << QByteArray("(a [b] c)") << 0 << int(Qt::Key_B) << (C | S) << QByteArray("(a [b] c)") << 8;
+        QTest::newRow("Ctrl+Shift+I indents by 2") << QByteArray("x") << 0 << int(Qt::Key_I) << (C | S)
+                                                   << QByteArray("  x") << 2;
+        QTest::newRow("Ctrl+Shift+U unindents by 2") << QByteArray("    x") << 4 << int(Qt::Key_U) << (C | S)
+                                                     << QByteArray("  x") << 2;
+    }
+
+    void keys()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, caret);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Window w;
+        w.setText(text);
+        w.caret(caret);
+        QTest::keyClick(&w.editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTEST(w.text(), "result");
+        QTEST(w.caretPos(), "caretAfter");
+    }
+
+    void bookmarks()
+    {
+        Window w;
+        w.setText("line0\r\nline1\r\nline2");
+        w.caret(9);  // line 1, column 2
+        QTest::keyClick(&w.editor, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w.editor.SendScintilla(QsciScintillaBase::SCI_MARKERGET, 1) & (1 << 3));
+        w.caret(0);
+        QTest::keyClick(&w.editor, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(w.caretPos(), 9);
+        // Set again on the same line: the bookmark goes.
+        QTest::keyClick(&w.editor, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_MARKERGET, 1) & (1 << 3), 0L);
+    }
+
+    void insertTogglesOvertypeAndCaret()
+    {
+        Window w;
+        w.setText("abc");
+        w.caret(0);
+        QTest::keyClick(&w.editor, Qt::Key_Insert);
+        QTest::keyClicks(&w.editor, "X");
+        QCOMPARE(w.text(), QByteArray("Xbc"));
+        QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_GETCARETSTYLE), long(QsciScintillaBase::CARETSTYLE_BLOCK));
+        QTest::keyClick(&w.editor, Qt::Key_Insert);
+        QTest::keyClicks(&w.editor, "Y");
+        QCOMPARE(w.text(), QByteArray("XYbc"));
+    }
+
+    void typedWordIsUndoneInOneStep()
+    {
+        Window w;
+        w.setText("BEGIN\r\n");
+        w.caret(7);
+        QTest::keyClicks(&w.editor, "print");
+        QCOMPARE(w.text(), QByteArray("BEGIN\r\nprint"));
+        QVERIFY(w.editor.isDocumentModified());
+        QTest::keyClick(&w.editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.text(), QByteArray("BEGIN\r\n"));
+        QTest::keyClick(&w.editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.text(), QByteArray("BEGIN\r\nprint"));
+    }
+
+    void autoIndentKeepsTheLeadingSpace()
+    {
+        Window w;
+        w.setText("    x");
+        w.caret(5);
+        QTest::keyClick(&w.editor, Qt::Key_Return);
+        QTest::keyClicks(&w.editor, "y");
+        QCOMPARE(w.text(), QByteArray("    x\r\n    y"));
+    }
+
+    void trailingSpacesGoWhenTheCaretLeavesTheLine()
+    {
+        Window w;
+        w.setText("a\r\nb");
+        w.caret(1);
+        QTest::keyClicks(&w.editor, "x  ");
+        QCOMPARE(w.text(), QByteArray("ax  \r\nb"));
+        w.settle();
+        QCOMPARE(w.text(), QByteArray("ax  \r\nb"));  // not while the caret is on the line
+        QTest::keyClick(&w.editor, Qt::Key_Down);
+        w.settle();
+        QCOMPARE(w.text(), QByteArray("ax\r\nb"));
+    }
+
+    void caretGoesPastTheLineEnd()
+    {
+        Window w;
+        w.setText("ab\r\nabcdef");
+        w.caret(9);  // column 5 of line 1
+        QTest::keyClick(&w.editor, Qt::Key_Up);
+        QTest::keyClicks(&w.editor, "x");
+        QCOMPARE(w.text(), QByteArray("ab   x\r\nabcdef"));
+    }
+
+    void changeBarsFollowEdits()
+    {
+        Window w;
+        w.setText("a\r\nb\r\nc\r\nd");
+        QVERIFY(!w.editor.lineHasChangeBar(0));
+        w.caret(3);  // line 1
+        QTest::keyClicks(&w.editor, "x");
+        QTest::keyClick(&w.editor, Qt::Key_Return);
+        w.settle();
+        QVERIFY(!w.editor.lineHasChangeBar(0));
+        QVERIFY(w.editor.lineHasChangeBar(1));
+        QVERIFY(w.editor.lineHasChangeBar(2));
+        QVERIFY(!w.editor.lineHasChangeBar(3));
+        // Replacing the whole text clears them.
+        w.setText("z");
+        QVERIFY(!w.editor.lineHasChangeBar(0));
+    }
+
+    void fontSizeStaysWithinLimits()
+    {
+        SourceEditor editor;
+        QCOMPARE(editor.fontSize(), 11);
+        editor.setFontSize(40);
+        QCOMPARE(editor.fontSize(), SourceEditor::FontMax);
+        editor.setFontSize(1);
+        QCOMPARE(editor.fontSize(), SourceEditor::FontMin);
+        editor.setFontSize(12);
+        QCOMPARE(int(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, QsciLexerJava::Keyword)), 12);
+    }
+
+    void gutterHasFiveParts()
+    {
+        SourceEditor editor;
+        QCOMPARE(editor.margins(), 5);
+        QCOMPARE(editor.marginWidth(SourceEditor::MarksMargin), 24);
+        QCOMPARE(editor.marginWidth(SourceEditor::ChangesMargin), 4);
+        QCOMPARE(editor.marginWidth(SourceEditor::SeparatorMargin), 2);
+        QCOMPARE(editor.marginWidth(SourceEditor::FoldMargin), 10);
+        const int narrow = editor.marginWidth(SourceEditor::LineNumberMargin);
+        QByteArray many;
+        for (int i = 0; i < 1000; ++i)
+            many += "x\r\n";
+        editor.setDocumentText(many, true);
+        QVERIFY(editor.marginWidth(SourceEditor::LineNumberMargin) > narrow);
+    }
+
+    void modifiedFlag()
+    {
+        SourceEditor editor;
+        QVERIFY(!editor.isDocumentModified());
+        editor.setDocumentModified(true);
+        QVERIFY(editor.isDocumentModified());
+        editor.setDocumentModified(false);
+        QVERIFY(!editor.isDocumentModified());
+        editor.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1, "x");
+        QVERIFY(editor.isDocumentModified());
+    }
+};
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"

@@ -1,0 +1,293 @@
+// The main window: start-up, layout, menus, focus, the edit and view
+// commands, the close query and the error box.
+#include "app/settingsfile.h"
+#include "app/sourceeditor.h"
+#include "app/tt_mainform.h"
+#include "document/document.h"
+#include "fakedialogs.h"
+#include "testutil.h"
+#include "toolchain/platformshell.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A main window started in a folder of its own.
+struct Started {
+    QTemporaryDir dir;
+    QString oldCwd = QDir::currentPath();
+    FakeDialogs dialogs;
+    std::unique_ptr<Shell> shell = makePlatformShell();
+    std::unique_ptr<TTMainForm> form;
+
+    explicit Started(const QByteArray& settings = QByteArray(), bool withSettings = false)
+    {
+        if (withSettings) {
+            QFile f(dir.filePath("a68.ini"));
+            f.open(QIODevice::WriteOnly);
+            f.write(settings);
+        }
+        QDir::setCurrent(dir.path());
+        form = std::make_unique<TTMainForm>(dialogs, *shell);
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("window not exposed");
+    }
+    ~Started()
+    {
+        form->document().ClearEditWin();  // nothing to ask on the way out
+        form.reset();
+        QDir::setCurrent(oldCwd);
+    }
+    QAction* action(const char* name) const { return form->findChild<QAction*>(name); }
+    SourceEditor* editor() const { return form->editWin(); }
+};
+
+}  // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsEmptyInAnEmptyFolder()
+    {
+        Started s;
+        QCOMPARE(s.form->windowTitle(), QString("Algol68 : []"));
+        QCOMPARE(s.editor()->byteLength(), 0);
+        QVERIFY(!s.editor()->isDocumentModified());
+        QCOMPARE(s.form->errorListBox()->count(), 0);
+        QVERIFY(s.form->state().A68Compiler.isEmpty());
+        QCOMPARE(s.form->state().IDEDirectory, QDir::toNativeSeparators(s.dir.path()));
+        QVERIFY(s.form->Panel1()->hasFocus());
+        QVERIFY(s.dialogs.shown.empty());
+        // Typed letters go nowhere until the editor has the focus.
+        QTest::keyClicks(QApplication::focusWidget(), "abc");
+        QCOMPARE(s.editor()->byteLength(), 0);
+        // Undo brings back no placeholder text.
+        s.action("undoMenuItem")->trigger();
+        QCOMPARE(s.editor()->byteLength(), 0);
+    }
+
+    void readsTheSettingsFileOfItsStartFolder()
+    {
+        Started s("  /usr/bin/a68g \n/some/folder\n", true);
+        QCOMPARE(s.form->state().A68Compiler, QString("/usr/bin/a68g"));
+        QCOMPARE(s.form->state().InitialUserDir, QString("/some/folder"));
+        QCOMPARE(s.form->document().openDialogDir(), QString("/some/folder"));
+        QCOMPARE(s.form->document().saveDialogDir(), QString("/some/folder"));
+    }
+
+    void unreadableSettingsFileIsReported()
+    {
+        if (runningAsRoot())
+            QSKIP("root reads any file");
+        QTemporaryDir dir;
+        writeSettingsFile(dir.path(), "x", "y");
+        QFile::setPermissions(dir.filePath("a68.ini"), QFileDevice::WriteOwner);
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        FakeDialogs dialogs;
+        auto shell = makePlatformShell();
+        TTMainForm form(dialogs, *shell);
+        QDir::setCurrent(old);
+        QCOMPARE(dialogs.texts("ErrorBox").size(), 1);
+        QVERIFY(dialogs.texts("ErrorBox")[0].startsWith("Unable to open file"));
+    }
+
+    void layout()
+    {
+        Started s;
+        QWidget* panel = s.form->Panel1();
+        QCOMPARE(panel->height(), 24);
+        QCOMPARE(s.form->runButton()->geometry(), QRect(16, 0, 69, 24));
+        QCOMPARE(s.form->newUnitpp()->geometry(), QRect(200, 0, 75, 24));
+        QCOMPARE(s.form->runButton()->text(), QString("Run"));
+        QCOMPARE(s.form->newUnitpp()->text(), QString("Pretty"));
+        QCOMPARE(s.form->centralWidget()->size(), QSize(745, 703));
+        QCOMPARE(panel->grab().toImage().pixelColor(100, 12), QColor(166, 202, 240));
+        auto* splitter = s.form->findChild<QSplitter*>("PairSplitter1");
+        QCOMPARE(splitter->handleWidth(), 5);
+        QCOMPARE(splitter->sizes().value(0), 576);
+
+        // Wider: the strip and panes widen, the buttons stay. Taller: only the lower pane grows.
+        const int lower = splitter->sizes().value(1);
+        s.form->resize(s.form->width() + 100, s.form->height() + 50);
+        QTRY_COMPARE(panel->width(), 845);
+        QCOMPARE(s.form->runButton()->geometry(), QRect(16, 0, 69, 24));
+        QCOMPARE(panel->height(), 24);
+        QCOMPARE(splitter->sizes().value(0), 576);
+        QCOMPARE(splitter->sizes().value(1), lower + 50);
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        const struct {
+            const char *menu, *item, *caption, *shortcut;
+        } rows[] = {
+            {"File", "newProgramMenuItem", "New Program...", ""},
+            {"File", "openMenuItem", "Open...", ""},
+            {"File", "saveMenuItem", "Save", ""},
+            {"File", "saveAsMenuItem", "Save As...", ""},
+            {"File", "exitMenuItem", "Exit", ""},
+            {"Edit", "cutMenuItem", "Cut  Ctrl+x", "Ctrl+X"},
+            {"Edit", "copyMenuItem", "Copy  Ctrl+c", "Ctrl+C"},
+            {"Edit", "pasteMenuItem", "Paste  Ctrl+v", "Ctrl+V"},
+            {"Edit", "findMenuItem", "Find     Ctrl+f...", "Ctrl+F"},
+            {"Edit", "replaceMenuItem", "Replace  Ctrl+r", "Ctrl+R"},
+            {"Edit", "undoMenuItem", "Undo", ""},
+            {"Edit", "selectAllMenu", "Select All", ""},
+            {"Tools", "setCommandLineArgsClick", "Set Command-Line Args...", ""},
+            {"Tools", "showCommLineArgsMenu", "Show Command-Line Args", ""},
+            {"Tools", "biggerTextmenuItem", "Bigger Text", ""},
+            {"Tools", "smallerTextMenuItem", "Smaller Text", ""},
+            {"Tools", "chooseSystemMenuItem", "Choose Algol68 System", ""},
+            {"Tools", "ShowChosenInterp", "Show Chosen System", ""},
+            {"Help", "helpMenuItem", "Help...", ""},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.item) << r.menu << r.item << r.caption << r.shortcut;
+    }
+
+    void menus()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        Started s;
+        QAction* action = s.action(qPrintable(item));
+        QVERIFY(action);
+        QTEST(action->text(), "caption");
+        QTEST(action->shortcut().toString(), "shortcut");
+        QMenu* owner = nullptr;
+        for (QAction* top : s.form->menuBar()->actions())
+            if (top->menu() && top->menu()->actions().contains(action))
+                owner = top->menu();
+        QVERIFY(owner);
+        QCOMPARE(owner->title(), menu);
+    }
+
+    void tabOrder()
+    {
+        Started s;
+        s.form->runButton()->setFocus();
+        QTest::keyClick(s.form->runButton(), Qt::Key_Tab);
+        QVERIFY(s.form->newUnitpp()->hasFocus());
+        QTest::keyClick(s.form->newUnitpp(), Qt::Key_Tab);
+        QVERIFY(s.form->errorListBox()->hasFocus());
+    }
+
+    void biggerAndSmallerText()
+    {
+        Started s;
+        s.form->errorListBox()->setFocus();
+        s.action("biggerTextmenuItem")->trigger();
+        QCOMPARE(s.editor()->fontSize(), 12);
+        QVERIFY(s.editor()->hasFocus());
+        for (int i = 0; i < 10; ++i)
+            s.action("biggerTextmenuItem")->trigger();
+        QCOMPARE(s.editor()->fontSize(), 22);
+        s.form->errorListBox()->setFocus();
+        s.action("biggerTextmenuItem")->trigger();  // the twelfth press
+        QCOMPARE(s.editor()->fontSize(), 22);
+        QVERIFY(s.form->errorListBox()->hasFocus());
+        for (int i = 0; i < 20; ++i)
+            s.action("smallerTextMenuItem")->trigger();
+        QCOMPARE(s.editor()->fontSize(), 8);
+        // Only the editor's font changes.
+        QCOMPARE(s.form->errorListBox()->font(), QApplication::font(s.form->errorListBox()));
+    }
+
+    void editCommandsLeaveTheFocusWhereItIs()
+    {
+        Started s;
+        s.editor()->setDocumentText("alpha beta", true);
+        s.editor()->selectBytes(6, 10);
+        QGuiApplication::clipboard()->setText("before");
+        s.form->errorListBox()->setFocus();
+        s.action("copyMenuItem")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("beta"));
+        QVERIFY(s.form->errorListBox()->hasFocus());
+        s.action("cutMenuItem")->trigger();
+        QCOMPARE(s.editor()->bytes(), QByteArrayView("alpha "));
+        QVERIFY(s.editor()->isDocumentModified());
+        s.action("selectAllMenu")->trigger();
+        s.action("pasteMenuItem")->trigger();
+        QCOMPARE(s.editor()->bytes(), QByteArrayView("beta"));
+        s.action("undoMenuItem")->trigger();
+        QCOMPARE(s.editor()->bytes(), QByteArrayView("alpha "));
+        QVERIFY(s.form->errorListBox()->hasFocus());
+    }
+
+    void copyAndCutWithNothingSelected()
+    {
+        Started s;
+        s.editor()->setDocumentText("abc", true);
+        QGuiApplication::clipboard()->setText("kept");
+        s.action("copyMenuItem")->trigger();
+        s.action("cutMenuItem")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("kept"));
+        QVERIFY(!s.editor()->isDocumentModified());
+    }
+
+    void closeAsksForAChangedNamedDocument_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("Cancel keeps the window") << int(ModalResult::Cancel) << false;
+        QTest::newRow("No closes it") << int(ModalResult::No) << true;
+    }
+
+    void closeAsksForAChangedNamedDocument()
+    {
+        QFETCH(int, answer);
+        Started s;
+        QFile f(s.dir.filePath("hello.a68"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x\n");
+        f.close();
+        s.dialogs.files.push_back(s.dir.filePath("hello.a68"));
+        s.action("openMenuItem")->trigger();
+        QVERIFY(s.editor()->hasFocus());
+        s.dialogs.answers.push_back(ModalResult(answer));
+        s.action("exitMenuItem")->trigger();
+        QCOMPARE(s.dialogs.texts("MessageDlg"), QStringList{"Save changes to hello.a68?"});
+        QTEST(!s.form->isVisible(), "closed");
+    }
+
+    void failedCommandShowsTheErrorBox()
+    {
+        Started s;
+        const QString path = s.dir.filePath("missing.a68");
+        s.dialogs.files.push_back(path);
+        s.action("openMenuItem")->trigger();
+        QCOMPARE(s.dialogs.texts("ErrorBox"),
+                 QStringList{"Unable to open file \"" + QDir::toNativeSeparators(path) +
+                             "\".\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program."});
+        QCOMPARE(s.form->windowTitle(), QString("Algol68 : []"));
+    }
+
+    void hasTheApplicationIconInSixSizes()
+    {
+        Started s;
+        QCOMPARE(s.form->windowIcon().availableSizes().size(), 6);
+        QCOMPARE(s.form->windowIcon().availableSizes().first(), QSize(16, 16));
+        QCOMPARE(s.form->windowIcon().availableSizes().last(), QSize(256, 256));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

@@ -1,0 +1,5 @@
+#pragma once
+
+#include <QImage>
+
+QImage appIconImage(int size);
