@@ -176,12 +176,6 @@ int child(const QStringList& args)
     return 0;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -197,17 +191,21 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     std::printf("# editor benchmarks: IDE window vs bare QsciScintilla window (ms unless stated)\n");
 
-    for (const char* which : {"bare", "ide"}) {
-        std::vector<double> inProcess, wall;
-        for (int i = 0; i < 5; ++i) {
+    // Start-up is short and noisy: alternate the two windows and keep the
+    // best of several runs of each.
+    std::vector<double> inProcess[2], wall[2];
+    const char* const subjects[2] = {"bare", "ide"};
+    for (int round = 0; round < 9; ++round)
+        for (int k = 0; k < 2; ++k) {
             QElapsedTimer t;
             t.start();
-            inProcess.push_back(bench::runChild({"start", which}).toDouble());
-            wall.push_back(ms(t));
+            inProcess[k].push_back(bench::runChild({"start", subjects[k]}).toDouble());
+            wall[k].push_back(ms(t));
         }
-        std::printf("start to first paint  %-4s  in-process %7.1f ms  whole process %7.1f ms\n", which,
-                    median(inProcess), median(wall));
-    }
+    for (int k = 0; k < 2; ++k)
+        std::printf("start to first paint  %-4s  in-process %7.1f ms  whole process %7.1f ms  (best of 9)\n",
+                    subjects[k], *std::min_element(inProcess[k].begin(), inProcess[k].end()),
+                    *std::min_element(wall[k].begin(), wall[k].end()));
 
     QList<int> sizes{1, 10, 50};
     if (args.size() > 1)

@@ -385,6 +385,30 @@ private slots:
         QCOMPARE(f.title, "Algol68 : [" + fileNamePart(target) + "]");  // named before the write
     }
 
+    void openThenSaveKeepsEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("invalid UTF-8") << QByteArray("\xc3\x28\xff\xfe x\n") << QByteArray("\xc3\x28\xff\xfe x\r\n");
+        QTest::newRow("NUL bytes") << QByteArray("a\0b\r\0", 5) << QByteArray("a\0b\r\n\0\r\n", 8);
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfx\ry") << QByteArray("\xef\xbb\xbfx\r\ny\r\n");
+        QTest::newRow("Ctrl-Z") << QByteArray("a\x1a\n") << QByteArray("a\x1a\r\n");
+        QTest::newRow("one line end") << QByteArray("\n") << QByteArray("\r\n");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+        QTest::newRow("very long line") << QByteArray(6 << 20, 'q') << QByteArray(6 << 20, 'q') + "\r\n";
+    }
+
+    void openThenSaveKeepsEveryByte()
+    {
+        QFETCH(QByteArray, file);
+        Fixture f;
+        writeFile(f.path("in.a68"), file);
+        f.dialogs.files.push_back(f.path("in.a68"));
+        f.doc.Open();
+        f.doc.DoSaveFile();
+        QTEST(readAll(f.path("in.a68")), "saved");
+    }
+
     void saveFailureInCloseQuestionKeepsTheDocument()
     {
         Fixture f;

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPalette>
 #include <Qsci/qscicommand.h>
@@ -277,6 +278,10 @@ void SourceEditor::setUpOwnKeys()
         {C | S | Qt::Key_C, &SourceEditor::setSelectionModeColumn},
         {C | S | Qt::Key_L, &SourceEditor::setSelectionModeLines},
         {A | Qt::Key_M, &SourceEditor::toggleWordMark},
+        {C | A | S | Qt::Key_PageUp, &SourceEditor::columnSelectToViewTop},
+        {C | A | S | Qt::Key_PageDown, &SourceEditor::columnSelectToViewBottom},
+        {C | A | S | Qt::Key_Home, &SourceEditor::columnSelectToTextStart},
+        {C | A | S | Qt::Key_End, &SourceEditor::columnSelectToTextEnd},
         {Qt::Key_Enter, nullptr},  // the keypad's Enter breaks the line like Return
     };
     // Shift turns the digit keys into other symbols on many layouts; match
@@ -379,6 +384,10 @@ void SourceEditor::loadFile(const QString& path)
             if (!started) {
                 // Only now that the file is open is the old text given up.
                 SendScintilla(SCI_CLEARALL);
+                // Room for the whole text at once: growing the buffer piece
+                // by piece would copy it, and for a while hold it twice.
+                const qint64 size = QFileInfo(path).size();
+                SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + size / 16 + 64));
                 started = true;
             }
             SendScintilla(SCI_APPENDTEXT, piece.size(), piece.data());
@@ -681,6 +690,44 @@ void SourceEditor::setSelectionModeColumn()
 void SourceEditor::setSelectionModeLines()
 {
     SendScintilla(SCI_SETSELECTIONMODE, SC_SEL_LINES);
+}
+
+// Scintilla has column selection by line, page and line end, but not to the
+// view's edges or the text's ends; these extend a column selection there.
+void SourceEditor::columnSelectTo(long pos)
+{
+    const long anchor = SendScintilla(SCI_SELECTIONISRECTANGLE) ? SendScintilla(SCI_GETRECTANGULARSELECTIONANCHOR)
+                                                                 : SendScintilla(SCI_GETCURRENTPOS);
+    SendScintilla(SCI_SETRECTANGULARSELECTIONANCHOR, anchor);
+    SendScintilla(SCI_SETRECTANGULARSELECTIONCARET, pos);
+    SendScintilla(SCI_SCROLLCARET);
+}
+
+void SourceEditor::columnSelectToViewLine(long line)
+{
+    const long column = SendScintilla(SCI_GETCOLUMN, SendScintilla(SCI_GETCURRENTPOS));
+    columnSelectTo(SendScintilla(SCI_FINDCOLUMN, line, column));
+}
+
+void SourceEditor::columnSelectToViewTop()
+{
+    columnSelectToViewLine(SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE)));
+}
+
+void SourceEditor::columnSelectToViewBottom()
+{
+    const long last = SendScintilla(SCI_GETFIRSTVISIBLELINE) + SendScintilla(SCI_LINESONSCREEN) - 1;
+    columnSelectToViewLine(qMin(SendScintilla(SCI_DOCLINEFROMVISIBLE, last), SendScintilla(SCI_GETLINECOUNT) - 1));
+}
+
+void SourceEditor::columnSelectToTextStart()
+{
+    columnSelectTo(0);
+}
+
+void SourceEditor::columnSelectToTextEnd()
+{
+    columnSelectTo(byteLength());
 }
 
 void SourceEditor::gotoBookmark(int n)

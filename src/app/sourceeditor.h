@@ -98,6 +98,12 @@ private:
     void setSelectionModeStream();
     void setSelectionModeColumn();
     void setSelectionModeLines();
+    void columnSelectTo(long pos);
+    void columnSelectToViewLine(long line);
+    void columnSelectToViewTop();
+    void columnSelectToViewBottom();
+    void columnSelectToTextStart();
+    void columnSelectToTextEnd();
     void gotoBookmark(int n);
     void setBookmark(int n);
     void shiftSelectedLines(int columns);
