@@ -283,7 +283,7 @@ private slots:
     void hasTheApplicationIconInSixSizes()
     {
         Started s;
-        QCOMPARE(s.form->windowIcon().availableSizes().size(), 6);
+        QTRY_COMPARE(s.form->windowIcon().availableSizes().size(), 6);
         QCOMPARE(s.form->windowIcon().availableSizes().first(), QSize(16, 16));
         QCOMPARE(s.form->windowIcon().availableSizes().last(), QSize(256, 256));
     }
