@@ -8,6 +8,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -208,6 +212,41 @@ private slots:
             QCOMPARE(readAll(path), QByteArray("old\r\n"));
             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
+    }
+
+    // A write that fails half-way (here: the file size limit, as on a full
+    // disk) must leave the old file whole.
+    void writeFailingHalfWayKeepsTheOldFile()
+    {
+#ifdef Q_OS_LINUX
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.a68");
+        const QByteArray old("BEGIN print (1) END\r\n");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        bool threw = false;
+        try {
+            writeDocumentFile(path, QByteArray(1 << 20, 'x'), true);
+        } catch (const CommandError& e) {
+            threw = e.message() == "Unable to create file \"" + path + "\"";
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(threw);
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big.a68"});  // no temporary left
+#else
+        QSKIP("needs a file size limit");
+#endif
     }
 
     void writeOverReadOnlyFileIsRefused()
