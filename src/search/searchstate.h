@@ -1,0 +1,37 @@
+// The search state that the find and replace dialogs share, one search
+// step's arithmetic on it, and the selection helper both dialogs use.
+//
+// FPos counts the bytes at the start of the editor text that the next step
+// skips. The editor's positions are 0-based byte offsets into the same text
+// (lines joined by CR LF), so FPos is also the editor position where the
+// next step starts looking, and after a successful step it is the editor
+// position just past the occurrence.
+#pragma once
+
+#include "search/textsearch.h"
+
+#include <QByteArrayView>
+#include <QtGlobal>
+#include <optional>
+
+class SourceEditor;
+
+namespace search {
+
+inline qint32 FPos = 0;
+inline bool Found = false;  // the last step found an occurrence and selected it
+
+// Where a step from fpos starts in a text of textLength bytes: fpos, or the
+// end when a text shortened since the last step ends before it. Throws
+// CommandError when the text is longer than positions can count.
+qint32 remainderStart(qsizetype textLength, qint32 fpos);
+
+// One search step: the first occurrence in rest, the text from position
+// start to its end, in positions of the whole text, or nothing.
+std::optional<TextMatch> searchFrom(QByteArrayView rest, qint32 start, const SearchPattern& pattern);
+
+}  // namespace search
+
+// Makes the selection newValue bytes long from its start; 0 collapses it
+// onto its start.
+void SetSelLength(SourceEditor& textComponent, qint32 newValue);

@@ -1,0 +1,502 @@
+// The find and replace commands against a real editor and real dialogs:
+// every press goes through the dialog's button, message boxes go to the
+// scripted fake. Selections are written with 1-based positions counting
+// each line break as two: "2-3" selects characters 2 and 3, "|4" is an
+// empty selection with the caret before character 4.
+#include "app/sourceeditor.h"
+#include "fakedialogs.h"
+#include "search/finddialog.h"
+#include "search/replacedialog.h"
+#include "search/searchcontroller.h"
+#include "search/searchstate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Ide {
+    QWidget window;
+    SourceEditor* editor;
+    FakeDialogs dialogs;
+    SearchController search;
+
+    explicit Ide(const QByteArray& text)
+        : editor(new SourceEditor(&window)), search(*editor, dialogs, &window)
+    {
+        (new QVBoxLayout(&window))->addWidget(editor);
+        search::FPos = 0;
+        search::Found = false;
+        editor->setDocumentText(text, true);
+        window.show();
+        window.activateWindow();
+    }
+
+    QString selection() const
+    {
+        const int start = editor->selectionStartPos(), end = editor->selectionEndPos();
+        if (start == end)
+            return QStringLiteral("|%1").arg(start + 1);
+        return QStringLiteral("%1-%2").arg(start + 1).arg(end);
+    }
+    QByteArray text() const { return editor->bytes().toByteArray(); }
+    // The messages shown since the last call, then forgotten.
+    QString takeMessages()
+    {
+        QString out;
+        for (const FakeDialogs::Shown& s : dialogs.shown)
+            out += QStringLiteral(" [%1 0x%2: %3]").arg(s.caption).arg(s.flags, 2, 16, QLatin1Char('0')).arg(s.text);
+        dialogs.clear();
+        return out;
+    }
+};
+
+// Lines given with "/" between them, as the editor holds them.
+QByteArray lines(const char* text)
+{
+    return QByteArray(text).replace('/', "\r\n");
+}
+
+}  // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void find_data();
+    void find();
+    void shortenedTextIsSearchedFromTheTop();
+    void findMenuCommandRestartsAtTheTop();
+    void dialogsShareTheSearchPosition();
+    void emptyFindText();
+    void findFocusesEditorAndKeepsDialogOpen();
+    void findDialogControls();
+    void dialogsKeepTextsAndOptions();
+
+    void replace_data();
+    void replace();
+    void replaceTakesSelectionFoundByFindDialog();
+    void replaceWithEmptySelectionReplacesNothing();
+    void replaceAllRestartsAtTopWhenFirstSearchFails();
+    void replaceAllWithEmptyFindText();
+    void replacementsUndoOneByOne();
+    void replaceAllLeavesChangeBars();
+    void replaceDialogControls();
+};
+
+void TestSearch::find_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("findText");
+    QTest::addColumn<bool>("matchCase");
+    // Per press: "!" when "Text was not found!" was shown, the selection,
+    // and FPos afterwards.
+    QTest::addColumn<QStringList>("presses");
+
+    QTest::newRow("x[ab]ab, then xab[ab], then not found, then x[ab]ab")
+        << QByteArray("xabab") << "ab" << false
+        << QStringList{"2-3 FPos=3", "4-5 FPos=5", "! 4-5 FPos=0", "2-3 FPos=3"};
+    QTest::newRow("AB case ignored: x[ab]ab") << QByteArray("xabab") << "AB" << false << QStringList{"2-3 FPos=3"};
+    QTest::newRow("AB case sensitive: not found") << QByteArray("xabab") << "AB" << true << QStringList{"! |1 FPos=0"};
+    QTest::newRow("[aa]aa, aa[aa], not found")
+        << QByteArray("aaaa") << "aa" << false << QStringList{"1-2 FPos=2", "3-4 FPos=4", "! 3-4 FPos=0"};
+    QTest::newRow("abc/[def]: line break counts two") << lines("abc/def") << "def" << false << QStringList{"6-8 FPos=8"};
+    QTest::newRow("ab[c]/def, then not found")
+        << lines("abc/def") << "c" << false << QStringList{"3-3 FPos=3", "! 3-3 FPos=0"};
+
+    // Ignoring case selects exactly the characters matched, whatever the
+    // byte lengths of their other cases.
+    QTest::newRow("café ignored: x[CAFÉ]y") << QByteArray("xCAFÉy") << "café" << false << QStringList{"2-6 FPos=6"};
+    QTest::newRow("CAFÉ matched: xcaféy[CAFÉ]")
+        << QByteArray("xcaféyCAFÉ") << "CAFÉ" << true << QStringList{"8-12 FPos=12"};
+    QTest::newRow("STRAẞE ignored: [straße], not STRASSE")
+        << QByteArray("STRASSE straße") << "STRAẞE" << false << QStringList{"9-15 FPos=15", "! 9-15 FPos=0"};
+    QTest::newRow("straße matched: not STRAßE") << QByteArray("STRAßE straße") << "straße" << true
+                                                 << QStringList{"9-15 FPos=15"};
+    QTest::newRow("I ignored: x[ı]y, both bytes") << QByteArray("xıy") << "I" << false << QStringList{"2-3 FPos=3"};
+    QTest::newRow("ı ignored: [I], then [i]") << QByteArray("Ii") << "ı" << false
+                                               << QStringList{"1-1 FPos=1", "2-2 FPos=2"};
+    QTest::newRow("ı matched: Ii[ı]") << QByteArray("Iiı") << "ı" << true << QStringList{"3-4 FPos=4"};
+    QTest::newRow("😀B ignored: a[😀b]😀B") << QByteArray("a😀b😀B") << "😀B" << false << QStringList{"2-6 FPos=6"};
+    QTest::newRow("😀B matched: a😀b[😀B]") << QByteArray("a😀b😀B") << "😀B" << true << QStringList{"7-11 FPos=11"};
+    QTest::newRow("invalid bytes: x\\xFF[B]\\xC3") << QByteArray("x\xFF" "B\xC3") << "b" << false
+                                                   << QStringList{"3-3 FPos=3", "! 3-3 FPos=0"};
+}
+
+void TestSearch::find()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, findText);
+    QFETCH(bool, matchCase);
+    QFETCH(QStringList, presses);
+
+    Ide ide(text);
+    ide.search.findMenuItemClick();
+    FindDialog& dialog = ide.search.findDialog();
+    dialog.findEdit()->setText(findText);
+    dialog.caseCheckBox()->setChecked(matchCase);
+    QStringList outcomes;
+    for (int i = 0; i < presses.size(); ++i) {
+        dialog.findButton()->click();
+        const QString messages = ide.takeMessages();
+        QVERIFY(messages.isEmpty() || messages == " [Find 0x30: Text was not found!]");
+        outcomes << QStringLiteral("%1%2 FPos=%3").arg(messages.isEmpty() ? "" : "! ", ide.selection()).arg(search::FPos);
+    }
+    QCOMPARE(outcomes, presses);
+    QCOMPARE(ide.text(), text);
+}
+
+void TestSearch::shortenedTextIsSearchedFromTheTop()
+{
+    Ide ide(lines("abc/def"));
+    ide.search.findMenuItemClick();
+    ide.search.findDialog().setFindText("def");
+    ide.search.findDialog().findButton()->click();
+    QCOMPARE(search::FPos, 8);
+
+    // The user deletes until five bytes remain.
+    ide.editor->selectBytes(0, 8);
+    ide.editor->replaceSelectionBytes("defab");
+    ide.search.findDialog().findButton()->click();
+    QCOMPARE(ide.takeMessages(), " [Find 0x30: Text was not found!]");
+    QCOMPARE(search::FPos, 0);
+    ide.search.findDialog().findButton()->click();
+    QCOMPARE(ide.takeMessages(), "");
+    QCOMPARE(ide.selection(), "1-3");
+}
+
+void TestSearch::findMenuCommandRestartsAtTheTop()
+{
+    Ide ide("xabab");
+    ide.search.findMenuItemClick();
+    ide.search.findDialog().setFindText("ab");
+    ide.search.findDialog().findButton()->click();
+    QCOMPARE(ide.selection(), "2-3");
+    ide.search.findMenuItemClick();
+    QVERIFY(search::Found);  // the menu command leaves Found alone
+    ide.search.findDialog().findButton()->click();
+    QCOMPARE(ide.selection(), "2-3");
+    QVERIFY(ide.search.findDialog().isVisible());
+}
+
+void TestSearch::dialogsShareTheSearchPosition()
+{
+    Ide ide("ab ab ab ab");
+    ide.search.findMenuItemClick();
+    ide.search.replaceMenuItemClick();
+    ide.search.findDialog().setFindText("ab");
+    ide.search.replaceDialog().setFindText("AB");
+
+    ide.search.findDialog().findButton()->click();
+    QCOMPARE(ide.selection(), "1-2");
+    ide.search.replaceDialog().findMoreButton()->click();
+    QCOMPARE(ide.selection(), "4-5");
+    ide.search.findDialog().findButton()->click();
+    QCOMPARE(ide.selection(), "7-8");
+    ide.search.replaceDialog().findMoreButton()->click();
+    QCOMPARE(ide.selection(), "10-11");
+    ide.search.replaceDialog().findMoreButton()->click();
+    QCOMPARE(ide.takeMessages(), " [Replace 0x30: Text was not found!]");
+    QCOMPARE(search::FPos, 0);
+    QVERIFY(!search::Found);
+}
+
+// The dialogs keep their buttons disabled while the find text is empty, so
+// only a direct call can search for nothing.
+void TestSearch::emptyFindText()
+{
+    Ide ide("abc");
+    ide.search.findMenuItemClick();
+    QVERIFY(!ide.search.findDialog().findButton()->isEnabled());
+    search::FPos = 1;
+    search::Found = true;
+    ide.search.FindDialog1Find();
+    QCOMPARE(ide.takeMessages(), " [Find 0x30: Text was not found!]");
+    QCOMPARE(search::FPos, 0);
+    QVERIFY(!search::Found);
+}
+
+void TestSearch::findFocusesEditorAndKeepsDialogOpen()
+{
+    Ide ide("one two");
+    ide.search.findMenuItemClick();
+    FindDialog& dialog = ide.search.findDialog();
+    dialog.setFindText("zzz");
+    dialog.activateWindow();
+    dialog.findEdit()->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), &dialog);
+
+    dialog.findButton()->click();  // not found: the focus stays
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), &dialog);
+    QVERIFY(!ide.editor->hasFocus());
+
+    dialog.setFindText("two");
+    dialog.findButton()->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), &ide.window);
+    QCOMPARE(QApplication::focusWidget(), ide.editor);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestSearch::findDialogControls()
+{
+    Ide ide("");
+    ide.search.findMenuItemClick();
+    FindDialog& dialog = ide.search.findDialog();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.isModal());
+    QCOMPARE(dialog.findButton()->text(), "Find");
+    QCOMPARE(dialog.caseCheckBox()->text(), "Case sensitive");
+    QVERIFY(!dialog.caseCheckBox()->isChecked());
+    QVERIFY(dialog.wholeWordCheckBox()->isVisible());
+    QVERIFY(!dialog.wholeWordCheckBox()->isEnabled());
+    QVERIFY(!dialog.upButton()->isEnabled());
+    QVERIFY(!dialog.downButton()->isEnabled());
+    QVERIFY(dialog.downButton()->isChecked());
+    dialog.findEdit()->setText("x");
+    QVERIFY(dialog.findButton()->isEnabled());
+}
+
+void TestSearch::dialogsKeepTextsAndOptions()
+{
+    Ide ide("abc");
+    ide.search.findMenuItemClick();
+    ide.search.findDialog().findEdit()->setText("b");
+    ide.search.findDialog().caseCheckBox()->setChecked(true);
+    ide.search.findDialog().findButton()->click();
+    ide.search.replaceMenuItemClick();
+    ide.search.replaceDialog().findEdit()->setText("c");
+    ide.search.replaceDialog().replaceEdit()->setText("d");
+    ide.search.replaceDialog().caseCheckBox()->setChecked(true);
+    ide.search.replaceDialog().findMoreButton()->click();
+    QCOMPARE(search::FPos, 3);
+
+    QTest::keyClick(&ide.search.findDialog(), Qt::Key_Escape);
+    ide.search.replaceDialog().reject();
+    QVERIFY(!ide.search.findDialog().isVisible());
+    QVERIFY(!ide.search.replaceDialog().isVisible());
+    QCOMPARE(search::FPos, 3);  // closing changes neither variable
+    QVERIFY(search::Found);
+
+    ide.search.findMenuItemClick();
+    ide.search.replaceMenuItemClick();
+    QVERIFY(ide.search.findDialog().isVisible());
+    QVERIFY(ide.search.replaceDialog().isVisible());
+    QCOMPARE(ide.search.findDialog().findText(), "b");
+    QCOMPARE(ide.search.findDialog().caseSensitivity(), CaseSensitivity::Match);
+    QCOMPARE(ide.search.replaceDialog().findText(), "c");
+    QCOMPARE(ide.search.replaceDialog().replaceText(), "d");
+    QCOMPARE(ide.search.replaceDialog().caseSensitivity(), CaseSensitivity::Match);
+}
+
+void TestSearch::replace_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("findText");
+    QTest::addColumn<QString>("replaceText");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<QString>("commands");  // m: Find more, r: Replace, a: Replace all
+    // Per command: the text, the selection, and the messages it showed.
+    QTest::addColumn<QStringList>("outcomes");
+
+    const QString count = QStringLiteral(" [Replace 0x40: %1  replacements made.]");
+    const QString notFound = QStringLiteral(" [Replace 0x30: Text was not found!]");
+    QTest::newRow("a a a, a by b, all") << QByteArray("a a a") << "a" << "b" << false << "a"
+                                        << QStringList{"'b b b' |6" + count.arg(3)};
+    QTest::newRow("aaaa, aa by b, all") << QByteArray("aaaa") << "aa" << "b" << false << "a"
+                                        << QStringList{"'bb' |3" + count.arg(2)};
+    QTest::newRow("a, a by aa, all: inserted text not searched")
+        << QByteArray("a") << "a" << "aa" << false << "a" << QStringList{"'aa' |3" + count.arg(1)};
+    QTest::newRow("abab, ab by abab, all") << QByteArray("abab") << "ab" << "abab" << false << "a"
+                                           << QStringList{"'abababab' |9" + count.arg(2)};
+    QTest::newRow("xAx, a by b, all") << QByteArray("xAx") << "a" << "b" << false << "a"
+                                      << QStringList{"'xbx' |3" + count.arg(1)};
+    QTest::newRow("xAx, a by b, all, case sensitive")
+        << QByteArray("xAx") << "a" << "b" << true << "a" << QStringList{"'xAx' |1" + count.arg(0)};
+    QTest::newRow("cat cat, cat by dog, four replaces")
+        << QByteArray("cat cat") << "cat" << "dog" << false << "rrrr"
+        << QStringList{"'dog cat' |4", "'dog dog' |8", "'dog dog' |8" + notFound, "'dog dog' |8" + notFound};
+    QTest::newRow("cat cat, cat by nothing, all") << QByteArray("cat cat") << "cat" << "" << false << "a"
+                                                  << QStringList{"' ' |2" + count.arg(2)};
+    QTest::newRow("one two one: more, more, all leaves the first")
+        << QByteArray("one two one") << "one" << "1" << false << "mma"
+        << QStringList{"'one two one' 1-3", "'one two one' 9-11", "'one two 1' |10" + count.arg(1)};
+    QTest::newRow("one two one: more, replace, more")
+        << QByteArray("one two one") << "one" << "1" << false << "mrm"
+        << QStringList{"'one two one' 1-3", "'1 two one' |2", "'1 two one' 7-9"};
+    QTest::newRow("cat cat: more, more, more not found, all from the top")
+        << QByteArray("cat cat") << "cat" << "x" << false << "mmma"
+        << QStringList{"'cat cat' 1-3", "'cat cat' 5-7", "'cat cat' 5-7" + notFound, "'x x' |4" + count.arg(2)};
+    QTest::newRow("lines: replacements on both lines")
+        << lines("cat/cat") << "cat" << "dog" << false << "a"
+        << QStringList{"'dog\r\ndog' |9" + count.arg(2)};
+
+    // Exactly the matched characters are replaced.
+    QTest::newRow("STRAẞE ignored: straße (7 bytes) replaced, STRASSE kept")
+        << QByteArray("straße STRASSE") << "STRAẞE" << "X" << false << "a"
+        << QStringList{"'X STRASSE' |2" + count.arg(1)};
+    QTest::newRow("i ignored: ı, I and i all replaced")
+        << QByteArray("xıIiy") << "i" << "-" << false << "a" << QStringList{"'x---y' |5" + count.arg(3)};
+    QTest::newRow("ı matched: only ı replaced")
+        << QByteArray("xıIiy") << "ı" << "-" << true << "a" << QStringList{"'x-Iiy' |3" + count.arg(1)};
+    QTest::newRow("É ignored: é and É")
+        << QByteArray("café CAFÉ") << "É" << "e" << false << "a" << QStringList{"'cafe CAFe' |10" + count.arg(2)};
+    QTest::newRow("😀B ignored: both deleted")
+        << QByteArray("a😀b😀B") << "😀B" << "" << false << "a" << QStringList{"'a' |2" + count.arg(2)};
+    QTest::newRow("😀B matched: the second deleted")
+        << QByteArray("a😀b😀B") << "😀B" << "" << true << "a" << QStringList{"'a😀b' |7" + count.arg(1)};
+}
+
+void TestSearch::replace()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, findText);
+    QFETCH(QString, replaceText);
+    QFETCH(bool, matchCase);
+    QFETCH(QString, commands);
+    QFETCH(QStringList, outcomes);
+
+    Ide ide(text);
+    ide.search.replaceMenuItemClick();
+    ReplaceDialog& dialog = ide.search.replaceDialog();
+    dialog.findEdit()->setText(findText);
+    dialog.replaceEdit()->setText(replaceText);
+    dialog.caseCheckBox()->setChecked(matchCase);
+    QStringList actual;
+    for (const QChar command : commands) {
+        QPushButton* button = command == 'm'   ? dialog.findMoreButton()
+                              : command == 'r' ? dialog.replaceButton()
+                                               : dialog.replaceAllButton();
+        button->click();
+        actual << "'" + QString::fromUtf8(ide.text()) + "' " + ide.selection() + ide.takeMessages();
+        if (command != 'm')
+            QVERIFY(!search::Found);
+        if (command == 'a')
+            QCOMPARE(search::FPos, 0);
+    }
+    QCOMPARE(actual, outcomes);
+    QCOMPARE(ide.editor->isDocumentModified(), ide.text() != text);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestSearch::replaceTakesSelectionFoundByFindDialog()
+{
+    Ide ide("one two three");
+    ide.search.findMenuItemClick();
+    ide.search.findDialog().setFindText("TWO");
+    ide.search.findDialog().findButton()->click();
+    ide.search.replaceMenuItemClick();
+    ide.search.replaceDialog().setFindText("three");
+    ide.search.replaceDialog().setReplaceText("2");
+    ide.search.replaceDialog().replaceButton()->click();
+    QCOMPARE(ide.text(), "one 2 three");
+    QCOMPARE(ide.takeMessages(), "");
+    QCOMPARE(search::FPos, 5);
+    QVERIFY(!search::Found);
+}
+
+// Found, but the user has collapsed the selection: "Replace" replaces
+// nothing and leaves FPos; the next "Replace" searches on from it.
+void TestSearch::replaceWithEmptySelectionReplacesNothing()
+{
+    Ide ide("cat cat");
+    ide.search.replaceMenuItemClick();
+    ReplaceDialog& dialog = ide.search.replaceDialog();
+    dialog.setFindText("cat");
+    dialog.setReplaceText("dog");
+    dialog.findMoreButton()->click();
+    ide.editor->selectBytes(1, 1);
+    dialog.replaceButton()->click();
+    QCOMPARE(ide.text(), "cat cat");
+    QCOMPARE(search::FPos, 3);
+    QVERIFY(!search::Found);
+    dialog.replaceButton()->click();
+    QCOMPARE(ide.text(), "cat dog");
+    QCOMPARE(ide.takeMessages(), "");
+}
+
+void TestSearch::replaceAllRestartsAtTopWhenFirstSearchFails()
+{
+    Ide ide("cat cat");
+    ide.search.replaceMenuItemClick();
+    ReplaceDialog& dialog = ide.search.replaceDialog();
+    dialog.setFindText("cat");
+    dialog.setReplaceText("dog");
+    dialog.replaceButton()->click();
+    QCOMPARE(ide.text(), "dog cat");
+    QCOMPARE(search::FPos, 3);
+    dialog.setFindText("dog");
+    dialog.setReplaceText("X");
+    dialog.replaceAllButton()->click();
+    QCOMPARE(ide.text(), "X cat");
+    QCOMPARE(ide.takeMessages(), " [Replace 0x40: 1  replacements made.]");
+}
+
+void TestSearch::replaceAllWithEmptyFindText()
+{
+    Ide ide("abc");
+    ide.search.replaceMenuItemClick();
+    QVERIFY(!ide.search.replaceDialog().replaceAllButton()->isEnabled());
+    ide.search.replaceDialog().replaceAllButton()->setEnabled(true);
+    ide.search.replaceDialog().replaceAllButton()->click();
+    QCOMPARE(ide.text(), "abc");
+    QCOMPARE(ide.takeMessages(), " [Replace 0x40: 0  replacements made.]");
+}
+
+void TestSearch::replacementsUndoOneByOne()
+{
+    Ide ide("a a a");
+    ide.search.replaceMenuItemClick();
+    ide.search.replaceDialog().setFindText("a");
+    ide.search.replaceDialog().setReplaceText("bb");
+    ide.search.replaceDialog().replaceAllButton()->click();
+    QCOMPARE(ide.text(), "bb bb bb");
+    QStringList undone;
+    while (ide.editor->isUndoAvailable()) {
+        ide.editor->undo();
+        undone << QString::fromUtf8(ide.text());
+    }
+    QCOMPARE(undone, (QStringList{"bb bb a", "bb a a", "a a a"}));
+}
+
+void TestSearch::replaceAllLeavesChangeBars()
+{
+    Ide ide(lines("cat/dog/cat/dog"));
+    ide.search.replaceMenuItemClick();
+    ide.search.replaceDialog().setFindText("cat");
+    ide.search.replaceDialog().setReplaceText("cow");
+    ide.search.replaceDialog().replaceAllButton()->click();
+    QCOMPARE(ide.text(), lines("cow/dog/cow/dog"));
+    QList<bool> bars;
+    for (int line = 0; line < 4; ++line)
+        bars << ide.editor->lineHasChangeBar(line);
+    QCOMPARE(bars, (QList<bool>{true, false, true, false}));
+}
+
+void TestSearch::replaceDialogControls()
+{
+    Ide ide("");
+    ide.search.replaceMenuItemClick();
+    ReplaceDialog& dialog = ide.search.replaceDialog();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.isModal());
+    QCOMPARE(dialog.findMoreButton()->text(), "Find more");
+    QCOMPARE(dialog.replaceButton()->text(), "Replace");
+    QCOMPARE(dialog.replaceAllButton()->text(), "Replace all");
+    QCOMPARE(dialog.caseCheckBox()->text(), "Case sensitive");
+    QVERIFY(!dialog.caseCheckBox()->isChecked());
+    // No whole-word or direction controls on this dialog.
+    QVERIFY(dialog.findChildren<QRadioButton*>().isEmpty());
+    QCOMPARE(dialog.findChildren<QCheckBox*>().size(), 1);
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
