@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -44,7 +45,12 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
                         [this] { ui->editWin->setFocus(); }});
     m_search = std::make_unique<SearchController>(*ui->editWin, m_dialogs, this);
     m_toolchain = std::make_unique<Toolchain>(*m_document, *ui->editWin, m_state, m_dialogs, m_shell,
-                                              Toolchain::Hooks{[this] { ui->errorListBox->clear(); }}, this);
+                                              Toolchain::Hooks{[this] { ui->errorListBox->clear(); },
+                                                               [this](bool busy) {
+                                                                   ui->Panel1->setEnabled(!busy);
+                                                                   menuBar()->setEnabled(!busy);
+                                                               }},
+                                              this);
     connectActions();
     guarded([this] { FormCreate(); });
     ui->Panel1->setFocus();
@@ -60,7 +66,9 @@ QWidget* TTMainForm::Panel1() const { return ui->Panel1; }
 
 void TTMainForm::setUpIcon()
 {
-    setWindowIcon(appIcon());
+    // Decoding six pictures is a good part of start-up; the window can be
+    // painted first.
+    QTimer::singleShot(0, this, [this] { setWindowIcon(appIcon()); });
 }
 
 void TTMainForm::FormCreate()
@@ -95,7 +103,7 @@ void TTMainForm::guarded(const std::function<void()>& command)
 void TTMainForm::connectActions()
 {
     const auto on = [this](QAction* action, auto handler) {
-        connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { handler(); }); });
+        connect(action, &QAction::triggered, this, [this, handler] { guarded([handler] { handler(); }); });
     };
     on(ui->newProgramMenuItem, [this] { newFileClickClick(); });
     on(ui->openMenuItem, [this] { openMenuItemClick(); });

@@ -2,11 +2,31 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+#include <optional>
+
+class QProcess;
 
 class Shell {
 public:
     virtual ~Shell() = default;
-    // Hands a file to the platform: a script runs in a console window of its
-    // own, a text file opens in the user's viewer. Returns at once.
+
+    // Hands a file to the platform's viewer for its type (the help text).
+    // Returns at once; whether the platform managed is not reported.
     virtual void OpenDocument(const QString& path) = 0;
+
+    // Runs a script in a console window of its own, in the current
+    // directory, and returns at once without watching it. Gives the console
+    // program's process id (0 where the platform does not tell one), or
+    // nothing when there is no console program to run it in.
+    virtual std::optional<qint64> RunInConsole(const QString& scriptPath) = 0;
+
+    // Starts a script as a child process, without a window, in the current
+    // directory. The caller learns of its end through the process's
+    // finished() or errorOccurred() signals.
+    virtual std::unique_ptr<QProcess> StartScript(const QString& scriptPath) = 0;
+
+    // Ends a script started by StartScript, together with the programs it
+    // started, so that nothing it began goes on writing files.
+    virtual void KillScript(QProcess& process) = 0;
 };

@@ -1,14 +1,65 @@
-// PLACEHOLDER until the toolchain is built.
+// The Shell on Linux and other POSIX systems: sh scripts, the run script in
+// a terminal emulator, files in the desktop's viewer.
 #include "toolchain/platformshell.h"
 
+#include "app/commanderror.h"
+#include "toolchain/terminal.h"
+
 #include <QDesktopServices>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
 class PosixShell : public Shell {
 public:
     void OpenDocument(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+    std::optional<qint64> RunInConsole(const QString& scriptPath) override
+    {
+        const std::optional<TerminalCommand> command = findTerminalCommand(
+            scriptPath, qEnvironmentVariable(TerminalOverrideVariable),
+            [](const QString& name) { return QStandardPaths::findExecutable(name); });
+        if (!command)
+            return std::nullopt;
+        QProcess process;
+        process.setProgram(command->program);
+        process.setArguments(command->arguments);
+        process.setWorkingDirectory(QDir::currentPath());
+        qint64 pid = 0;
+        if (!process.startDetached(&pid))
+            throw CommandError(QStringLiteral("Unable to start \"%1\"").arg(command->program));
+        return pid;
+    }
+
+    std::unique_ptr<QProcess> StartScript(const QString& scriptPath) override
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProgram(QStringLiteral("sh"));
+        process->setArguments({scriptPath});
+        process->setWorkingDirectory(QDir::currentPath());
+        // Nobody reads the output; a pipe that fills up would stall a68g.
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        // A group of its own, so that giving up ends a68g too, not only sh.
+        process->setChildProcessModifier([] { ::setpgid(0, 0); });
+        process->start();
+        return process;
+    }
+
+    void KillScript(QProcess& process) override
+    {
+        const qint64 pid = process.processId();
+        if (pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
+        process.waitForFinished(5000);
+    }
 };
 
 }  // namespace

@@ -1,0 +1,144 @@
+// Pretty printer: the time from OK on the wait message to the reformatted
+// text being in the editor, next to `a68g --pretty-print` alone on the same
+// file, for generated valid programs of about 100, 1000 and 5000 lines
+// (a68g's default heap refuses programs much past 6000). Median of 7 runs.
+#include "app/dialogs.h"
+#include "app/idestate.h"
+#include "app/tt_mainform.h"
+#include "document/document.h"
+#include "toolchain/platformshell.h"
+#include "toolchain/toolchain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 7;
+
+// Answers OK at once and notes when the wait message was answered.
+class TimingDialogs : public Dialogs {
+public:
+    QElapsedTimer okPressed;
+    QString lastMessage;
+    void ShowMessage(const QString& text) override
+    {
+        lastMessage = text;
+        if (text == QLatin1String(PrettyWaitMsg))
+            okPressed.start();
+    }
+    ModalResult MessageDlg(const QString&, QuestionButtons) override { return ModalResult::No; }
+    ModalResult MessageBox(const QString&, const QString&, int) override { return ModalResult::Ok; }
+    bool InputQuery(const QString&, const QString&, QString&) override { return false; }
+    std::optional<QString> FileDialog(const FileDialogRequest&) override { return path; }
+    ModalResult ErrorBox(const QString& text) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::exit(1);
+    }
+    QString path;
+};
+
+// A valid program of `lines` lines. The statements are kept light: a68g's
+// default heap refuses about 3500 lines of loops and procedures.
+QByteArray program(int lines)
+{
+    // CR LF, as the IDE saves it, so that both runs read the same bytes.
+    QByteArray text = "BEGIN\r\n  INT x := 0;\r\n";
+    for (int i = 0; i < lines - 4; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        switch (i % 8) {
+        case 5: text += "  IF x > " + n + " THEN x -:= 1 FI;\r\n"; break;
+        case 7: text += "  print ((x, newline));\r\n"; break;
+        default: text += "  x +:= " + n + ";\r\n"; break;
+        }
+    }
+    text += "  print ((\"done\", newline))\r\nEND\r\n";
+    return text;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString a68g = QStandardPaths::findExecutable(QStringLiteral("a68g"));
+    if (a68g.isEmpty()) {
+        std::fprintf(stderr, "a68g not found\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("ide");
+
+    for (const int lines : {100, 1000, 5000}) {
+        const QString folder = dir.filePath(QStringLiteral("p%1").arg(lines));
+        QDir().mkpath(folder);
+        const QString source = folder + "/prog.a68";
+        const QString alone = folder + "/alone.a68";
+        for (const QString& path : {source, alone}) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(program(lines)) < 0)
+                return 1;
+        }
+
+        QDir::setCurrent(dir.filePath("ide"));
+        TimingDialogs dialogs;
+        const std::unique_ptr<Shell> shell = makePlatformShell();
+        TTMainForm form(dialogs, *shell);
+        form.state().A68Compiler = a68g;
+        dialogs.path = source;
+
+        // Interleaved, so that both see the same load on the machine.
+        std::vector<double> a68gMs, ideMs, loadMs;
+        for (int run = 0; run < Runs; ++run) {
+            QElapsedTimer t;
+            t.start();
+            QProcess p;
+            p.setWorkingDirectory(folder);
+            p.setStandardOutputFile(QProcess::nullDevice());
+            p.start(a68g, {"--pretty-print", alone});
+            if (!p.waitForFinished(120000) || !QFile::exists(folder + "/alone.f")) {
+                std::fprintf(stderr, "a68g failed on %d lines\n", lines);
+                return 1;
+            }
+            a68gMs.push_back(t.nsecsElapsed() / 1e6);
+
+            // The same input as a68g alone had: the generated text, not the
+            // last run's reformatted one.
+            form.openMenuItemClick();
+            form.newUnitpp()->click();
+            ideMs.push_back(dialogs.okPressed.nsecsElapsed() / 1e6);
+            if (dialogs.lastMessage != QLatin1String(PrettyDoneMsg)) {
+                std::fprintf(stderr, "not prettified: %d lines\n", lines);
+                return 1;
+            }
+            // The part of it that is the editor taking in the result.
+            t.start();
+            form.document().LoadText(folder + "/alone.f");
+            loadMs.push_back(t.nsecsElapsed() / 1e6);
+            QFile::remove(folder + "/alone.f");
+        }
+        const double ide = median(ideMs), bare = median(a68gMs);
+        std::printf("pretty lines=%d ide_ms=%.1f a68g_ms=%.1f added_ms=%.1f (of which editor load_ms=%.1f)\n", lines,
+                    ide, bare, ide - bare, median(loadMs));
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "toolchain/scripts.h"
+
+#include "document/documentpath.h"
+
+#include <QDir>
+
+QString runScriptName(ScriptDialect dialect)
+{
+    return dialect == ScriptDialect::Batch ? QStringLiteral("docomp.bat") : QStringLiteral("docomp.sh");
+}
+
+QString prettyScriptName(ScriptDialect dialect)
+{
+    return dialect == ScriptDialect::Batch ? QStringLiteral("do68pp.bat") : QStringLiteral("do68pp.sh");
+}
+
+QString scriptValue(ScriptDialect dialect, const QString& path)
+{
+    if (dialect == ScriptDialect::Batch) {
+        QString escaped = path;
+        return escaped.replace(QLatin1Char('%'), QLatin1String("%%"));
+    }
+    QString escaped = path;
+    escaped.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+QString fillTemplate(const QString& text, const QList<QPair<QString, QString>>& substitutions)
+{
+    QString result;
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype at = -1;
+        const QPair<QString, QString>* hit = nullptr;
+        for (const QPair<QString, QString>& s : substitutions) {
+            if (s.first.isEmpty())
+                continue;
+            const qsizetype i = text.indexOf(s.first, from, Qt::CaseSensitive);
+            if (i >= 0 && (at < 0 || i < at)) {
+                at = i;
+                hit = &s;
+            }
+        }
+        if (!hit)
+            break;
+        result += QStringView(text).mid(from, at - from);
+        result += hit->second;
+        from = at + hit->first.size();
+    }
+    result += QStringView(text).mid(from);
+    return result;
+}
+
+QByteArray runScript(ScriptDialect dialect, const QString& a68Compiler, const QString& source,
+                     const QString& commandLineArgs)
+{
+    const QString args = commandLineArgs.isEmpty() ? QString() : QStringLiteral("-- ") + commandLineArgs;
+    if (dialect == ScriptDialect::Batch) {
+        const QString text = QLatin1Char('"') + scriptValue(dialect, a68Compiler) + QLatin1String("\" \"")
+            + scriptValue(dialect, source) + QLatin1String("\" ") + args + QLatin1String("\r\npause\r\n");
+        return text.toUtf8();
+    }
+    // The trap keeps the pause when Ctrl+C ends a68g: a trap with a command
+    // is reset in the child, which keeps its own handling of Ctrl+C. dash
+    // has no "read -n", so the terminal is put into single-key mode for the
+    // one byte; without a terminal (stdin from a pipe) stty fails quietly
+    // and dd reads one byte or end of file.
+    const QString text = QLatin1String("trap : INT\n") + scriptValue(dialect, a68Compiler) + QLatin1Char(' ')
+        + scriptValue(dialect, source) + QLatin1Char(' ') + args + QLatin1Char('\n')
+        + QLatin1String("printf '%s' 'Press any key to continue . . . '\n"
+                        "saved=$(stty -g 2>/dev/null)\n"
+                        "stty -icanon -echo min 1 2>/dev/null\n"
+                        "dd bs=1 count=1 >/dev/null 2>&1\n"
+                        "[ -n \"$saved\" ] && stty \"$saved\" 2>/dev/null\n"
+                        "echo\n");
+    return text.toUtf8();
+}
+
+QByteArray prettyScript(ScriptDialect dialect, const QString& a68Compiler, const QString& source)
+{
+    const QString templ = QString::fromLatin1(dialect == ScriptDialect::Batch ? BatchPrettyTemplate
+                                                                              : PosixPrettyTemplate);
+    const QString text = fillTemplate(templ, {
+        {QStringLiteral("sourcename"), scriptValue(dialect, source)},
+        {QStringLiteral("ppfname"), scriptValue(dialect, prettyOutputPath(source))},
+        {QStringLiteral("bakname"), scriptValue(dialect, backupPath(source))},
+        {QStringLiteral("a68g-2.8.3.exe"), scriptValue(dialect, a68Compiler)},
+    });
+    const char* end = dialect == ScriptDialect::Batch ? "\r\n" : "";
+    return text.toUtf8() + end;
+}
+
+QString prettyOutputPath(const QString& source)
+{
+    static const char* const extensions[] = {".a68", ".a68g", ".algol", ".algol68", ".algol68g"};
+    const QString name = fileNamePart(source);
+    QString stem = name;
+    for (const char* ext : extensions) {
+        if (name.endsWith(QLatin1String(ext), Qt::CaseInsensitive)) {
+            stem.chop(qsizetype(qstrlen(ext)));
+            break;
+        }
+    }
+    return source.left(source.size() - name.size()) + stem + QLatin1String(".f");
+}
+
+QString backupPath(const QString& source)
+{
+    return source + QLatin1String(".bak");
+}
+
+QString pathInFolder(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return folder + QDir::separator() + name;
+}

@@ -1,0 +1,614 @@
+// The toolchain commands in the real main window: Choose and Show the
+// system, Run with its arguments through the real a68g, the pretty printer
+// with the real a68g, and Help. Dialogs are scripted; the run script's
+// terminal is replaced by a shell that runs it with sh and answers its pause.
+#include "app/idestate.h"
+#include "app/sourceeditor.h"
+#include "app/tt_mainform.h"
+#include "document/document.h"
+#include "fakedialogs.h"
+#include "toolchain/platformshell.h"
+#include "toolchain/scriptwait.h"
+#include "toolchain/terminal.h"
+#include "toolchain/toolchain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <signal.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString a68g()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("a68g"));
+}
+
+// Writes its arguments after the interpreter's own, one a line, to out.txt
+// in the current directory.
+const QByteArray ArgsProgram =
+    "BEGIN\r\n"
+    "  FILE f;\r\n"
+    "  IF establish (f, \"out.txt\", stand out channel) /= 0 THEN stop FI;\r\n"
+    "  FOR i FROM 2 TO argc DO put (f, (argv (i), newline)) OD;\r\n"
+    "  close (f);\r\n"
+    "  print ((\"args written\", newline))\r\n"
+    "END";
+
+const QByteArray ValidProgram = "BEGIN INT n:=3; FOR i TO n DO print((i,newline)) OD END";
+const QByteArray BadProgram = "BEGIN print(( END";
+
+// A text as saving writes it: every line ended by CR LF.
+QByteArray saved(const QByteArray& text)
+{
+    return text + "\r\n";
+}
+
+// The run script in sh with a key already typed, in place of a terminal;
+// the pretty-print script as the platform runs it.
+class ShShell : public Shell {
+public:
+    bool noTerminal = false;
+    QStringList opened;
+    QStringList consoleScripts;
+    QByteArray consoleOutput;
+    QString consoleDir;
+
+    void OpenDocument(const QString& path) override { opened << path; }
+    std::optional<qint64> RunInConsole(const QString& scriptPath) override
+    {
+        consoleScripts << scriptPath;
+        if (noTerminal)
+            return std::nullopt;
+        consoleDir = QDir::currentPath();
+        QProcess sh;
+        sh.setProcessChannelMode(QProcess::MergedChannels);
+        sh.start("sh", {scriptPath});
+        if (!sh.waitForStarted(10000))
+            return std::nullopt;
+        sh.write("\n");
+        sh.closeWriteChannel();
+        sh.waitForFinished(60000);
+        consoleOutput = sh.readAll();
+        return sh.processId();
+    }
+    std::unique_ptr<QProcess> StartScript(const QString& scriptPath) override
+    {
+        return m_platform->StartScript(scriptPath);
+    }
+    void KillScript(QProcess& process) override { m_platform->KillScript(process); }
+
+private:
+    std::unique_ptr<Shell> m_platform = makePlatformShell();
+};
+
+// Notes the editor's text and the edit value each message finds.
+class WatchingDialogs : public FakeDialogs {
+public:
+    SourceEditor* editor = nullptr;
+    QList<QByteArray> editorAtMessage;
+    QStringList inputStartValues;
+
+    void ShowMessage(const QString& text) override
+    {
+        editorAtMessage << (editor ? editor->bytes().toByteArray() : QByteArray());
+        FakeDialogs::ShowMessage(text);
+    }
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override
+    {
+        inputStartValues << value;
+        return FakeDialogs::InputQuery(caption, prompt, value);
+    }
+};
+
+// The IDE started in its own folder "ide" (optionally with a settings file),
+// documents in other folders of the same temporary folder.
+struct Ide {
+    QTemporaryDir dir;
+    WatchingDialogs dialogs;
+    ShShell shell;
+    std::unique_ptr<TTMainForm> form;
+
+    explicit Ide(const QByteArray& settings = QByteArray())
+    {
+        QDir(dir.path()).mkpath("ide");
+        if (!settings.isNull())
+            writeFile(dir.filePath("ide/a68.ini"), settings);
+        QDir::setCurrent(dir.filePath("ide"));
+        form = std::make_unique<TTMainForm>(dialogs, shell);
+        dialogs.editor = form->editWin();
+    }
+    ~Ide() { QDir::setCurrent(QDir::tempPath()); }
+
+    QString path(const QString& rel) const { return dir.filePath(rel); }
+    IdeState& state() { return form->state(); }
+    Toolchain& toolchain() { return form->toolchain(); }
+    SourceEditor& editor() { return *form->editWin(); }
+    QByteArray editorText() { return editor().bytes().toByteArray(); }
+
+    // A document opened from disk, as Open does.
+    QString open(const QString& rel, const QByteArray& text)
+    {
+        const QString file = path(rel);
+        QDir().mkpath(QFileInfo(file).path());
+        writeFile(file, text);
+        dialogs.files.push_back(file);
+        form->openMenuItemClick();
+        dialogs.clear();
+        return file;
+    }
+    void setEditorText(const QByteArray& text) { editor().setDocumentText(text, true); }
+};
+
+bool processAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray s = stat.readAll();
+    const int close = s.lastIndexOf(')');
+    return close > 0 && s.mid(close + 2, 1) != "Z";
+}
+
+// A stand-in for a68g, named like it, that runs the given sh body.
+QString fakeCompiler(const QString& folder, const QByteArray& body)
+{
+    const QString path = folder + "/a68g-fake";
+    writeFile(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+QProgressDialog* waitDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(ScriptWait::DialogObjectName) && w->isVisible())
+            return qobject_cast<QProgressDialog*>(w);
+    return nullptr;
+}
+
+}  // namespace
+
+class TestToolchain : public QObject {
+    Q_OBJECT
+
+private slots:
+    // ---- Run ----
+
+    void runRefuses_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("system");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("never saved, no system") << false << false << NoProgramMsg;
+        QTest::newRow("never saved, system chosen") << false << true << NoProgramMsg;
+        QTest::newRow("saved, no system") << true << false << NoSystemMsg;
+    }
+    void runRefuses()
+    {
+        QFETCH(bool, saved);
+        QFETCH(bool, system);
+        QFETCH(QString, message);
+        Ide ide;
+        if (saved)
+            ide.open("prog/hello.a68", ValidProgram);
+        else
+            ide.setEditorText(ValidProgram);
+        if (system)
+            ide.state().A68Compiler = "/usr/bin/a68g";
+        const QByteArray onDisk = readAll(ide.path("prog/hello.a68"));
+        ide.form->runButton()->click();
+        QCOMPARE(ide.dialogs.texts(), QStringList{message});
+        QVERIFY(ide.shell.consoleScripts.isEmpty());
+        QVERIFY(!QFile::exists(ide.path("prog/docomp.sh")));
+        QCOMPARE(readAll(ide.path("prog/hello.a68")), onDisk);
+    }
+
+    // The script runs the real a68g on the saved text, in the document's
+    // folder, with the arguments as typed.
+    void runWithRealA68g_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QStringList>("argv");
+        QTest::newRow("no args") << "prog" << "" << QStringList{};
+        QTest::newRow("args 10 20") << "prog" << "10 20" << QStringList{"--", "10", "20"};
+        QTest::newRow("quoted arg stays one word") << "prog" << "\"twenty one\" x" << QStringList{"--", "twenty one", "x"};
+        QTest::newRow("space, quote and $ in the folder") << "it's my $HOME dir" << "a" << QStringList{"--", "a"};
+        QTest::newRow("placeholder words in the folder") << "ppfname bakname sourcename" << "" << QStringList{};
+    }
+    void runWithRealA68g()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, args);
+        QFETCH(QStringList, argv);
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+        Ide ide;
+        // On disk a program that writes nothing: only the saved editor text
+        // can write out.txt.
+        const QString source = ide.open(folder + "/prog.a68", "BEGIN SKIP END");
+        ide.setEditorText(ArgsProgram);
+        ide.state().A68Compiler = a68g();
+        ide.state().CommandLineArgs = args;
+        ide.form->errorListBox()->addItem("old");
+
+        ide.form->runButton()->click();
+
+        QVERIFY2(ide.dialogs.shown.empty(), qPrintable(ide.dialogs.texts().join('|')));
+        QCOMPARE(ide.form->errorListBox()->count(), 0);
+        QCOMPARE(readAll(source), saved(ArgsProgram));
+        QVERIFY(!ide.editor().isDocumentModified());
+        const QString script = ide.path(folder + "/docomp.sh");
+        QCOMPARE(ide.shell.consoleScripts, QStringList{script});
+        QCOMPARE(QDir::currentPath(), ide.path(folder));
+        QCOMPARE(ide.shell.consoleDir, ide.path(folder));
+        QVERIFY2(ide.shell.consoleOutput.contains("args written"), ide.shell.consoleOutput.constData());
+        QVERIFY(ide.shell.consoleOutput.contains("Press any key to continue . . . "));
+        const QStringList written = QString::fromUtf8(readAll(ide.path(folder + "/out.txt"))).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(written, QStringList{source} + argv);
+    }
+
+    void runWithRedirectionInArgs()
+    {
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+        Ide ide;
+        ide.open("prog/p.a68", ArgsProgram);
+        ide.state().A68Compiler = a68g();
+        ide.state().CommandLineArgs = "x >printed.txt";
+        ide.form->runButton()->click();
+        QCOMPARE(readAll(ide.path("prog/printed.txt")), QByteArray("args written\n"));
+        QCOMPARE(readAll(ide.path("prog/out.txt")), QByteArray("--\nx\n").prepend(ide.path("prog/p.a68").toUtf8() + "\n"));
+    }
+
+    void runWithoutTerminalSaysWhatToInstall()
+    {
+        Ide ide;
+        ide.open("prog/p.a68", ValidProgram);
+        ide.state().A68Compiler = "/usr/bin/a68g";
+        ide.shell.noTerminal = true;
+        ide.form->runButton()->click();
+        QCOMPARE(ide.dialogs.texts(), QStringList{NoTerminalMsg});
+        QVERIFY(QFile::exists(ide.path("prog/docomp.sh")));
+    }
+
+    // The script cannot be written (a folder holds its name): the error
+    // box, and nothing is launched.
+    void runScriptUnwritable()
+    {
+        Ide ide;
+        ide.open("prog/p.a68", ValidProgram);
+        QVERIFY(QDir().mkpath(ide.path("prog/docomp.sh")));
+        ide.state().A68Compiler = "/usr/bin/a68g";
+        ide.form->runButton()->click();
+        QCOMPARE(ide.dialogs.texts("ErrorBox").size(), 1);
+        QVERIFY2(ide.dialogs.texts("ErrorBox")[0].startsWith("Unable to create file \"" + ide.path("prog/docomp.sh")),
+                 qPrintable(ide.dialogs.texts("ErrorBox")[0]));
+        QVERIFY(ide.shell.consoleScripts.isEmpty());
+    }
+
+    void commandLineArgs()
+    {
+        Ide ide;
+        ide.toolchain().showCommLineArgsMenuClick();
+        ide.dialogs.inputs = {QString(" 10  \"a b\" "), std::nullopt, QString()};
+        ide.toolchain().setCommandLineArgsClickClick();
+        ide.toolchain().showCommLineArgsMenuClick();
+        ide.toolchain().setCommandLineArgsClickClick();  // Cancel keeps them
+        ide.toolchain().showCommLineArgsMenuClick();
+        const QStringList before = ide.dialogs.texts("ShowMessage");
+        ide.open("other/q.a68", ValidProgram);            // a new document keeps them too
+        ide.toolchain().showCommLineArgsMenuClick();
+        ide.dialogs.inputs = {QString()};
+        ide.toolchain().setCommandLineArgsClickClick();  // OK on an empty edit unsets them
+        ide.toolchain().showCommLineArgsMenuClick();
+        QCOMPARE(before + ide.dialogs.texts("ShowMessage"),
+                 (QStringList{ArgsUnsetMsg, "Command line args are:\n\n 10  \"a b\" ",
+                              "Command line args are:\n\n 10  \"a b\" ", "Command line args are:\n\n 10  \"a b\" ",
+                              ArgsUnsetMsg}));
+        QCOMPARE(ide.dialogs.inputStartValues, (QStringList{"", " 10  \"a b\" ", " 10  \"a b\" "}));
+        for (const FakeDialogs::Shown& s : ide.dialogs.shown)
+            if (s.kind == "InputQuery") {
+                QCOMPARE(s.caption, QString(ArgsCaption));
+                QCOMPARE(s.text, QString(ArgsPrompt));
+            }
+    }
+
+    // ---- Choose, Show, Help ----
+
+    void choose_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("file");  // empty: the dialog is cancelled
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("No to the question") << false << "" << false;
+        QTest::newRow("file dialog cancelled") << true << "" << false;
+        QTest::newRow("68 only in the folder") << true << "/opt/a68/gcc" << false;
+        QTest::newRow("a68g-N.N.N.exe") << true << "C:\\Algol\\a68g-2.8.3.exe" << true;
+        QTest::newRow("Debian's /usr/bin/a68g") << true << "/usr/bin/a68g" << true;
+        QTest::newRow("any extension with 68") << true << "/x/notes68.txt" << true;
+    }
+    void choose()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QString, file);
+        QFETCH(bool, accepted);
+        Ide ide(" /old/a68g \r\n  /my/sources \r\nthird line\r\n");
+        const QByteArray oldSettings = readAll(ide.path("ide/a68.ini"));
+        ide.dialogs.answers = {yes ? ModalResult::Yes : ModalResult::No};
+        if (yes)
+            ide.dialogs.files = {file.isEmpty() ? std::optional<QString>() : file};
+        QDir::setCurrent(ide.dir.path());  // Run or Pretty moved away from the start folder
+
+        ide.toolchain().chooseSystemMenuItemClick();
+
+        QStringList expected{"MessageDlg"};
+        if (yes)
+            expected << "FileDialog";
+        if (!file.isEmpty())
+            expected << "ShowMessage";
+        QStringList kinds;
+        for (const FakeDialogs::Shown& s : ide.dialogs.shown)
+            kinds << s.kind;
+        QCOMPARE(kinds, expected);
+        QCOMPARE(ide.dialogs.shown[0].text, QString(ChooseIntro));
+        QCOMPARE(ide.dialogs.shown[0].flags, int(QuestionButtons::YesNo));
+        if (yes) {
+            QCOMPARE(ide.dialogs.shown[1].flags, int(FileDialogKind::PickExecutable));
+            QCOMPARE(ide.dialogs.shown[1].text, QString());     // no initial folder
+            QCOMPARE(ide.dialogs.shown[1].caption, QString());  // no filter
+        }
+        if (!accepted) {
+            if (!file.isEmpty())
+                QCOMPARE(ide.dialogs.shown.back().text, QString(NotAlgol68Msg));
+            QCOMPARE(ide.state().A68Compiler, QString("/old/a68g"));
+            QCOMPARE(readAll(ide.path("ide/a68.ini")), oldSettings);
+            return;
+        }
+        QCOMPARE(ide.dialogs.shown.back().text, chosenSystemMessage(file));
+        QCOMPARE(ide.state().A68Compiler, file);
+        QCOMPARE(readAll(ide.path("ide/a68.ini")), file.toUtf8() + "\r\n/my/sources\r\n");
+        QCOMPARE(QDir::currentPath(), ide.path("ide"));
+        // In use at once, without a restart.
+        ide.toolchain().ShowChosenInterpClick();
+        QCOMPARE(ide.dialogs.shown.back().text, showChosenMessage(file));
+        ide.toolchain().helpMenuItemClick();
+        QCOMPARE(ide.shell.opened, QStringList{QDir::toNativeSeparators(ide.path("ide")) + "/plimsohelp.txt"});
+    }
+
+    void chooseWithoutSettingsWritesEmptySecondLine()
+    {
+        Ide ide;
+        ide.dialogs.answers = {ModalResult::Yes};
+        ide.dialogs.files = {QString("/usr/bin/a68g")};
+        ide.toolchain().chooseSystemMenuItemClick();
+        QCOMPARE(readAll(ide.path("ide/a68.ini")), QByteArray("/usr/bin/a68g\r\n\r\n"));
+    }
+
+    void messages()
+    {
+        QCOMPARE(chosenSystemMessage("/usr/bin/a68g"),
+                 QString("This program will now make use of this Algol68 system: \r\n\r\n/usr/bin/a68g\r\n\r\n"
+                         "   -  configuration completed.\r\nRe-run zorvik for the change to take effect.\r\n\r\n"
+                         "Important:   you MUST read the  help info before using the pretty printer."));
+        QCOMPARE(showChosenMessage("/usr/bin/a68g"),
+                 QString("This program will use this Algol68 system:\r\n          /usr/bin/a68g\r\n "));
+        QCOMPARE(showChosenMessage(""), QString("This program has not been informed about an Algol68 System."));
+    }
+
+    void help_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("no settings file") << QByteArray() << false;
+        QTest::newRow("empty first line") << QByteArray("\r\n/dir\r\n") << false;
+        QTest::newRow("system chosen") << QByteArray("/usr/bin/a68g\r\n") << true;
+    }
+    void help()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, opens);
+        Ide ide(settings);
+        ide.toolchain().ShowChosenInterpClick();
+        ide.toolchain().helpMenuItemClick();
+        if (opens) {
+            QCOMPARE(ide.dialogs.texts(), QStringList{showChosenMessage("/usr/bin/a68g")});
+            QCOMPARE(ide.shell.opened, QStringList{QDir::toNativeSeparators(ide.path("ide")) + "/plimsohelp.txt"});
+        } else {
+            QCOMPARE(ide.dialogs.texts(), (QStringList{NotInformedMsg, NotConfiguredMsg}));
+            QVERIFY(ide.shell.opened.isEmpty());
+        }
+    }
+
+    // ---- Pretty printer ----
+
+    // The output is found where a68g writes it, whatever the name; the
+    // document and its folder name come through the script unchanged.
+    void prettyValid_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("hello.a68") << "prog/hello.a68" << "prog/hello.f";
+        QTest::newRow("capital extension") << "prog/PROG.A68" << "prog/PROG.f";
+        QTest::newRow("no extension") << "prog/prog" << "prog/prog.f";
+        QTest::newRow("other extension") << "prog/x.txt" << "prog/x.txt.f";
+        QTest::newRow(".a68 in the folder") << "dir.a68/p.a68" << "dir.a68/p.f";
+        QTest::newRow("placeholder words in the folder")
+            << "ppfname bakname a68g-2.8.3.exe sourcename/h.a68" << "ppfname bakname a68g-2.8.3.exe sourcename/h.f";
+        QTest::newRow("space, quote, $ and ` in the folder") << "it's $HOME `x`/h.a68" << "it's $HOME `x`/h.f";
+    }
+    void prettyValid()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, output);
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+        Ide ide;
+        const QString file = ide.open(source, "BEGIN SKIP END");
+        ide.setEditorText(ValidProgram);
+        ide.state().A68Compiler = a68g();
+        ide.form->errorListBox()->addItem("old");
+        const QString title = ide.form->windowTitle();
+
+        ide.form->newUnitpp()->click();
+
+        QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));
+        // The status comes while the editor still shows the saved text.
+        QCOMPARE(ide.dialogs.editorAtMessage.value(1), ValidProgram);
+        const QByteArray pretty = readAll(ide.path(output));
+        QVERIFY2(pretty.contains("FOR i TO n"), pretty.constData());
+        QVERIFY(pretty != ValidProgram);
+        QCOMPARE(ide.editorText().replace("\r\n", "\n"), pretty);
+        QVERIFY(ide.editor().isDocumentModified());
+        QCOMPARE(ide.form->focusWidget(), static_cast<QWidget*>(ide.form->editWin()));
+        QCOMPARE(ide.form->windowTitle(), title);
+        QCOMPARE(ide.form->document().FileNameWithPath(), file);
+        QCOMPARE(readAll(file), saved(ValidProgram));           // saved, and left alone
+        QCOMPARE(readAll(file + ".bak"), saved(ValidProgram));  // backup of the saved text
+        QCOMPARE(ide.form->errorListBox()->count(), 0);
+        QVERIFY(QFile::exists(ide.path(QFileInfo(source).path() + "/do68pp.sh")));
+        QCOMPARE(QDir::currentPath(), QFileInfo(file).path());
+        QVERIFY(!ide.editor().isReadOnly());
+        QVERIFY(ide.form->runButton()->isEnabled() && ide.form->newUnitpp()->isEnabled());
+    }
+
+    // A stale output from an earlier run must not pass for this run's.
+    void prettyNotPrettified_data()
+    {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<bool>("system");
+        QTest::addColumn<bool>("staleOutput");
+        QTest::newRow("syntax error") << BadProgram << true << false;
+        QTest::newRow("syntax error, old output left") << BadProgram << true << true;
+        QTest::newRow("no system chosen, old output left") << ValidProgram << false << true;
+    }
+    void prettyNotPrettified()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(bool, system);
+        QFETCH(bool, staleOutput);
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+        Ide ide;
+        const QString file = ide.open("prog/hello.a68", "BEGIN SKIP END");
+        ide.setEditorText(program);
+        if (staleOutput)
+            writeFile(ide.path("prog/hello.f"), "STALE");
+        if (system)
+            ide.state().A68Compiler = a68g();
+
+        ide.form->newUnitpp()->click();
+
+        QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
+        QCOMPARE(ide.editorText(), program);
+        QVERIFY(!ide.editor().isDocumentModified());
+        QCOMPARE(readAll(file), saved(program));
+        QCOMPARE(readAll(file + ".bak"), saved(program));
+        QVERIFY(!QFile::exists(ide.path("prog/hello.f")));
+    }
+
+    void prettyUnsavedDocument()
+    {
+        Ide ide;
+        ide.setEditorText(ValidProgram);
+        ide.state().A68Compiler = "/usr/bin/a68g";
+        ide.form->newUnitpp()->click();
+        QCOMPARE(ide.dialogs.texts(), QStringList{"Unable to create file \"\".\n\nPress OK to ignore and risk data "
+                                                  "corruption.\nPress Abort to kill the program."});
+    }
+
+    // A pretty printer slower than any fixed wait is waited for; meanwhile
+    // the window paints but the document cannot change.
+    void prettyWaitsForSlowPrinter()
+    {
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+        Ide ide;
+        ide.form->show();
+        const QString file = ide.open("prog/hello.a68", ValidProgram);
+        const QString gate = ide.path("gate");
+        // Runs a68g only once the test opens the gate.
+        ide.state().A68Compiler = fakeCompiler(ide.dir.path(),
+            "while [ ! -e '" + gate.toUtf8() + "' ]; do sleep 0.01; done\nexec '" + a68g().toUtf8() + "' \"$@\"\n");
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(waitDialog() != nullptr, 10000);
+            QVERIFY(ide.editor().isReadOnly());
+            QVERIFY(!ide.form->runButton()->isEnabled());
+            QVERIFY(!ide.form->newUnitpp()->isEnabled());
+            QVERIFY(!ide.form->menuBar()->isEnabled());
+            QVERIFY(waitDialog()->isModal() || waitDialog()->windowModality() == Qt::WindowModal);
+            QTest::keyClicks(ide.form->editWin(), "zzz");
+            QCOMPARE(ide.editorText(), ValidProgram);
+            checked = true;
+            writeFile(gate, "");
+        });
+
+        ide.form->newUnitpp()->click();
+
+        QVERIFY(checked);
+        QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));
+        QCOMPARE(ide.editorText().replace("\r\n", "\n"), readAll(ide.path("prog/hello.f")));
+        QVERIFY(!ide.editor().isReadOnly());
+        QVERIFY(ide.form->runButton()->isEnabled() && ide.form->menuBar()->isEnabled());
+        QVERIFY(waitDialog() == nullptr);
+        QCOMPARE(readAll(file), saved(ValidProgram));
+    }
+
+    // Cancel on the wait dialog gives up on a pretty printer that hangs,
+    // and ends it.
+    void prettyCancelHangingPrinter()
+    {
+        Ide ide;
+        ide.form->show();
+        const QString file = ide.open("prog/hello.a68", ValidProgram);
+        const QString pidFile = ide.path("pid");
+        // Leaves half an output and hangs.
+        ide.state().A68Compiler = fakeCompiler(ide.dir.path(),
+            "echo half > '" + ide.path("prog/hello.f").toUtf8() + "'\necho $$ > '" + pidFile.toUtf8()
+            + "'\nexec sleep 3600\n");
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(waitDialog() != nullptr && QFile::exists(pidFile), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!readAll(pidFile).trimmed().isEmpty(), 10000);
+            QTest::mouseClick(waitDialog()->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+
+        ide.form->newUnitpp()->click();
+
+        QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
+        QCOMPARE(ide.editorText(), ValidProgram);
+        QVERIFY(!ide.editor().isModified());
+        QVERIFY(!QFile::exists(ide.path("prog/hello.f")));
+        QVERIFY(!ide.editor().isReadOnly());
+        QVERIFY(ide.form->runButton()->isEnabled() && ide.form->newUnitpp()->isEnabled());
+        const qint64 pid = readAll(pidFile).trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 10000);
+        QCOMPARE(readAll(file), saved(ValidProgram));
+    }
+};
+
+QTEST_MAIN(TestToolchain)
+#include "tst_toolchain.moc"
