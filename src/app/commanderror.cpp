@@ -1,5 +1,9 @@
 #include "app/commanderror.h"
 
+#include "app/dialogs.h"
+
+#include <QCoreApplication>
+
 CommandError unableToOpen(const QString& path)
 {
     return CommandError(QStringLiteral("Unable to open file \"%1\"").arg(path));
@@ -16,4 +20,19 @@ QString errorBoxText(const QString& message)
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
     return text + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
+}
+
+void runReported(Dialogs& dialogs, const std::function<void()>& command)
+{
+    QString message;
+    try {
+        command();
+        return;
+    } catch (const CommandError& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    }
+    if (dialogs.ErrorBox(errorBoxText(message)) == ModalResult::Abort)
+        QCoreApplication::exit(1);
 }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
+
+class Dialogs;
 
 class CommandError : public std::runtime_error {
 public:
@@ -21,3 +24,7 @@ CommandError unableToCreate(const QString& path);
 // The error's text (with a full stop added when it ends without one), an
 // empty line, and the two lines that explain the OK and Abort buttons.
 QString errorBoxText(const QString& message);
+
+// Runs a command; when it throws, shows the error box, whose Abort ends
+// the program. Every handler the user can reach goes through here.
+void runReported(Dialogs& dialogs, const std::function<void()>& command);

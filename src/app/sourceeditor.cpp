@@ -64,6 +64,8 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent), m_lexer(new
     m_baseFont = QFont(QStringLiteral("Courier New"));
     m_baseFont.setStyleHint(QFont::TypeWriter);
     m_baseFont.setFixedPitch(true);
+    m_direct = reinterpret_cast<DirectFunction>(SendScintillaPtrResult(SCI_GETDIRECTFUNCTION));
+    m_directPointer = SendScintillaPtrResult(SCI_GETDIRECTPOINTER);
     static const bool factoryInstalled = (QAccessible::installFactory(plainEditorAccessible), true);
     Q_UNUSED(factoryInstalled);
     setUtf8(true);
@@ -341,6 +343,16 @@ QByteArrayView SourceEditor::bytes() const
 {
     const auto* data = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     return QByteArrayView(data, byteLength());
+}
+
+QByteArrayView SourceEditor::bytesFrom(qsizetype start) const
+{
+    const qsizetype length = byteLength();
+    if (start >= length)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(
+        m_direct(m_directPointer, SCI_GETRANGEPOINTER, uintptr_t(start), intptr_t(length - start)));
+    return QByteArrayView(text, length - start);
 }
 
 qsizetype SourceEditor::byteLength() const

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <Qsci/qsciscintilla.h>
 #include <array>
+#include <cstdint>
 
 class JavaLexer;
 
@@ -31,6 +32,11 @@ public:
 
     // The whole text, without a copy. Valid until the next edit.
     QByteArrayView bytes() const;
+    // The text from start to its end, without a copy. Unlike bytes(), it
+    // leaves Scintilla's gap where it is: right after an edit at start it
+    // moves nothing, which keeps a run of edits from the front to the back
+    // of the text linear.
+    QByteArrayView bytesFrom(qsizetype start) const;
     qsizetype byteLength() const;
     // Whether the text has lines; an empty text may hold one empty line.
     bool hasLines() const { return m_hasLines || byteLength() > 0; }
@@ -108,6 +114,11 @@ private:
     void setBookmark(int n);
     void shiftSelectedLines(int columns);
 
+    // Scintilla's direct call: unlike SendScintilla it returns a pointer
+    // together with arguments on every platform.
+    using DirectFunction = intptr_t (*)(void*, unsigned int, uintptr_t, intptr_t);
+    DirectFunction m_direct = nullptr;
+    void* m_directPointer = nullptr;
     JavaLexer* m_lexer;
     QFont m_baseFont;
     int m_fontSize = StartFontSize;

@@ -87,17 +87,7 @@ void TTMainForm::FormCreate()
 
 void TTMainForm::guarded(const std::function<void()>& command)
 {
-    QString message;
-    try {
-        command();
-        return;
-    } catch (const CommandError& e) {
-        message = e.message();
-    } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
-    }
-    if (m_dialogs.ErrorBox(errorBoxText(message)) == ModalResult::Abort)
-        QCoreApplication::exit(1);
+    runReported(m_dialogs, command);
 }
 
 void TTMainForm::connectActions()

@@ -7,7 +7,6 @@
 #include "search/replacedialog.h"
 #include "search/searchstate.h"
 
-#include <QCoreApplication>
 #include <limits>
 
 namespace {
@@ -19,21 +18,30 @@ const QString ReplaceCaption = QStringLiteral("Replace");
 }  // namespace
 
 SearchController::SearchController(SourceEditor& editor, Dialogs& dialogs, QWidget* parent)
-    : m_editor(editor),
-      m_dialogs(dialogs),
-      m_findDialog(new FindDialog(parent)),
-      m_replaceDialog(new ReplaceDialog(parent))
+    : m_editor(editor), m_dialogs(dialogs), m_parent(parent)
 {
-    m_direct = reinterpret_cast<DirectFunction>(
-        m_editor.SendScintillaPtrResult(QsciScintillaBase::SCI_GETDIRECTFUNCTION));
-    m_directPointer = m_editor.SendScintillaPtrResult(QsciScintillaBase::SCI_GETDIRECTPOINTER);
+}
 
-    QObject::connect(m_findDialog, &FindDialog::find, m_findDialog,
-                     [this] { guarded([this] { FindDialog1Find(); }); });
-    QObject::connect(m_replaceDialog, &ReplaceDialog::find, m_replaceDialog,
-                     [this] { guarded([this] { ReplaceDialog1Find(); }); });
-    QObject::connect(m_replaceDialog, &ReplaceDialog::replace, m_replaceDialog,
-                     [this] { guarded([this] { ReplaceDialog1Replace(); }); });
+FindDialog& SearchController::findDialog()
+{
+    if (!m_findDialog) {
+        m_findDialog = new FindDialog(m_parent);
+        QObject::connect(m_findDialog, &FindDialog::find, m_findDialog,
+                         [this] { guarded([this] { FindDialog1Find(); }); });
+    }
+    return *m_findDialog;
+}
+
+ReplaceDialog& SearchController::replaceDialog()
+{
+    if (!m_replaceDialog) {
+        m_replaceDialog = new ReplaceDialog(m_parent);
+        QObject::connect(m_replaceDialog, &ReplaceDialog::find, m_replaceDialog,
+                         [this] { guarded([this] { ReplaceDialog1Find(); }); });
+        QObject::connect(m_replaceDialog, &ReplaceDialog::replace, m_replaceDialog,
+                         [this] { guarded([this] { ReplaceDialog1Replace(); }); });
+    }
+    return *m_replaceDialog;
 }
 
 SearchController::~SearchController()
@@ -46,34 +54,34 @@ SearchController::~SearchController()
 void SearchController::findMenuItemClick()
 {
     search::FPos = 0;
-    m_findDialog->execute();
+    findDialog().execute();
 }
 
 void SearchController::replaceMenuItemClick()
 {
     search::FPos = 0;
-    m_replaceDialog->execute();
+    replaceDialog().execute();
 }
 
 void SearchController::FindDialog1Find()
 {
-    const SearchPattern pattern(m_findDialog->findText().toUtf8(), m_findDialog->caseSensitivity());
+    const SearchPattern pattern(findDialog().findText().toUtf8(), findDialog().caseSensitivity());
     searchStep(pattern, FindCaption, StepMode::Interactive);
 }
 
 void SearchController::ReplaceDialog1Find()
 {
-    const SearchPattern pattern(m_replaceDialog->findText().toUtf8(), m_replaceDialog->caseSensitivity());
+    const SearchPattern pattern(replaceDialog().findText().toUtf8(), replaceDialog().caseSensitivity());
     searchStep(pattern, ReplaceCaption,
-               m_replaceDialog->command() == ReplaceCommand::ReplaceAll ? StepMode::Silent : StepMode::Interactive);
+               replaceDialog().command() == ReplaceCommand::ReplaceAll ? StepMode::Silent : StepMode::Interactive);
 }
 
 void SearchController::ReplaceDialog1Replace()
 {
-    const bool all = m_replaceDialog->command() == ReplaceCommand::ReplaceAll;
-    const QByteArray replacement = m_replaceDialog->replaceText().toUtf8();
+    const bool all = replaceDialog().command() == ReplaceCommand::ReplaceAll;
+    const QByteArray replacement = replaceDialog().replaceText().toUtf8();
     // Prepared once: a replace all runs its search step once a replacement.
-    const SearchPattern pattern(m_replaceDialog->findText().toUtf8(), m_replaceDialog->caseSensitivity());
+    const SearchPattern pattern(replaceDialog().findText().toUtf8(), replaceDialog().caseSensitivity());
 
     qint32 replaceCount = 0;
     if (!search::Found) {
@@ -118,7 +126,7 @@ std::optional<TextMatch> SearchController::searchStep(const SearchPattern& patte
     search::Found = false;
     const qsizetype length = m_editor.byteLength();
     const qint32 start = search::remainderStart(length, search::FPos);
-    const std::optional<TextMatch> match = search::searchFrom(textFrom(start, length), start, pattern);
+    const std::optional<TextMatch> match = search::searchFrom(m_editor.bytesFrom(start), start, pattern);
     if (!match) {
         if (mode == StepMode::Interactive)
             m_dialogs.MessageBox(NotFoundText, caption, MessageBoxFlags::Ok | MessageBoxFlags::IconWarning);
@@ -161,34 +169,9 @@ void SearchController::focusEditor()
     m_editor.setFocus(Qt::OtherFocusReason);
 }
 
-// The editor text from start to its end, without a copy. Asking for the
-// whole text would move Scintilla's gap to the end of the buffer, a move of
-// everything behind the last edit; after a replacement the gap already
-// stands at start, so this moves nothing and a replace all stays linear.
-QByteArrayView SearchController::textFrom(qint32 start, qsizetype length) const
-{
-    if (start >= length)
-        return {};
-    if (!m_direct)
-        return m_editor.bytes().sliced(start);
-    const auto* text = reinterpret_cast<const char*>(
-        m_direct(m_directPointer, QsciScintillaBase::SCI_GETRANGEPOINTER, uintptr_t(start), intptr_t(length - start)));
-    return QByteArrayView(text, length - start);
-}
-
 // The dialogs' buttons are no menu commands, so the main window's report of
 // a failed command does not reach them; report it the same way here.
 void SearchController::guarded(const std::function<void()>& handler)
 {
-    QString message;
-    try {
-        handler();
-        return;
-    } catch (const CommandError& e) {
-        message = e.message();
-    } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
-    }
-    if (m_dialogs.ErrorBox(errorBoxText(message)) == ModalResult::Abort)
-        QCoreApplication::exit(1);
+    runReported(m_dialogs, handler);
 }

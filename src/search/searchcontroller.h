@@ -34,8 +34,10 @@ public:
     void ReplaceDialog1Find();
     void ReplaceDialog1Replace();
 
-    FindDialog& findDialog() const { return *m_findDialog; }
-    ReplaceDialog& replaceDialog() const { return *m_replaceDialog; }
+    // Made on first use: most sessions never search, and start-up need not
+    // build them.
+    FindDialog& findDialog();
+    ReplaceDialog& replaceDialog();
 
 private:
     enum class StepMode {
@@ -46,16 +48,11 @@ private:
     std::optional<TextMatch> searchStep(const SearchPattern& pattern, const QString& caption, StepMode mode);
     void makeReplacement(const TextMatch& occurrence, QByteArrayView replacement);
     void focusEditor();
-    QByteArrayView textFrom(qint32 start, qsizetype length) const;
     void guarded(const std::function<void()>& handler);
 
     SourceEditor& m_editor;
     Dialogs& m_dialogs;
+    QWidget* m_parent;
     QPointer<FindDialog> m_findDialog;
     QPointer<ReplaceDialog> m_replaceDialog;
-    // Scintilla's direct call, which can return a pointer together with
-    // arguments on every platform.
-    using DirectFunction = intptr_t (*)(void*, unsigned int, uintptr_t, intptr_t);
-    DirectFunction m_direct = nullptr;
-    void* m_directPointer = nullptr;
 };
