@@ -27,21 +27,6 @@ namespace {
 
 QElapsedTimer sinceStart;
 
-class OpenOnlyDialogs : public Dialogs {
-public:
-    QString path;
-    void ShowMessage(const QString&) override {}
-    ModalResult MessageDlg(const QString&, QuestionButtons) override { return ModalResult::No; }
-    ModalResult MessageBox(const QString&, const QString&, int) override { return ModalResult::Ok; }
-    bool InputQuery(const QString&, const QString&, QString&) override { return false; }
-    std::optional<QString> FileDialog(const FileDialogRequest&) override { return path; }
-    ModalResult ErrorBox(const QString& text) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        std::exit(1);
-    }
-};
-
 // One window under test: the IDE's or the bare one.
 struct Subject {
     virtual ~Subject() = default;
@@ -52,7 +37,7 @@ struct Subject {
 };
 
 struct IdeSubject : Subject {
-    OpenOnlyDialogs dialogs;
+    bench::QuietDialogs dialogs;
     std::unique_ptr<Shell> shell = makePlatformShell();
     TTMainForm form{dialogs, *shell};
     QWidget* window() override { return &form; }

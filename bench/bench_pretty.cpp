@@ -2,7 +2,8 @@
 // text being in the editor, next to `a68g --pretty-print` alone on the same
 // file, for generated valid programs of about 100, 1000 and 5000 lines
 // (a68g's default heap refuses programs much past 6000). Median of 7 runs.
-#include "app/dialogs.h"
+#include "benchutil.h"
+
 #include "app/idestate.h"
 #include "app/tt_mainform.h"
 #include "document/document.h"
@@ -24,29 +25,6 @@
 namespace {
 
 constexpr int Runs = 7;
-
-// Answers OK at once and notes when the wait message was answered.
-class TimingDialogs : public Dialogs {
-public:
-    QElapsedTimer okPressed;
-    QString lastMessage;
-    void ShowMessage(const QString& text) override
-    {
-        lastMessage = text;
-        if (text == QLatin1String(PrettyWaitMsg))
-            okPressed.start();
-    }
-    ModalResult MessageDlg(const QString&, QuestionButtons) override { return ModalResult::No; }
-    ModalResult MessageBox(const QString&, const QString&, int) override { return ModalResult::Ok; }
-    bool InputQuery(const QString&, const QString&, QString&) override { return false; }
-    std::optional<QString> FileDialog(const FileDialogRequest&) override { return path; }
-    ModalResult ErrorBox(const QString& text) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        std::exit(1);
-    }
-    QString path;
-};
 
 // A valid program of `lines` lines. The statements are kept light: a68g's
 // default heap refuses about 3500 lines of loops and procedures.
@@ -99,7 +77,15 @@ int main(int argc, char* argv[])
         }
 
         QDir::setCurrent(dir.filePath("ide"));
-        TimingDialogs dialogs;
+        // OK is answered at once; the clock starts when the wait message is.
+        QElapsedTimer okPressed;
+        QString lastMessage;
+        bench::QuietDialogs dialogs;
+        dialogs.onMessage = [&](const QString& text) {
+            lastMessage = text;
+            if (text == QLatin1String(PrettyWaitMsg))
+                okPressed.start();
+        };
         const std::unique_ptr<Shell> shell = makePlatformShell();
         TTMainForm form(dialogs, *shell);
         form.state().A68Compiler = a68g;
@@ -124,8 +110,8 @@ int main(int argc, char* argv[])
             // last run's reformatted one.
             form.openMenuItemClick();
             form.newUnitpp()->click();
-            ideMs.push_back(dialogs.okPressed.nsecsElapsed() / 1e6);
-            if (dialogs.lastMessage != QLatin1String(PrettyDoneMsg)) {
+            ideMs.push_back(okPressed.nsecsElapsed() / 1e6);
+            if (lastMessage != QLatin1String(PrettyDoneMsg)) {
                 std::fprintf(stderr, "not prettified: %d lines\n", lines);
                 return 1;
             }

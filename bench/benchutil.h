@@ -3,6 +3,8 @@
 // peak-memory figure stands alone.
 #pragma once
 
+#include "app/dialogs.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <functional>
 
 #ifndef Q_OS_WIN
 #include <sys/resource.h>
@@ -59,6 +62,29 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
         std::exit(1);
     }
 }
+
+// Dialogs that answer at once: a file dialog gives `path`, a question No,
+// and a failed command ends the benchmark. `onMessage` sees every
+// ShowMessage text.
+class QuietDialogs : public Dialogs {
+public:
+    QString path;
+    std::function<void(const QString&)> onMessage;
+    void ShowMessage(const QString& text) override
+    {
+        if (onMessage)
+            onMessage(text);
+    }
+    ModalResult MessageDlg(const QString&, QuestionButtons) override { return ModalResult::No; }
+    ModalResult MessageBox(const QString&, const QString&, int) override { return ModalResult::Ok; }
+    bool InputQuery(const QString&, const QString&, QString&) override { return false; }
+    std::optional<QString> FileDialog(const FileDialogRequest&) override { return path; }
+    ModalResult ErrorBox(const QString& text) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::exit(1);
+    }
+};
 
 // Runs this program again with `args`; returns what the child printed.
 inline QString runChild(const QStringList& args)

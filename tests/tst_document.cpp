@@ -14,19 +14,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 struct Fixture {
     QTemporaryDir dir;
     SourceEditor editor;
@@ -46,7 +33,7 @@ struct Fixture {
     // A named document with text, saved and then edited.
     void namedAndEdited(const QString& name)
     {
-        writeFile(path(name), "old\r\n");
+        QVERIFY(writeFile(path(name), "old\r\n"));
         dialogs.files.push_back(path(name));
         doc.Open();
         doc.DoSaveFile();
@@ -116,7 +103,7 @@ private slots:
     void newProgramAfterNamedDocumentUnnamesIt()
     {
         Fixture f;
-        writeFile(f.path("a.a68"), "x\n");
+        QVERIFY(writeFile(f.path("a.a68"), "x\n"));
         f.dialogs.files.push_back(f.path("a.a68"));
         f.doc.Open();
         f.dialogs.answers.push_back(ModalResult::No);
@@ -130,7 +117,7 @@ private slots:
     void openLoadsAndMarksModified()
     {
         Fixture f;
-        writeFile(f.path("hello.a68"), "a\nb\rc");
+        QVERIFY(writeFile(f.path("hello.a68"), "a\nb\rc"));
         f.dialogs.files.push_back(f.path("hello.a68"));
         f.doc.Open();
         QCOMPARE(f.editor.bytes(), QByteArrayView("a\r\nb\r\nc"));
@@ -179,7 +166,7 @@ private slots:
         f.doc.setInitialDir("/start");
         QDir(f.dir.path()).mkdir("o");
         QDir(f.dir.path()).mkdir("s");
-        writeFile(f.path("o/x.a68"), "x");
+        QVERIFY(writeFile(f.path("o/x.a68"), "x"));
         f.dialogs.files.push_back(f.path("o/x.a68"));
         f.doc.Open();
         f.dialogs.files.push_back(f.path("s/y.a68"));
@@ -231,7 +218,7 @@ private slots:
         QFETCH(int, overwrite);
         QFETCH(QString, written);
         Fixture f;
-        writeFile(f.path("other.a68"), "other\r\n");
+        QVERIFY(writeFile(f.path("other.a68"), "other\r\n"));
         f.namedAndEdited(name);
         const QByteArray text = fileBytesFromEditorForTest(f.editor);
         f.dialogs.clear();
@@ -370,7 +357,7 @@ private slots:
         Fixture f;
         f.type("text");
         if (target == "ro.a68") {
-            writeFile(f.path(target), "keep\r\n");
+            QVERIFY(writeFile(f.path(target), "keep\r\n"));
             QFile::setPermissions(f.path(target), QFileDevice::ReadOwner);
             f.dialogs.answers.push_back(ModalResult::Yes);
         }
@@ -402,7 +389,7 @@ private slots:
     {
         QFETCH(QByteArray, file);
         Fixture f;
-        writeFile(f.path("in.a68"), file);
+        QVERIFY(writeFile(f.path("in.a68"), file));
         f.dialogs.files.push_back(f.path("in.a68"));
         f.doc.Open();
         f.doc.DoSaveFile();

@@ -42,12 +42,6 @@ QByteArray normalized(const QByteArray& file)
     return out;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 }  // namespace
 
 class TestDocumentFile : public QObject {

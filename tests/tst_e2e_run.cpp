@@ -18,12 +18,8 @@ private slots:
 QTEST_GUILESS_MAIN(TestE2eRun)
 #else
 
-// GCC 12 takes the optional<QString> copied out of the fake's queue for
-// uninitialised once this file's main inlines it: a false alarm.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "fakedialogs.h"
-#pragma GCC diagnostic pop
+#include "testutil.h"
 #include "toolchain/platformshell.h"
 #include "toolchain/terminal.h"
 
@@ -44,22 +40,6 @@ QTEST_GUILESS_MAIN(TestE2eRun)
 namespace {
 
 QString displayName;  // ":N" of the Xvfb started by main, empty when none
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool processAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray s = stat.readAll();
-    const int close = s.lastIndexOf(')');
-    return close > 0 && s.mid(close + 2, 1) != "Z";
-}
 
 // The platform's shell, noting which console it started.
 class RecordingShell : public Shell {

@@ -7,6 +7,7 @@
 #include "app/tt_mainform.h"
 #include "document/document.h"
 #include "fakedialogs.h"
+#include "testutil.h"
 #include "toolchain/platformshell.h"
 #include "toolchain/scriptwait.h"
 #include "toolchain/terminal.h"
@@ -27,23 +28,6 @@
 #include <signal.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QString a68g()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("a68g"));
-}
 
 // Writes its arguments after the interpreter's own, one a line, to out.txt
 // in the current directory.
@@ -160,16 +144,6 @@ struct Ide {
     }
     void setEditorText(const QByteArray& text) { editor().setDocumentText(text, true); }
 };
-
-bool processAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray s = stat.readAll();
-    const int close = s.lastIndexOf(')');
-    return close > 0 && s.mid(close + 2, 1) != "Z";
-}
 
 // A stand-in for a68g, named like it, that runs the given sh body.
 QString fakeCompiler(const QString& folder, const QByteArray& body)

@@ -4,6 +4,7 @@
 #include "toolchain/replacein.h"
 #include "toolchain/scripts.h"
 #include "toolchain/terminal.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,27 +16,6 @@
 #ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QString a68g()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("a68g"));
-}
-
-}  // namespace
 
 class TestToolchainScripts : public QObject {
     Q_OBJECT
