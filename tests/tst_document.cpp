@@ -1,6 +1,7 @@
 // The document: naming, title, new/open/save/save as and the close question,
 // with a real editor, real files and scripted answers.
 #include "app/commanderror.h"
+#include "app/progress.h"
 #include "app/sourceeditor.h"
 #include "document/document.h"
 #include "document/documentpath.h"
@@ -14,14 +15,27 @@
 
 namespace {
 
+// Notes every step a long read or write reports.
+struct RecordingProgress : Progress {
+    explicit RecordingProgress(QList<QPair<qint64, qint64>>& steps) : steps(steps) {}
+    void advance(qint64 done, qint64 total) override { steps.append({done, total}); }
+    QList<QPair<qint64, qint64>>& steps;
+};
+
 struct Fixture {
+    QStringList progressLabels;
+    QList<QPair<qint64, qint64>> progressSteps;
     QTemporaryDir dir;
     SourceEditor editor;
     FakeDialogs dialogs;
     QString title;
     int listClears = 0;
     Document doc{editor, dialogs,
-                 Document::Hooks{[this](const QString& t) { title = t; }, [this] { ++listClears; }, [] {}}};
+                 Document::Hooks{[this](const QString& t) { title = t; }, [this] { ++listClears; }, [] {},
+                                 [this](const QString& label) {
+                                     progressLabels << label;
+                                     return std::make_unique<RecordingProgress>(progressSteps);
+                                 }}};
 
     Fixture() { doc.ClearEditWin(); }
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -394,6 +408,27 @@ private slots:
         f.doc.Open();
         f.doc.DoSaveFile();
         QTEST(readAll(f.path("in.a68")), "saved");
+    }
+
+    void largeFilesReportProgress()
+    {
+        Fixture f;
+        const QByteArray big = QByteArray(10 << 20, 'x') + "\n" + QByteArray(9 << 20, 'y');
+        QVERIFY(writeFile(f.path("big.a68"), big));
+        f.dialogs.files.push_back(f.path("big.a68"));
+        f.doc.Open();
+        QCOMPARE(f.progressLabels, QStringList{"Opening big.a68"});
+        QVERIFY(f.progressSteps.size() >= 4);
+        QCOMPARE(f.progressSteps.last(), (QPair<qint64, qint64>(big.size(), big.size())));
+        for (int i = 1; i < f.progressSteps.size(); ++i)
+            QVERIFY(f.progressSteps[i].first > f.progressSteps[i - 1].first);
+
+        f.progressSteps.clear();
+        f.doc.DoSaveFile();
+        QCOMPARE(f.progressLabels.last(), QString("Saving big.a68"));
+        QVERIFY(f.progressSteps.size() >= 2);
+        QCOMPARE(f.progressSteps.last().first, f.editor.byteLength() + 2);  // and the final line end
+        QCOMPARE(readAll(f.path("big.a68")).size(), big.size() + 3);  // LF became CR LF, and the last line end
     }
 
     void saveFailureInCloseQuestionKeepsTheDocument()

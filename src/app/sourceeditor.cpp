@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPalette>
@@ -386,7 +387,7 @@ void SourceEditor::setDocumentText(QByteArrayView editorText, bool hasLines)
     resetDocumentState();
 }
 
-void SourceEditor::loadFile(const QString& path)
+void SourceEditor::loadFile(const QString& path, Progress* progress)
 {
     m_loading = true;
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
@@ -403,18 +404,14 @@ void SourceEditor::loadFile(const QString& path)
                 started = true;
             }
             SendScintilla(SCI_APPENDTEXT, piece.size(), piece.data());
-        });
+        }, progress);
         if (!started)
             SendScintilla(SCI_CLEARALL);
+    } catch (const std::bad_alloc&) {
+        abandonLoad(started);
+        throw CommandError(QStringLiteral("Not enough memory to open file \"%1\"").arg(QDir::toNativeSeparators(path)));
     } catch (...) {
-        if (started) {
-            // A read that failed half-way: show nothing rather than a part.
-            SendScintilla(SCI_CLEARALL);
-            m_hasLines = false;
-            resetDocumentState();
-        }
-        SendScintilla(SCI_SETUNDOCOLLECTION, 1);
-        m_loading = false;
+        abandonLoad(started);
         throw;
     }
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
@@ -422,9 +419,21 @@ void SourceEditor::loadFile(const QString& path)
     resetDocumentState();
 }
 
-void SourceEditor::saveFile(const QString& path) const
+// A load that failed half-way shows nothing rather than a part.
+void SourceEditor::abandonLoad(bool started)
 {
-    writeDocumentFile(path, bytes(), hasLines());
+    if (started) {
+        SendScintilla(SCI_CLEARALL);
+        m_hasLines = false;
+        resetDocumentState();
+    }
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    m_loading = false;
+}
+
+void SourceEditor::saveFile(const QString& path, Progress* progress) const
+{
+    writeDocumentFile(path, bytes(), hasLines(), progress);
 }
 
 bool SourceEditor::isDocumentModified() const

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class JavaLexer;
+class Progress;
 
 class SourceEditor : public QsciScintilla {
     Q_OBJECT
@@ -44,9 +45,10 @@ public:
     // Replaces the whole text, dropping the undo history, change bars and
     // bookmarks; the caret and the view go to the start.
     void setDocumentText(QByteArrayView editorText, bool hasLines);
-    // Same, streamed from a file; throws CommandError when it cannot be read.
-    void loadFile(const QString& path);
-    void saveFile(const QString& path) const;
+    // Same, streamed from a file; throws CommandError when it cannot be read
+    // or memory runs out (the editor is then empty).
+    void loadFile(const QString& path, Progress* progress = nullptr);
+    void saveFile(const QString& path, Progress* progress = nullptr) const;
 
     // The modified flag: set by every edit, by setDocumentModified(true),
     // cleared by setDocumentModified(false).
@@ -93,6 +95,7 @@ private:
     void trimTrailingSpaces(int line);
     void markBrackets();
     void resetDocumentState();
+    void abandonLoad(bool started);
 
     // Commands Scintilla has no key command for.
     void openLine();

@@ -2,6 +2,7 @@
 
 #include "app/appicon.h"
 #include "app/commanderror.h"
+#include "app/progressdialog.h"
 #include "app/dialogs.h"
 #include "app/settingsfile.h"
 #include "app/sourceeditor.h"
@@ -42,7 +43,8 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
         *ui->editWin, m_dialogs,
         Document::Hooks{[this](const QString& title) { setWindowTitle(title); },
                         [this] { ui->errorListBox->clear(); },
-                        [this] { ui->editWin->setFocus(); }});
+                        [this] { ui->editWin->setFocus(); },
+                        [this](const QString& label) { return std::make_unique<ProgressDialog>(this, label); }});
     m_search = std::make_unique<SearchController>(*ui->editWin, m_dialogs, this);
     m_toolchain = std::make_unique<Toolchain>(*m_document, *ui->editWin, m_state, m_dialogs, m_shell,
                                               Toolchain::Hooks{[this] { ui->errorListBox->clear(); },

@@ -1,5 +1,6 @@
 #include "document/document.h"
 
+#include "app/progress.h"
 #include "app/sourceeditor.h"
 #include "document/documentpath.h"
 
@@ -26,6 +27,11 @@ void Document::ClearEditWin()
 void Document::setInitialDir(const QString& folder)
 {
     m_openDir = m_saveDir = folder;
+}
+
+std::unique_ptr<Progress> Document::progress(const QString& label) const
+{
+    return m_hooks.progress ? m_hooks.progress(label) : nullptr;
 }
 
 bool Document::isUntouchedNewProgram() const
@@ -97,7 +103,7 @@ void Document::DoSaveFile()
 {
     if (m_fileNameWithPath.isEmpty())
         return;
-    m_editor.saveFile(m_fileNameWithPath);
+    m_editor.saveFile(m_fileNameWithPath, progress(QStringLiteral("Saving %1").arg(fileNamePart(m_fileNameWithPath))).get());
     m_editor.setDocumentModified(false);
 }
 
@@ -130,7 +136,7 @@ void Document::LoadText(const QString& path)
 {
     const bool hadText = m_editor.byteLength() > 0;
     try {
-        m_editor.loadFile(path);
+        m_editor.loadFile(path, progress(QStringLiteral("Opening %1").arg(fileNamePart(path))).get());
     } catch (...) {
         // A read that failed half-way leaves the editor empty; unname the
         // document so that no save can write that over its file.

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
+
+class Progress;
 
 class SourceEditor;
 
@@ -22,6 +25,8 @@ public:
         std::function<void(const QString&)> setTitle;
         std::function<void()> clearList;      // empties the list under the editor
         std::function<void()> focusEditor;
+        // Progress for reading or writing the file; may be empty.
+        std::function<std::unique_ptr<Progress>(const QString& label)> progress;
     };
 
     Document(SourceEditor& editor, Dialogs& dialogs, Hooks hooks);
@@ -49,6 +54,7 @@ public:
 
 private:
     bool isUntouchedNewProgram() const;
+    std::unique_ptr<Progress> progress(const QString& label) const;
 
     SourceEditor& m_editor;
     Dialogs& m_dialogs;

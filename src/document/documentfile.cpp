@@ -1,6 +1,7 @@
 #include "document/documentfile.h"
 
 #include "app/commanderror.h"
+#include "app/progress.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,11 +103,13 @@ QByteArray fileBytesFromEditor(QByteArrayView editorText, bool hasLines)
     return out;
 }
 
-bool readDocumentFile(const QString& path, const std::function<void(QByteArrayView)>& sink)
+bool readDocumentFile(const QString& path, const std::function<void(QByteArrayView)>& sink, Progress* progress)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         throw unableToOpen(QDir::toNativeSeparators(path));
+    const qint64 total = file.size();
+    qint64 done = 0;
     LineEndNormalizer normalizer;
     QByteArray chunk(ChunkSize, Qt::Uninitialized);
     QByteArray converted;
@@ -119,18 +122,29 @@ bool readDocumentFile(const QString& path, const std::function<void(QByteArrayVi
         converted.clear();
         normalizer.feed(QByteArrayView(chunk.constData(), n), converted);
         sink(converted);
+        done += n;
+        if (progress)
+            progress->advance(done, total);
     }
     return normalizer.hasLines();
 }
 
-void writeDocumentFile(const QString& path, QByteArrayView editorText, bool hasLines)
+void writeDocumentFile(const QString& path, QByteArrayView editorText, bool hasLines, Progress* progress)
 {
     QSaveFile file(path);
     bool ok = !path.isEmpty() && file.open(QIODevice::WriteOnly);
+    qint64 written = 0;
     if (ok)
         forEachFilePiece(editorText, hasLines, [&](QByteArrayView piece) {
-            if (ok && file.write(piece.data(), piece.size()) != piece.size())
-                ok = false;
+            // In bounded steps, so that progress is heard on a large text.
+            while (ok && !piece.isEmpty()) {
+                const QByteArrayView step = piece.first(qMin(piece.size(), ChunkSize));
+                ok = file.write(step.data(), step.size()) == step.size();
+                piece = piece.sliced(step.size());
+                written += step.size();
+                if (progress)
+                    progress->advance(written, editorText.size() + 2);
+            }
         });
     if (!ok || !file.commit())
         throw unableToCreate(QDir::toNativeSeparators(path));

@@ -16,6 +16,8 @@
 #include <QString>
 #include <functional>
 
+class Progress;
+
 // Turns file bytes, fed in pieces of any size, into editor text.
 class LineEndNormalizer {
 public:
@@ -43,9 +45,11 @@ QByteArray fileBytesFromEditor(QByteArrayView editorText, bool hasLines);
 
 // Reads the file in pieces and hands each piece of editor text to `sink`;
 // returns hasLines. Throws CommandError "Unable to open file" when the file
-// cannot be opened or read.
-bool readDocumentFile(const QString& path, const std::function<void(QByteArrayView)>& sink);
+// cannot be opened or read. `progress`, when given, hears after each piece.
+bool readDocumentFile(const QString& path, const std::function<void(QByteArrayView)>& sink,
+                      Progress* progress = nullptr);
 
 // Writes through QSaveFile: until the new file is complete the old one stays
 // whole. Throws CommandError "Unable to create file" on any failure.
-void writeDocumentFile(const QString& path, QByteArrayView editorText, bool hasLines);
+void writeDocumentFile(const QString& path, QByteArrayView editorText, bool hasLines,
+                       Progress* progress = nullptr);
