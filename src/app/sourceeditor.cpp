@@ -109,6 +109,10 @@ void SourceEditor::setUpLook()
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
+    // Highlighting the text before a far jump (Ctrl+End in a large file)
+    // would hold the window for seconds; Scintilla does what fits in a
+    // moment and the rest while the user is idle.
+    SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
     setBraceMatching(NoBraceMatch);  // brackets and quotes are marked by markBrackets()
     viewport()->setCursor(Qt::IBeamCursor);
 
