@@ -2,16 +2,8 @@
 // system, Run with its arguments through the real a68g, the pretty printer
 // with the real a68g, and Help. Dialogs are scripted; the run script's
 // terminal is replaced by a shell that runs it with sh and answers its pause.
-#include "app/idestate.h"
-#include "app/sourceeditor.h"
-#include "app/tt_mainform.h"
-#include "document/document.h"
-#include "fakedialogs.h"
-#include "testutil.h"
-#include "toolchain/platformshell.h"
-#include "toolchain/scriptwait.h"
+#include "toolchainfixture.h"
 #include "toolchain/terminal.h"
-#include "toolchain/toolchain.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,128 +31,6 @@ const QByteArray ArgsProgram =
     "  close (f);\r\n"
     "  print ((\"args written\", newline))\r\n"
     "END";
-
-const QByteArray ValidProgram = "BEGIN INT n:=3; FOR i TO n DO print((i,newline)) OD END";
-const QByteArray BadProgram = "BEGIN print(( END";
-
-// A text as saving writes it: every line ended by CR LF.
-QByteArray saved(const QByteArray& text)
-{
-    return text + "\r\n";
-}
-
-// The run script in sh with a key already typed, in place of a terminal;
-// the pretty-print script as the platform runs it.
-class ShShell : public Shell {
-public:
-    bool noTerminal = false;
-    QStringList opened;
-    QStringList consoleScripts;
-    QByteArray consoleOutput;
-    QString consoleDir;
-
-    void OpenDocument(const QString& path) override { opened << path; }
-    std::optional<qint64> RunInConsole(const QString& scriptPath) override
-    {
-        consoleScripts << scriptPath;
-        if (noTerminal)
-            return std::nullopt;
-        consoleDir = QDir::currentPath();
-        QProcess sh;
-        sh.setProcessChannelMode(QProcess::MergedChannels);
-        sh.start("sh", {scriptPath});
-        if (!sh.waitForStarted(10000))
-            return std::nullopt;
-        sh.write("\n");
-        sh.closeWriteChannel();
-        sh.waitForFinished(60000);
-        consoleOutput = sh.readAll();
-        return sh.processId();
-    }
-    std::unique_ptr<QProcess> StartScript(const QString& scriptPath) override
-    {
-        return m_platform->StartScript(scriptPath);
-    }
-    void KillScript(QProcess& process) override { m_platform->KillScript(process); }
-
-private:
-    std::unique_ptr<Shell> m_platform = makePlatformShell();
-};
-
-// Notes the editor's text and the edit value each message finds.
-class WatchingDialogs : public FakeDialogs {
-public:
-    SourceEditor* editor = nullptr;
-    QList<QByteArray> editorAtMessage;
-    QStringList inputStartValues;
-
-    void ShowMessage(const QString& text) override
-    {
-        editorAtMessage << (editor ? editor->bytes().toByteArray() : QByteArray());
-        FakeDialogs::ShowMessage(text);
-    }
-    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override
-    {
-        inputStartValues << value;
-        return FakeDialogs::InputQuery(caption, prompt, value);
-    }
-};
-
-// The IDE started in its own folder "ide" (optionally with a settings file),
-// documents in other folders of the same temporary folder.
-struct Ide {
-    QTemporaryDir dir;
-    WatchingDialogs dialogs;
-    ShShell shell;
-    std::unique_ptr<TTMainForm> form;
-
-    explicit Ide(const QByteArray& settings = QByteArray())
-    {
-        QDir(dir.path()).mkpath("ide");
-        if (!settings.isNull())
-            writeFile(dir.filePath("ide/a68.ini"), settings);
-        QDir::setCurrent(dir.filePath("ide"));
-        form = std::make_unique<TTMainForm>(dialogs, shell);
-        dialogs.editor = form->editWin();
-    }
-    ~Ide() { QDir::setCurrent(QDir::tempPath()); }
-
-    QString path(const QString& rel) const { return dir.filePath(rel); }
-    IdeState& state() { return form->state(); }
-    Toolchain& toolchain() { return form->toolchain(); }
-    SourceEditor& editor() { return *form->editWin(); }
-    QByteArray editorText() { return editor().bytes().toByteArray(); }
-
-    // A document opened from disk, as Open does.
-    QString open(const QString& rel, const QByteArray& text)
-    {
-        const QString file = path(rel);
-        QDir().mkpath(QFileInfo(file).path());
-        writeFile(file, text);
-        dialogs.files.push_back(file);
-        form->openMenuItemClick();
-        dialogs.clear();
-        return file;
-    }
-    void setEditorText(const QByteArray& text) { editor().setDocumentText(text, true); }
-};
-
-// A stand-in for a68g, named like it, that runs the given sh body.
-QString fakeCompiler(const QString& folder, const QByteArray& body)
-{
-    const QString path = folder + "/a68g-fake";
-    writeFile(path, "#!/bin/sh\n" + body);
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-    return path;
-}
-
-QProgressDialog* waitDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(ScriptWait::DialogObjectName) && w->isVisible())
-            return qobject_cast<QProgressDialog*>(w);
-    return nullptr;
-}
 
 }  // namespace
 

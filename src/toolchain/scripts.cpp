@@ -109,9 +109,20 @@ QString backupPath(const QString& source)
     return source + QLatin1String(".bak");
 }
 
+QString scriptFolder(ScriptDialect dialect, const QString& source)
+{
+    if (dialect == ScriptDialect::Batch)
+        return folderPart(source);
+    const qsizetype sep = source.lastIndexOf(QLatin1Char('/'));
+    if (sep < 0)
+        return QString();
+    return sep == 0 ? QStringLiteral("/") : source.left(sep);
+}
+
 QString pathInFolder(const QString& folder, const QString& name)
 {
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+    // Off Windows a folder may end in a "\" that belongs to its name.
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
         return folder + name;
     return folder + QDir::separator() + name;
 }

@@ -33,12 +33,14 @@ inline constexpr char BatchPrettyTemplate[] =
     ":done\r\n";
 
 // Same steps; sh echoes no commands, so there is no "echo off", and the
-// values come in already quoted.
+// values come in already quoted. A pretty printer that fails or is killed
+// half-way may leave half an output, which the test after it would take
+// for the reformatted source, so its output goes with it.
 inline constexpr char PosixPrettyTemplate[] =
     "if [ -e bakname ]; then rm -f bakname; fi\n"
     "cp sourcename bakname\n"
     "if [ -e ppfname ]; then rm -f ppfname; fi\n"
-    "a68g-2.8.3.exe --pretty-print sourcename\n"
+    "a68g-2.8.3.exe --pretty-print sourcename || rm -f ppfname\n"
     "if [ ! -e ppfname ]; then\n"
     "  echo\n"
     "  echo FILE COULD NOT BE PRETTIED - MIGHT HAVE SYNTAX ERRORS\n"
@@ -78,6 +80,11 @@ QByteArray prettyScript(ScriptDialect dialect, const QString& a68Compiler, const
 QString prettyOutputPath(const QString& source);
 // The source path with ".bak" added.
 QString backupPath(const QString& source);
+
+// The folder the scripts are written to and run in: for batch files by the
+// IDE's path rules (folderPart); for sh only "/" separates, since "\" and
+// ":" are ordinary characters of a POSIX name.
+QString scriptFolder(ScriptDialect dialect, const QString& source);
 
 // folder and name joined by the native separator, without doubling one
 // that the folder (a root) already ends with.

@@ -17,7 +17,9 @@ public:
     static constexpr char DialogObjectName[] = "scriptWaitDialog";
 
     // Returns when the process has ended, could not start, or the user
-    // pressed Cancel on the wait dialog (window-modal over parent). Ending
-    // the process on Cancel is the caller's business.
+    // pressed Cancel on the wait dialog (shown over parent). Until then no
+    // other window of the application takes the user's input, also before
+    // the dialog shows. Ending the process on Cancel is the caller's
+    // business.
     static Outcome wait(QProcess& process, QWidget* parent, const QString& label);
 };

@@ -101,7 +101,7 @@ void Toolchain::InterpretApplic()
     if (m_hooks.clearList)
         m_hooks.clearList();
     const QString source = m_document.FileNameWithPath();
-    const QString userFileFolder = folderPart(source);
+    const QString userFileFolder = scriptFolder(HostDialect, source);
     m_document.DoSaveFile();
     const QString scriptPath = pathInFolder(userFileFolder, runScriptName(HostDialect));
     writeScript(scriptPath, runScript(HostDialect, m_state.A68Compiler, source, m_state.CommandLineArgs));
@@ -166,7 +166,7 @@ void Toolchain::newUnitppClick()
     // The save of a document that has no name fails as a save to "" would.
     if (source.isEmpty())
         throw unableToCreate(QString());
-    const QString userFileFolder = folderPart(source);
+    const QString userFileFolder = scriptFolder(HostDialect, source);
     m_document.DoSaveFile();
     const QString scriptPath = pathInFolder(userFileFolder, prettyScriptName(HostDialect));
     const QString output = prettyOutputPath(source);
@@ -178,11 +178,11 @@ void Toolchain::newUnitppClick()
         throw CommandError(QStringLiteral("Unable to delete file \"%1\"").arg(QDir::toNativeSeparators(output)));
     makeCurrent(userFileFolder);
 
-    const ScriptWait::Outcome outcome = runPrettyScript(scriptPath);
     // A pretty printer stopped half-way may have left half a file.
-    if (outcome == ScriptWait::Outcome::Cancelled)
+    const bool ranToEnd = runPrettyScript(scriptPath);
+    if (!ranToEnd)
         QFile::remove(output);
-    if (outcome == ScriptWait::Outcome::Finished && QFileInfo(output).isFile()) {
+    if (ranToEnd && QFileInfo(output).isFile()) {
         m_dialogs.ShowMessage(QLatin1String(PrettyDoneMsg));
         m_document.LoadText(output);  // gives the editor the focus and sets the modified flag
     } else {
@@ -191,13 +191,14 @@ void Toolchain::newUnitppClick()
 }
 
 // The editor stays read-only and the commands off until the script has
-// ended or, on Cancel, has been ended.
-ScriptWait::Outcome Toolchain::runPrettyScript(const QString& scriptPath)
+// ended or, on Cancel, has been ended. True when the script ran to its end:
+// not cancelled, and not killed (its own clean-up did not run then).
+bool Toolchain::runPrettyScript(const QString& scriptPath)
 {
     const BusyGuard busy(m_editor, m_hooks.setBusy);
     const std::unique_ptr<QProcess> process = m_shell.StartScript(scriptPath);
     const ScriptWait::Outcome outcome = ScriptWait::wait(*process, m_window, QLatin1String(PrettyWaitLabel));
     if (outcome == ScriptWait::Outcome::Cancelled)
         m_shell.KillScript(*process);
-    return outcome;
+    return outcome == ScriptWait::Outcome::Finished && process->exitStatus() == QProcess::NormalExit;
 }

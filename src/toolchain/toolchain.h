@@ -64,7 +64,7 @@ public:
 
 private:
     void writeScript(const QString& path, const QByteArray& text);
-    ScriptWait::Outcome runPrettyScript(const QString& scriptPath);
+    bool runPrettyScript(const QString& scriptPath);
 
     Document& m_document;
     SourceEditor& m_editor;
