@@ -12,6 +12,7 @@
 // Input: byte 0 the compiler path's length, then the compiler path and the
 // source path, each read as UTF-8.
 #include "toolchain/scripts.h"
+#include "app/commanderror.h"
 #include "fuzzcheck.h"
 
 #include <QByteArray>
@@ -168,13 +169,22 @@ qsizetype nameStart(const QString& path)
     return i;
 }
 
-// Batch files cannot carry a line break inside a quoted argument: a path
-// with one still splits the script's lines (reported). Until the builders
-// refuse such paths the check skips them, unless asked for.
-bool checkBatchLineBreaks()
+// What a batch file cannot carry: a line break would split the line, a
+// double quote would end the quoting.
+bool batchCannotCarry(const QString& path)
 {
-    static const bool strict = qEnvironmentVariableIsSet("ZORVIK_FUZZ_STRICT_BATCH");
-    return strict;
+    return path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('"'));
+}
+
+template <class F>
+bool refused(F build)
+{
+    try {
+        build();
+        return false;
+    } catch (const CommandError&) {
+        return true;
+    }
 }
 
 const QString OrdinaryCompiler = QStringLiteral("/opt/a68g/bin/a68g");
@@ -236,12 +246,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                         {prettyOutputPath(OrdinarySource), output}}));
     }
 
-    // Batch.
+    // Batch: a path it cannot carry is refused; any other comes back whole
+    // and adds no line.
     for (const QString& path : {compiler, source, output}) {
-        const QString value = scriptValue(ScriptDialect::Batch, path);
-        FUZZ_CHECK(undoublePercent(value) == path);
+        if (batchCannotCarry(path)) {
+            FUZZ_CHECK(refused([&] { scriptValue(ScriptDialect::Batch, path); }));
+            continue;
+        }
+        FUZZ_CHECK(undoublePercent(scriptValue(ScriptDialect::Batch, path)) == path);
     }
-    if (checkBatchLineBreaks() || !(compiler.contains(QLatin1Char('\n')) || source.contains(QLatin1Char('\n')))) {
+    if (batchCannotCarry(compiler) || batchCannotCarry(source)) {
+        FUZZ_CHECK(refused([&] { runScript(ScriptDialect::Batch, compiler, source, QString()); }));
+        FUZZ_CHECK(refused([&] { prettyScript(ScriptDialect::Batch, compiler, source); }));
+    } else {
         FUZZ_CHECK(lineCount(runScript(ScriptDialect::Batch, compiler, source, QString()))
                    == lineCount(runScript(ScriptDialect::Batch, OrdinaryCompiler, OrdinarySource, QString())));
         FUZZ_CHECK(lineCount(prettyScript(ScriptDialect::Batch, compiler, source))

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(PathStyle)
+
 namespace {
 
 // Notes every step a long read or write reports.
@@ -64,25 +66,46 @@ private slots:
     void pathPieces_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::addColumn<PathStyle>("style");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("empty") << "" << "" << "" << "Algol68 : []";
-        QTest::newRow("windows path") << "C:\\work\\hello.a68" << "hello.a68" << "C:\\work" << "Algol68 : [hello.a68]";
-        QTest::newRow("no extension") << "D:\\src\\prog" << "prog" << "D:\\src" << "Algol68 : [prog]";
-        QTest::newRow("drive root") << "C:\\x.a68" << "x.a68" << "C:\\" << "Algol68 : [x.a68]";
-        QTest::newRow("posix path") << "/home/u/my prog [2].a68" << "my prog [2].a68" << "/home/u"
-                                    << "Algol68 : [my prog [2].a68]";
-        QTest::newRow("posix root") << "/x.a68" << "x.a68" << "/" << "Algol68 : [x.a68]";
-        QTest::newRow("drive letter only") << "C:x.a68" << "x.a68" << "C:" << "Algol68 : [x.a68]";
-        QTest::newRow("bare name") << "hello.a68" << "hello.a68" << "" << "Algol68 : [hello.a68]";
+        const PathStyle win = PathStyle::Windows, posix = PathStyle::Posix;
+        QTest::newRow("empty") << "" << win << "" << "";
+        QTest::newRow("windows path") << "C:\\work\\hello.a68" << win << "hello.a68" << "C:\\work";
+        QTest::newRow("no extension") << "D:\\src\\prog" << win << "prog" << "D:\\src";
+        QTest::newRow("drive root") << "C:\\x.a68" << win << "x.a68" << "C:\\";
+        QTest::newRow("drive letter only") << "C:x.a68" << win << "x.a68" << "C:";
+        QTest::newRow("slash on windows") << "C:/w/x.a68" << win << "x.a68" << "C:/w";
+        QTest::newRow("bare name") << "hello.a68" << win << "hello.a68" << "";
+        QTest::newRow("posix path") << "/home/u/my prog [2].a68" << posix << "my prog [2].a68" << "/home/u";
+        QTest::newRow("posix root") << "/x.a68" << posix << "x.a68" << "/";
+        QTest::newRow("backslash and colon are name characters off Windows")
+            << "/home/u/a\\b:c.a68" << posix << "a\\b:c.a68" << "/home/u";
+        QTest::newRow("folder with a backslash") << "/tmp/x\\/p.a68" << posix << "p.a68" << "/tmp/x\\";
     }
 
     void pathPieces()
     {
         QFETCH(QString, path);
-        QTEST(fileNamePart(path), "name");
-        QTEST(folderPart(path), "folder");
+        QFETCH(PathStyle, style);
+        QTEST(fileNamePart(path, style), "name");
+        QTEST(folderPart(path, style), "folder");
+    }
+
+    void titleShowsTheFileName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("unnamed") << "" << "Algol68 : []";
+        QTest::newRow("named") << QDir::toNativeSeparators("/w/hello.a68") << "Algol68 : [hello.a68]";
+        QTest::newRow("spaces and brackets") << QDir::toNativeSeparators("/w/my prog [2].a68")
+                                             << "Algol68 : [my prog [2].a68]";
+        QTest::newRow("no extension") << QDir::toNativeSeparators("/src/prog") << "Algol68 : [prog]";
+    }
+
+    void titleShowsTheFileName()
+    {
+        QFETCH(QString, path);
         QTEST(windowTitle(path), "title");
     }
 

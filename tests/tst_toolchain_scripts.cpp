@@ -1,6 +1,7 @@
 // The plain pieces under the toolchain commands: ReplaceIn, the script texts
 // (batch files byte for byte, sh scripts through a real sh), the pretty
 // printer's output name against the real a68g, and the terminal search.
+#include "app/commanderror.h"
 #include "toolchain/replacein.h"
 #include "toolchain/scripts.h"
 #include "toolchain/terminal.h"
@@ -75,6 +76,23 @@ private slots:
         QFETCH(QString, args);
         QFETCH(QByteArray, bytes);
         QCOMPARE(runScript(ScriptDialect::Batch, compiler, source, args), bytes);
+    }
+
+    void batchRefusesWhatItCannotCarry_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("line feed") << "C:\\a\nb.a68";
+        QTest::newRow("carriage return") << "C:\\a\rb.a68";
+        QTest::newRow("double quote") << "C:\\x\"&del *.*&\".a68";
+    }
+
+    void batchRefusesWhatItCannotCarry()
+    {
+        QFETCH(QString, source);
+        QVERIFY_THROWS_EXCEPTION(CommandError, runScript(ScriptDialect::Batch, "C:\\a68g.exe", source, QString()));
+        QVERIFY_THROWS_EXCEPTION(CommandError, prettyScript(ScriptDialect::Batch, "C:\\a68g.exe", source));
+        // The sh scripts carry every one of them.
+        QVERIFY(runScript(ScriptDialect::Posix, "/usr/bin/a68g", source, QString()).contains(source.toUtf8()));
     }
 
     void batchPrettyScript_data()

@@ -2,9 +2,11 @@
 
 namespace {
 
-int lastSeparator(const QString& path)
+int lastSeparator(const QString& path, PathStyle style)
 {
-    for (int i = path.size() - 1; i >= 0; --i) {
+    if (style == PathStyle::Posix)
+        return int(path.lastIndexOf(QLatin1Char('/')));
+    for (int i = int(path.size()) - 1; i >= 0; --i) {
         const QChar c = path[i];
         if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':'))
             return i;
@@ -14,14 +16,14 @@ int lastSeparator(const QString& path)
 
 }  // namespace
 
-QString fileNamePart(const QString& path)
+QString fileNamePart(const QString& path, PathStyle style)
 {
-    return path.mid(lastSeparator(path) + 1);
+    return path.mid(lastSeparator(path, style) + 1);
 }
 
-QString folderPart(const QString& path)
+QString folderPart(const QString& path, PathStyle style)
 {
-    const int sep = lastSeparator(path);
+    const int sep = lastSeparator(path, style);
     if (sep < 0)
         return QString();
     // "C:\x.a68" lives in "C:\"; "/x.a68" in "/".

@@ -78,6 +78,10 @@ void SearchController::ReplaceDialog1Find()
 
 void SearchController::ReplaceDialog1Replace()
 {
+    // A read-only editor (the pretty printer's wait) takes no replacement,
+    // and a loop of replacements that never land would never end.
+    if (m_editor.isReadOnly())
+        return;
     const bool all = replaceDialog().command() == ReplaceCommand::ReplaceAll;
     const QByteArray replacement = replaceDialog().replaceText().toUtf8();
     // Prepared once: a replace all runs its search step once a replacement.

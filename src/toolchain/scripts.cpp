@@ -1,5 +1,6 @@
 #include "toolchain/scripts.h"
 
+#include "app/commanderror.h"
 #include "document/documentpath.h"
 
 #include <QDir>
@@ -17,6 +18,12 @@ QString prettyScriptName(ScriptDialect dialect)
 QString scriptValue(ScriptDialect dialect, const QString& path)
 {
     if (dialect == ScriptDialect::Batch) {
+        // A batch line cannot hold a line break, and a double quote would
+        // end the quoting and let the rest of the path run as a command; no
+        // Windows name has either, so such a path is refused, not written.
+        if (path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('"')))
+            throw CommandError(QStringLiteral("A path with a line break or a double quote cannot go into a batch file: \"%1\"")
+                                   .arg(path));
         QString escaped = path;
         return escaped.replace(QLatin1Char('%'), QLatin1String("%%"));
     }
@@ -107,16 +114,6 @@ QString prettyOutputPath(const QString& source)
 QString backupPath(const QString& source)
 {
     return source + QLatin1String(".bak");
-}
-
-QString scriptFolder(ScriptDialect dialect, const QString& source)
-{
-    if (dialect == ScriptDialect::Batch)
-        return folderPart(source);
-    const qsizetype sep = source.lastIndexOf(QLatin1Char('/'));
-    if (sep < 0)
-        return QString();
-    return sep == 0 ? QStringLiteral("/") : source.left(sep);
 }
 
 QString pathInFolder(const QString& folder, const QString& name)

@@ -52,8 +52,9 @@ QString runScriptName(ScriptDialect dialect);
 QString prettyScriptName(ScriptDialect dialect);
 
 // A path as it goes into a template: for batch files with every % doubled
-// (the template holds the double quotes, and no Windows path has one); for
-// sh in single quotes, an embedded ' written as '\''.
+// (the template holds the double quotes), and CommandError for a path with
+// a line break or a double quote, which a batch file cannot carry; for sh in
+// single quotes, an embedded ' written as '\''.
 QString scriptValue(ScriptDialect dialect, const QString& path);
 
 // Replaces the placeholders (word, value) in one pass from left to right:
@@ -80,11 +81,6 @@ QByteArray prettyScript(ScriptDialect dialect, const QString& a68Compiler, const
 QString prettyOutputPath(const QString& source);
 // The source path with ".bak" added.
 QString backupPath(const QString& source);
-
-// The folder the scripts are written to and run in: for batch files by the
-// IDE's path rules (folderPart); for sh only "/" separates, since "\" and
-// ":" are ordinary characters of a POSIX name.
-QString scriptFolder(ScriptDialect dialect, const QString& source);
 
 // folder and name joined by the native separator, without doubling one
 // that the folder (a root) already ends with.

@@ -101,7 +101,7 @@ void Toolchain::InterpretApplic()
     if (m_hooks.clearList)
         m_hooks.clearList();
     const QString source = m_document.FileNameWithPath();
-    const QString userFileFolder = scriptFolder(HostDialect, source);
+    const QString userFileFolder = folderPart(source);
     m_document.DoSaveFile();
     const QString scriptPath = pathInFolder(userFileFolder, runScriptName(HostDialect));
     writeScript(scriptPath, runScript(HostDialect, m_state.A68Compiler, source, m_state.CommandLineArgs));
@@ -166,7 +166,7 @@ void Toolchain::newUnitppClick()
     // The save of a document that has no name fails as a save to "" would.
     if (source.isEmpty())
         throw unableToCreate(QString());
-    const QString userFileFolder = scriptFolder(HostDialect, source);
+    const QString userFileFolder = folderPart(source);
     m_document.DoSaveFile();
     const QString scriptPath = pathInFolder(userFileFolder, prettyScriptName(HostDialect));
     const QString output = prettyOutputPath(source);
