@@ -143,6 +143,9 @@ int child(const QStringList& args)
         std::printf("%.1f\n", ms(t));
     } else if (scenario == "type") {
         s->open(path);
+        // Highlight the whole text first, so that neither window counts the
+        // styling it would do anyway when the view first reaches the end.
+        s->editor()->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
         s->editor()->setFocus();
         const int n = 40;
         double cost[2];

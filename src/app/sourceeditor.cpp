@@ -111,8 +111,10 @@ void SourceEditor::setUpLook()
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
     // Highlighting the text before a far jump (Ctrl+End in a large file)
     // would hold the window for seconds; Scintilla does what fits in a
-    // moment and the rest while the user is idle.
-    SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
+    // moment and the rest while the user is idle. Only up to the view: text
+    // after it is styled when it comes into view, so that an edit near the
+    // start does not set off a restyling of everything behind it.
+    SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
     setBraceMatching(NoBraceMatch);  // brackets and quotes are marked by markBrackets()
     viewport()->setCursor(Qt::IBeamCursor);
 
