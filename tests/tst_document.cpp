@@ -419,7 +419,7 @@ private slots:
         QTest::newRow("Ctrl-Z") << QByteArray("a\x1a\n") << QByteArray("a\x1a\r\n");
         QTest::newRow("one line end") << QByteArray("\n") << QByteArray("\r\n");
         QTest::newRow("empty") << QByteArray() << QByteArray();
-        QTest::newRow("very long line") << QByteArray(6 << 20, 'q') << QByteArray(6 << 20, 'q') + "\r\n";
+        QTest::newRow("10 MB line") << QByteArray(10 << 20, 'q') << QByteArray(10 << 20, 'q') + "\r\n";
     }
 
     void openThenSaveKeepsEveryByte()
