@@ -22,10 +22,11 @@ ProgressDialog::~ProgressDialog()
 
 void ProgressDialog::advance(qint64 done, qint64 total)
 {
-    if (m_lastPump.elapsed() < PumpEveryMs)
+    const bool large = total >= LargeWork;
+    if (m_lastPump.elapsed() < PumpEveryMs && !(large && !m_dialog))
         return;
     m_lastPump.restart();
-    if (!m_dialog && m_started.elapsed() >= DelayMs) {
+    if (!m_dialog && (large || m_started.elapsed() >= DelayMs)) {
         // No Cancel: half a file read or written is worth nothing, and the
         // work is bounded by the disk's speed.
         m_dialog = new QProgressDialog(m_label, QString(), 0, 1000, m_parent);

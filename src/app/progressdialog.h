@@ -14,6 +14,9 @@ class QWidget;
 class ProgressDialog : public Progress {
 public:
     static constexpr int DelayMs = 300;  // no dialog for work shorter than this
+    // Work this large shows the dialog at once: it will take longer than the
+    // delay, and its first step (making room for a file) may hold the window.
+    static constexpr qint64 LargeWork = 64 << 20;
     static constexpr char DialogObjectName[] = "progressDialog";
 
     ProgressDialog(QWidget* parent, const QString& label);

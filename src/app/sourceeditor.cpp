@@ -2,6 +2,7 @@
 
 #include "app/commanderror.h"
 #include "app/javalexer.h"
+#include "app/progress.h"
 #include "document/documentfile.h"
 
 #include <QAccessible>
@@ -406,6 +407,8 @@ void SourceEditor::loadFile(const QString& path, Progress* progress)
                 // Room for the whole text at once: growing the buffer piece
                 // by piece would copy it, and for a while hold it twice.
                 const qint64 size = QFileInfo(path).size();
+                if (progress)
+                    progress->advance(0, size);
                 SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + size / 16 + 64));
                 started = true;
             }
