@@ -3,29 +3,9 @@
 // CR LF and a final one added.
 #include "document/documentfile.h"
 #include "fuzzcheck.h"
+#include "savedbytes.h"
 
 #include <cstdint>
-
-namespace {
-
-QByteArray normalized(QByteArrayView file)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < file.size(); ++i) {
-        if (file[i] == '\r' || file[i] == '\n') {
-            out += "\r\n";
-            if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
-                ++i;
-        } else {
-            out += file[i];
-        }
-    }
-    if (!out.isEmpty() && !out.endsWith("\r\n"))
-        out += "\r\n";
-    return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -50,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(pieces.hasLines() == text.hasLines);
 
     // Open then Save.
-    FUZZ_CHECK(fileBytesFromEditor(text.bytes, text.hasLines) == normalized(file));
+    FUZZ_CHECK(fileBytesFromEditor(text.bytes, text.hasLines) == savedBytes(file));
     return 0;
 }

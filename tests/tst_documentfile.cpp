@@ -1,6 +1,7 @@
 // The document file format: file bytes to editor text and back.
 #include "app/commanderror.h"
 #include "document/documentfile.h"
+#include "savedbytes.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -19,27 +20,6 @@ QByteArray roundTrip(const QByteArray& file)
 {
     const EditorText text = editorTextFromFile(file);
     return fileBytesFromEditor(text.bytes, text.hasLines);
-}
-
-// What a file must look like after Open and Save: every line end CR LF and
-// a final one added.
-QByteArray normalized(const QByteArray& file)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < file.size(); ++i) {
-        if (file[i] == '\r') {
-            out += "\r\n";
-            if (i + 1 < file.size() && file[i + 1] == '\n')
-                ++i;
-        } else if (file[i] == '\n') {
-            out += "\r\n";
-        } else {
-            out += file[i];
-        }
-    }
-    if (!out.isEmpty() && !out.endsWith("\r\n"))
-        out += "\r\n";
-    return out;
 }
 
 }  // namespace
@@ -132,7 +112,7 @@ private slots:
     void roundTripKeepsEveryByte()
     {
         QFETCH(QByteArray, file);
-        QCOMPARE(roundTrip(file), normalized(file));
+        QCOMPARE(roundTrip(file), savedBytes(file));
     }
 
     void fileLayerRoundTrip()
@@ -149,7 +129,7 @@ private slots:
         const bool hasLines = readDocumentFile(path, [&](QByteArrayView piece) { editor += piece; });
         QCOMPARE(editor, editorTextFromFile(file).bytes);
         writeDocumentFile(path, editor, hasLines);
-        QCOMPARE(readAll(path), normalized(file));
+        QCOMPARE(readAll(path), savedBytes(file));
     }
 
     void openErrors_data()
