@@ -143,8 +143,7 @@ void SourceEditor::setUpLook()
     setMarginBackgroundColor(FoldMargin, FoldColumnColour);
     for (int m = MarksMargin; m <= FoldMargin; ++m)
         setMarginSensitivity(m, false);
-    setMarginsBackgroundColor(pal.color(QPalette::Button));
-    setMarginsForegroundColor(pal.color(QPalette::ButtonText));
+    // The margins' colours and font follow in applyFont().
 
     SendScintilla(SCI_MARKERDEFINE, ChangeMarker, SC_MARK_FULLRECT);
     SendScintilla(SCI_MARKERSETBACK, ChangeMarker, ChangeBarColour);

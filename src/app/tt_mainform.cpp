@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int StripHeight = 24;
+constexpr int PanelBorders = 2;  // the raised border of the panel round the splitter, top and bottom
 constexpr int UpperPaneHeight = 576;
 constexpr int ClientWidth = 745;
 constexpr int ClientHeight = 703;
@@ -34,7 +36,9 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     ui->setupUi(this);
     ui->PairSplitter1->setStretchFactor(0, 0);
     ui->PairSplitter1->setStretchFactor(1, 1);
-    ui->PairSplitter1->setSizes({UpperPaneHeight, ClientHeight - 24 - 2 - 5 - UpperPaneHeight});
+    const int lowerPane =
+        ClientHeight - StripHeight - PanelBorders - ui->PairSplitter1->handleWidth() - UpperPaneHeight;
+    ui->PairSplitter1->setSizes({UpperPaneHeight, lowerPane});
     move(330, 116);
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     setUpIcon();

@@ -26,12 +26,10 @@ QString folderPart(const QString& path, PathStyle style)
     const int sep = lastSeparator(path, style);
     if (sep < 0)
         return QString();
-    // "C:\x.a68" lives in "C:\"; "/x.a68" in "/".
-    if (sep == 0 || (sep == 2 && path[1] == QLatin1Char(':')))
-        return path.left(sep + 1);
-    if (path[sep] == QLatin1Char(':'))
-        return path.left(sep + 1);
-    return path.left(sep);
+    // A root keeps its separator: "C:\x.a68" lives in "C:\", "/x.a68" in
+    // "/", and "C:x.a68" in "C:".
+    const bool root = sep == 0 || path[sep] == QLatin1Char(':') || (sep == 2 && path[1] == QLatin1Char(':'));
+    return path.left(root ? sep + 1 : sep);
 }
 
 QString windowTitle(const QString& path)
