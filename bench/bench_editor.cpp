@@ -7,8 +7,8 @@
 // Every figure comes from a child process of its own (see benchutil.h).
 #include "benchutil.h"
 
-#include "app/dialogs.h"
-#include "app/sourceeditor.h"
+#include "core/dialogs.h"
+#include "editor/sourceeditor.h"
 #include "app/tt_mainform.h"
 #include "document/document.h"
 #include "toolchain/platformshell.h"
@@ -37,14 +37,14 @@ struct Subject {
 };
 
 struct IdeSubject : Subject {
-    bench::QuietDialogs dialogs;
+    FakeDialogs dialogs;
     std::unique_ptr<Shell> shell = makePlatformShell();
-    TTMainForm form{dialogs, *shell};
+    TTMainForm form{(bench::answerAtOnce(dialogs), dialogs), *shell};
     QWidget* window() override { return &form; }
     QsciScintilla* editor() override { return form.editWin(); }
     void open(const QString& path) override
     {
-        dialogs.path = path;
+        dialogs.defaultFile = path;
         form.document().Open();
     }
     void save(const QString& path) override

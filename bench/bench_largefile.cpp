@@ -5,7 +5,7 @@
 //   bench_largefile [MB]     (default 200)
 #include "benchutil.h"
 
-#include "app/sourceeditor.h"
+#include "editor/sourceeditor.h"
 #include "app/tt_mainform.h"
 #include "document/document.h"
 #include "search/finddialog.h"
@@ -60,8 +60,9 @@ int main(int argc, char* argv[])
     const QString path = dir.filePath("large.a68");
     bench::writeFile(path, bench::algolText(mb << 20, "needle"));
 
-    bench::QuietDialogs dialogs;
-    dialogs.path = path;
+    FakeDialogs dialogs;
+    bench::answerAtOnce(dialogs);
+    dialogs.defaultFile = path;
     const std::unique_ptr<Shell> shell = makePlatformShell();
     TTMainForm form(dialogs, *shell);
     form.show();

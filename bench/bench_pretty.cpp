@@ -4,11 +4,11 @@
 // (a68g's default heap refuses programs much past 6000). Median of 7 runs.
 #include "benchutil.h"
 
-#include "app/idestate.h"
+#include "core/idestate.h"
 #include "app/tt_mainform.h"
 #include "document/document.h"
 #include "toolchain/platformshell.h"
-#include "toolchain/toolchain.h"
+#include "toolchain/messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,16 +80,16 @@ int main(int argc, char* argv[])
         // OK is answered at once; the clock starts when the wait message is.
         QElapsedTimer okPressed;
         QString lastMessage;
-        bench::QuietDialogs dialogs;
-        dialogs.onMessage = [&](const QString& text) {
+        FakeDialogs dialogs;
+        bench::answerAtOnce(dialogs, [&](const QString& text) {
             lastMessage = text;
             if (text == QLatin1String(PrettyWaitMsg))
                 okPressed.start();
-        };
+        });
         const std::unique_ptr<Shell> shell = makePlatformShell();
         TTMainForm form(dialogs, *shell);
         form.state().A68Compiler = a68g;
-        dialogs.path = source;
+        dialogs.defaultFile = source;
 
         // Interleaved, so that both see the same load on the machine.
         std::vector<double> a68gMs, ideMs, loadMs;

@@ -2,8 +2,8 @@
 // baseline over the same bytes: one find step against
 // std::string_view::find, and replace all against a bare Scintilla loop of
 // SCI_SEARCHINTARGET / SCI_REPLACETARGET with notifications off.
-#include "app/dialogs.h"
-#include "app/sourceeditor.h"
+#include "fakedialogs.h"
+#include "editor/sourceeditor.h"
 #include "search/finddialog.h"
 #include "search/replacedialog.h"
 #include "search/searchcontroller.h"
@@ -19,25 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-class SilentDialogs : public Dialogs {
-public:
-    QString last;
-    void ShowMessage(const QString& text) override { last = text; }
-    ModalResult MessageDlg(const QString&, QuestionButtons) override { return ModalResult::Cancel; }
-    ModalResult MessageBox(const QString& text, const QString&, int) override
-    {
-        last = text;
-        return ModalResult::Ok;
-    }
-    bool InputQuery(const QString&, const QString&, QString&) override { return false; }
-    std::optional<QString> FileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    ModalResult ErrorBox(const QString& text) override
-    {
-        last = text;
-        return ModalResult::Ok;
-    }
-};
 
 // About `bytes` of Algol 68, lines joined by CR LF. With a word, there are
 // `lines` lines, each holding the word once and padded to an equal length.
@@ -80,11 +61,14 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-struct Ide {
+// An editor and the search commands in a plain window.
+struct SearchBench {
     QWidget window;
     SourceEditor* editor = new SourceEditor(&window);
-    SilentDialogs dialogs;
+    FakeDialogs dialogs;
     SearchController search{*editor, dialogs, &window};
+    SearchBench() { dialogs.unscripted = FakeDialogs::Unscripted::Default; }
+    QString lastShown() const { return dialogs.shown.empty() ? QString() : dialogs.shown.back().text; }
 };
 
 template <class F>
@@ -102,7 +86,7 @@ void findStep()
     QByteArray text = algolText(50 << 20);
     const qsizetype at = text.size() - 4096;
     text.insert(at, QByteArray(" ") + word + " ");
-    Ide ide;
+    SearchBench ide;
     ide.editor->setDocumentText(text, true);
     text.clear();
     const QByteArrayView bytes = ide.editor->bytes();
@@ -126,7 +110,7 @@ void findStep()
         ide.search.findDialog().setFindText(QString::fromLatin1(findText));
         ide.search.findDialog().setCaseSensitivity(cs);
         const double step = bestOf(3, [&] {
-            search::FPos = 0;
+            ide.search.state().FPos = 0;
             QElapsedTimer t;
             t.start();
             ide.search.FindDialog1Find();
@@ -176,7 +160,7 @@ void replaceAll(qsizetype bytes, int occurrences)
         int bareCount = 0;
         const double bare = bareReplaceLoop(text, matchCase ? word : "RunningSum", "total", matchCase, bareCount);
 
-        Ide ide;
+        SearchBench ide;
         ide.editor->setDocumentText(text, true);
         ide.search.replaceMenuItemClick();
         ReplaceDialog& dialog = ide.search.replaceDialog();
@@ -190,7 +174,7 @@ void replaceAll(qsizetype bytes, int occurrences)
         std::printf("replace all, %.1f MB, %d occurrences, %s: bare Scintilla loop %8.1f ms (%d), "
                     "ReplaceDialog1Replace %8.1f ms  (%.2fx) [%s]\n",
                     mb, actual, matchCase ? "case matched" : "case ignored", bare, bareCount, ours, ours / bare,
-                    qPrintable(ide.dialogs.last));
+                    qPrintable(ide.lastShown()));
     }
 }
 

@@ -3,7 +3,7 @@
 // peak-memory figure stands alone.
 #pragma once
 
-#include "app/dialogs.h"
+#include "fakedialogs.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -63,28 +63,24 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     }
 }
 
-// Dialogs that answer at once: a file dialog gives `path`, a question No,
-// and a failed command ends the benchmark. `onMessage` sees every
-// ShowMessage text.
-class QuietDialogs : public Dialogs {
-public:
-    QString path;
-    std::function<void(const QString&)> onMessage;
-    void ShowMessage(const QString& text) override
-    {
-        if (onMessage)
-            onMessage(text);
-    }
-    ModalResult MessageDlg(const QString&, QuestionButtons) override { return ModalResult::No; }
-    ModalResult MessageBox(const QString&, const QString&, int) override { return ModalResult::Ok; }
-    bool InputQuery(const QString&, const QString&, QString&) override { return false; }
-    std::optional<QString> FileDialog(const FileDialogRequest&) override { return path; }
-    ModalResult ErrorBox(const QString& text) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        std::exit(1);
-    }
-};
+// The shared fake dialogs set to answer at once: a file dialog gives
+// `dialogs.defaultFile`, a question No, and a failed command ends the
+// benchmark. `onMessage` hears every ShowMessage text.
+inline void answerAtOnce(FakeDialogs& dialogs, std::function<void(const QString&)> onMessage = {})
+{
+    dialogs.unscripted = FakeDialogs::Unscripted::Default;
+    dialogs.defaultAnswer = ModalResult::No;
+    dialogs.onShown = [&dialogs, onMessage](const FakeDialogs::Shown& shown) {
+        if (shown.kind == QLatin1String("ErrorBox")) {
+            std::fprintf(stderr, "%s\n", qPrintable(shown.text));
+            std::exit(1);
+        }
+        if (shown.kind == QLatin1String("ShowMessage") && onMessage)
+            onMessage(shown.text);
+        // Nothing needs the record, and a long benchmark would grow it.
+        dialogs.shown.clear();
+    };
+}
 
 // Runs this program again with `args`; returns what the child printed.
 inline QString runChild(const QStringList& args)

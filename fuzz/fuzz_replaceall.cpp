@@ -9,8 +9,8 @@
 // byte 2 the replacement's length, then the find text, the replacement and
 // the editor text. Find text and replacement go through QString as typed
 // text does; the editor text is any bytes.
-#include "app/dialogs.h"
-#include "app/sourceeditor.h"
+#include "fakedialogs.h"
+#include "editor/sourceeditor.h"
 #include "fuzzcheck.h"
 #include "search/replacedialog.h"
 #include "search/searchcontroller.h"
@@ -25,37 +25,6 @@
 
 namespace {
 
-class RecordingDialogs : public Dialogs {
-public:
-    QStringList messages;
-    void ShowMessage(const QString& text) override { messages << QStringLiteral("ShowMessage: ") + text; }
-    ModalResult MessageDlg(const QString& text, QuestionButtons) override
-    {
-        messages << QStringLiteral("MessageDlg: ") + text;
-        return ModalResult::Cancel;
-    }
-    ModalResult MessageBox(const QString& text, const QString&, int) override
-    {
-        messages << text;
-        return ModalResult::Ok;
-    }
-    bool InputQuery(const QString&, const QString& prompt, QString&) override
-    {
-        messages << QStringLiteral("InputQuery: ") + prompt;
-        return false;
-    }
-    std::optional<QString> FileDialog(const FileDialogRequest&) override
-    {
-        messages << QStringLiteral("FileDialog");
-        return std::nullopt;
-    }
-    ModalResult ErrorBox(const QString& text) override
-    {
-        messages << QStringLiteral("ErrorBox: ") + text;
-        return ModalResult::Ok;
-    }
-};
-
 struct Edit {
     bool insert;
     qsizetype position;
@@ -64,13 +33,14 @@ struct Edit {
 
 struct Fixture {
     SourceEditor editor;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     SearchController search{editor, dialogs, nullptr};
     std::vector<Edit> edits;
     bool recording = false;
 
     Fixture()
     {
+        dialogs.unscripted = FakeDialogs::Unscripted::Default;
         // The editor asks only for the notices before each change.
         QObject::connect(&editor, &QsciScintillaBase::SCN_MODIFIED, &editor,
                          [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
@@ -152,10 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (dialog.findText() != findText || dialog.replaceText() != replaceText)
         return 0;
     f.editor.setDocumentText(original, true);
-    f.dialogs.messages.clear();
+    f.dialogs.clear();
     f.edits.clear();
-    search::FPos = 0;
-    search::Found = false;
+    f.search.state() = SearchState();
 
     f.recording = true;
     dialog.replaceAllButton()->click();
@@ -185,8 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     FUZZ_CHECK(QByteArray(f.editor.bytes().data(), f.editor.bytes().size()) == expected);
-    FUZZ_CHECK(f.dialogs.messages.size() == 1);
-    FUZZ_CHECK(f.dialogs.messages.front()
+    FUZZ_CHECK(f.dialogs.shown.size() == 1);
+    FUZZ_CHECK(f.dialogs.shown.front().text
                == QString::number(occurrences.size()) + QStringLiteral("  replacements made."));
 
     // Each replacement deletes the occurrence (and inserts the replacement

@@ -4,7 +4,7 @@
 // Input: byte 0 the length of the first word, byte 1 of the second, byte 2
 // of the replacement, byte 3 of the second word's value; then the four
 // pieces and the text, each read as UTF-8 into a QString.
-#include "toolchain/replacein.h"
+#include "text/templatefill.h"
 #include "toolchain/scripts.h"
 #include "fuzzcheck.h"
 

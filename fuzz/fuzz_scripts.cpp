@@ -12,10 +12,12 @@
 // Input: byte 0 the compiler path's length, then the compiler path and the
 // source path, each read as UTF-8.
 #include "toolchain/scripts.h"
-#include "app/commanderror.h"
+#include "core/commanderror.h"
 #include "fuzzcheck.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <cstdint>
 #include <optional>

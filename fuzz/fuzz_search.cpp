@@ -8,7 +8,7 @@
 // the find text in the text, with ASCII case toggled, upper-cased or
 // lower-cased by Qt; bits 4-7: where), byte 1 the find text's length, then
 // the find text, then the text.
-#include "search/textsearch.h"
+#include "text/textsearch.h"
 #include "fuzzcheck.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 // The settings reader: any bytes give two trimmed lines without line ends,
 // and what the writer writes reads back as it was.
-#include "app/settingsfile.h"
+#include "core/settingsfile.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>

@@ -1,10 +1,11 @@
 // The document: naming, title, new/open/save/save as and the close question,
 // with a real editor, real files and scripted answers.
-#include "app/commanderror.h"
-#include "app/progress.h"
-#include "app/sourceeditor.h"
+#include "core/commanderror.h"
+#include "core/progress.h"
+#include "editor/sourceeditor.h"
 #include "document/document.h"
-#include "document/documentpath.h"
+#include "core/pathparts.h"
+#include "document/windowtitle.h"
 #include "fakedialogs.h"
 #include "testutil.h"
 

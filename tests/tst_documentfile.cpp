@@ -1,5 +1,5 @@
 // The document file format: file bytes to editor text and back.
-#include "app/commanderror.h"
+#include "core/commanderror.h"
 #include "document/documentfile.h"
 #include "savedbytes.h"
 #include "testutil.h"

@@ -3,7 +3,7 @@
 // search finding xterm (ZORVIK_TERMINAL=xterm keeps the system's
 // x-terminal-emulator out of it), and the program's output file appearing.
 // The pause in the terminal is never answered: the test kills xterm.
-#include "app/idestate.h"
+#include "core/idestate.h"
 #include "app/tt_mainform.h"
 #include <QtGlobal>
 
@@ -46,16 +46,13 @@ class RecordingShell : public Shell {
 public:
     qint64 consolePid = 0;
     void OpenDocument(const QString& path) override { m_platform->OpenDocument(path); }
-    std::optional<qint64> RunInConsole(const QString& scriptPath) override
+    std::optional<qint64> RunInConsole(const ScriptJob& job) override
     {
-        const std::optional<qint64> pid = m_platform->RunInConsole(scriptPath);
+        const std::optional<qint64> pid = m_platform->RunInConsole(job);
         consolePid = pid.value_or(0);
         return pid;
     }
-    std::unique_ptr<QProcess> StartScript(const QString& scriptPath) override
-    {
-        return m_platform->StartScript(scriptPath);
-    }
+    std::unique_ptr<QProcess> StartScript(const ScriptJob& job) override { return m_platform->StartScript(job); }
     void KillScript(QProcess& process) override { m_platform->KillScript(process); }
 
 private:

@@ -1,7 +1,7 @@
 // The source editor: highlighting, Tab and focus, the key table, undo,
 // change bars, trailing spaces and the font size limits.
-#include "app/javalexer.h"
-#include "app/sourceeditor.h"
+#include "editor/lexers/javalexer.h"
+#include "editor/sourceeditor.h"
 
 #include <QLineEdit>
 #include <QTest>

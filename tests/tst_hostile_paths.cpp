@@ -5,7 +5,7 @@
 // path in a folder outside the document's tree, so a name that ran anywhere
 // leaves a file behind. The terminal's argument lists are checked too, and
 // run through the real platform shell with a stand-in terminal.
-#include "toolchainfixture.h"
+#include "idefixture.h"
 #include "toolchain/scripts.h"
 #include "toolchain/terminal.h"
 
@@ -247,9 +247,8 @@ private slots:
         const QString source = ide.open(folder + "/" + name, MarkerProgram);
         const QString script = ide.path(folder + "/docomp.sh");
         QVERIFY(writeFile(script, runScript(HostDialect, a68g(), source, QString())));
-        QDir::setCurrent(ide.path(folder));
 
-        const std::optional<qint64> pid = shell->RunInConsole(script);
+        const std::optional<qint64> pid = shell->RunInConsole(ScriptJob{script, ide.path(folder)});
         qunsetenv(TerminalOverrideVariable);
 
         QVERIFY(pid && *pid > 0);

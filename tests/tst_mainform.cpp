@@ -1,12 +1,7 @@
 // The main window: start-up, layout, menus, focus, the edit and view
 // commands, the close query and the error box.
-#include "app/settingsfile.h"
-#include "app/sourceeditor.h"
-#include "app/tt_mainform.h"
-#include "document/document.h"
-#include "fakedialogs.h"
-#include "testutil.h"
-#include "toolchain/platformshell.h"
+#include "core/settingsfile.h"
+#include "idefixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -20,68 +15,34 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-// A main window started in a folder of its own.
-struct Started {
-    QTemporaryDir dir;
-    QString oldCwd = QDir::currentPath();
-    FakeDialogs dialogs;
-    std::unique_ptr<Shell> shell = makePlatformShell();
-    std::unique_ptr<TTMainForm> form;
-
-    explicit Started(const QByteArray& settings = QByteArray(), bool withSettings = false)
-    {
-        if (withSettings) {
-            QFile f(dir.filePath("a68.ini"));
-            f.open(QIODevice::WriteOnly);
-            f.write(settings);
-        }
-        QDir::setCurrent(dir.path());
-        form = std::make_unique<TTMainForm>(dialogs, *shell);
-        form->show();
-        form->activateWindow();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qWarning("window not exposed");
-    }
-    ~Started()
-    {
-        form->document().ClearEditWin();  // nothing to ask on the way out
-        form.reset();
-        QDir::setCurrent(oldCwd);
-    }
-    QAction* action(const char* name) const { return form->findChild<QAction*>(name); }
-    SourceEditor* editor() const { return form->editWin(); }
-};
-
-}  // namespace
-
 class TestMainForm : public QObject {
     Q_OBJECT
 
 private slots:
     void startsEmptyInAnEmptyFolder()
     {
-        Started s;
+        Ide s;
+        s.show();
         QCOMPARE(s.form->windowTitle(), QString("Algol68 : []"));
-        QCOMPARE(s.editor()->byteLength(), 0);
-        QVERIFY(!s.editor()->isDocumentModified());
+        QCOMPARE(s.editor().byteLength(), 0);
+        QVERIFY(!s.editor().isDocumentModified());
         QCOMPARE(s.form->errorListBox()->count(), 0);
         QVERIFY(s.form->state().A68Compiler.isEmpty());
-        QCOMPARE(s.form->state().IDEDirectory, QDir::toNativeSeparators(s.dir.path()));
+        QCOMPARE(s.form->state().IDEDirectory, QDir::toNativeSeparators(s.path("ide")));
         QVERIFY(s.form->Panel1()->hasFocus());
         QVERIFY(s.dialogs.shown.empty());
         // Typed letters go nowhere until the editor has the focus.
         QTest::keyClicks(QApplication::focusWidget(), "abc");
-        QCOMPARE(s.editor()->byteLength(), 0);
+        QCOMPARE(s.editor().byteLength(), 0);
         // Undo brings back no placeholder text.
         s.action("undoMenuItem")->trigger();
-        QCOMPARE(s.editor()->byteLength(), 0);
+        QCOMPARE(s.editor().byteLength(), 0);
     }
 
     void readsTheSettingsFileOfItsStartFolder()
     {
-        Started s("  /usr/bin/a68g \n/some/folder\n", true);
+        Ide s("  /usr/bin/a68g \n/some/folder\n");
+        s.show();
         QCOMPARE(s.form->state().A68Compiler, QString("/usr/bin/a68g"));
         QCOMPARE(s.form->state().InitialUserDir, QString("/some/folder"));
         QCOMPARE(s.form->document().openDialogDir(), QString("/some/folder"));
@@ -107,7 +68,8 @@ private slots:
 
     void layout()
     {
-        Started s;
+        Ide s;
+        s.show();
         QWidget* panel = s.form->Panel1();
         QCOMPARE(panel->height(), 24);
         QCOMPARE(s.form->runButton()->geometry(), QRect(16, 0, 69, 24));
@@ -167,7 +129,8 @@ private slots:
     {
         QFETCH(QString, menu);
         QFETCH(QString, item);
-        Started s;
+        Ide s;
+        s.show();
         QAction* action = s.action(qPrintable(item));
         QVERIFY(action);
         QTEST(action->text(), "caption");
@@ -182,7 +145,8 @@ private slots:
 
     void tabOrder()
     {
-        Started s;
+        Ide s;
+        s.show();
         s.form->runButton()->setFocus();
         QTest::keyClick(s.form->runButton(), Qt::Key_Tab);
         QVERIFY(s.form->newUnitpp()->hasFocus());
@@ -192,55 +156,58 @@ private slots:
 
     void biggerAndSmallerText()
     {
-        Started s;
+        Ide s;
+        s.show();
         s.form->errorListBox()->setFocus();
         s.action("biggerTextmenuItem")->trigger();
-        QCOMPARE(s.editor()->fontSize(), 12);
-        QVERIFY(s.editor()->hasFocus());
+        QCOMPARE(s.editor().fontSize(), 12);
+        QVERIFY(s.editor().hasFocus());
         for (int i = 0; i < 10; ++i)
             s.action("biggerTextmenuItem")->trigger();
-        QCOMPARE(s.editor()->fontSize(), 22);
+        QCOMPARE(s.editor().fontSize(), 22);
         s.form->errorListBox()->setFocus();
         s.action("biggerTextmenuItem")->trigger();  // the twelfth press
-        QCOMPARE(s.editor()->fontSize(), 22);
+        QCOMPARE(s.editor().fontSize(), 22);
         QVERIFY(s.form->errorListBox()->hasFocus());
         for (int i = 0; i < 20; ++i)
             s.action("smallerTextMenuItem")->trigger();
-        QCOMPARE(s.editor()->fontSize(), 8);
+        QCOMPARE(s.editor().fontSize(), 8);
         // Only the editor's font changes.
         QCOMPARE(s.form->errorListBox()->font(), QApplication::font(s.form->errorListBox()));
     }
 
     void editCommandsLeaveTheFocusWhereItIs()
     {
-        Started s;
-        s.editor()->setDocumentText("alpha beta", true);
-        s.editor()->selectBytes(6, 10);
+        Ide s;
+        s.show();
+        s.editor().setDocumentText("alpha beta", true);
+        s.editor().selectBytes(6, 10);
         QGuiApplication::clipboard()->setText("before");
         s.form->errorListBox()->setFocus();
         s.action("copyMenuItem")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("beta"));
         QVERIFY(s.form->errorListBox()->hasFocus());
         s.action("cutMenuItem")->trigger();
-        QCOMPARE(s.editor()->bytes(), QByteArrayView("alpha "));
-        QVERIFY(s.editor()->isDocumentModified());
+        QCOMPARE(s.editor().bytes(), QByteArrayView("alpha "));
+        QVERIFY(s.editor().isDocumentModified());
         s.action("selectAllMenu")->trigger();
         s.action("pasteMenuItem")->trigger();
-        QCOMPARE(s.editor()->bytes(), QByteArrayView("beta"));
+        QCOMPARE(s.editor().bytes(), QByteArrayView("beta"));
         s.action("undoMenuItem")->trigger();
-        QCOMPARE(s.editor()->bytes(), QByteArrayView("alpha "));
+        QCOMPARE(s.editor().bytes(), QByteArrayView("alpha "));
         QVERIFY(s.form->errorListBox()->hasFocus());
     }
 
     void copyAndCutWithNothingSelected()
     {
-        Started s;
-        s.editor()->setDocumentText("abc", true);
+        Ide s;
+        s.show();
+        s.editor().setDocumentText("abc", true);
         QGuiApplication::clipboard()->setText("kept");
         s.action("copyMenuItem")->trigger();
         s.action("cutMenuItem")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("kept"));
-        QVERIFY(!s.editor()->isDocumentModified());
+        QVERIFY(!s.editor().isDocumentModified());
     }
 
     void closeAsksForAChangedNamedDocument_data()
@@ -254,14 +221,15 @@ private slots:
     void closeAsksForAChangedNamedDocument()
     {
         QFETCH(int, answer);
-        Started s;
-        QFile f(s.dir.filePath("hello.a68"));
+        Ide s;
+        s.show();
+        QFile f(s.path("hello.a68"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("x\n");
         f.close();
-        s.dialogs.files.push_back(s.dir.filePath("hello.a68"));
+        s.dialogs.files.push_back(s.path("hello.a68"));
         s.action("openMenuItem")->trigger();
-        QVERIFY(s.editor()->hasFocus());
+        QVERIFY(s.editor().hasFocus());
         s.dialogs.answers.push_back(ModalResult(answer));
         s.action("exitMenuItem")->trigger();
         QCOMPARE(s.dialogs.texts("MessageDlg"), QStringList{"Save changes to hello.a68?"});
@@ -270,8 +238,9 @@ private slots:
 
     void failedCommandShowsTheErrorBox()
     {
-        Started s;
-        const QString path = s.dir.filePath("missing.a68");
+        Ide s;
+        s.show();
+        const QString path = s.path("missing.a68");
         s.dialogs.files.push_back(path);
         s.action("openMenuItem")->trigger();
         QCOMPARE(s.dialogs.texts("ErrorBox"),
@@ -282,7 +251,8 @@ private slots:
 
     void hasTheApplicationIconInSixSizes()
     {
-        Started s;
+        Ide s;
+        s.show();
         QTRY_COMPARE(s.form->windowIcon().availableSizes().size(), 6);
         QCOMPARE(s.form->windowIcon().availableSizes().first(), QSize(16, 16));
         QCOMPARE(s.form->windowIcon().availableSizes().last(), QSize(256, 256));

@@ -3,7 +3,7 @@
 // scripted fake. Selections are written with 1-based positions counting
 // each line break as two: "2-3" selects characters 2 and 3, "|4" is an
 // empty selection with the caret before character 4.
-#include "app/sourceeditor.h"
+#include "editor/sourceeditor.h"
 #include "fakedialogs.h"
 #include "search/finddialog.h"
 #include "search/replacedialog.h"
@@ -21,18 +21,18 @@
 
 namespace {
 
-struct Ide {
+// An editor with the search commands in a shown window; the search state
+// starts afresh with each.
+struct SearchFixture {
     QWidget window;
     SourceEditor* editor;
     FakeDialogs dialogs;
     SearchController search;
 
-    explicit Ide(const QByteArray& text)
+    explicit SearchFixture(const QByteArray& text)
         : editor(new SourceEditor(&window)), search(*editor, dialogs, &window)
     {
         (new QVBoxLayout(&window))->addWidget(editor);
-        search::FPos = 0;
-        search::Found = false;
         editor->setDocumentText(text, true);
         window.show();
         window.activateWindow();
@@ -136,7 +136,7 @@ void TestSearch::find()
     QFETCH(bool, matchCase);
     QFETCH(QStringList, presses);
 
-    Ide ide(text);
+    SearchFixture ide(text);
     ide.search.findMenuItemClick();
     FindDialog& dialog = ide.search.findDialog();
     dialog.findEdit()->setText(findText);
@@ -146,7 +146,7 @@ void TestSearch::find()
         dialog.findButton()->click();
         const QString messages = ide.takeMessages();
         QVERIFY(messages.isEmpty() || messages == " [Find 0x30: Text was not found!]");
-        outcomes << QStringLiteral("%1%2 FPos=%3").arg(messages.isEmpty() ? "" : "! ", ide.selection()).arg(search::FPos);
+        outcomes << QStringLiteral("%1%2 FPos=%3").arg(messages.isEmpty() ? "" : "! ", ide.selection()).arg(ide.search.state().FPos);
     }
     QCOMPARE(outcomes, presses);
     QCOMPARE(ide.text(), text);
@@ -154,18 +154,18 @@ void TestSearch::find()
 
 void TestSearch::shortenedTextIsSearchedFromTheTop()
 {
-    Ide ide(lines("abc/def"));
+    SearchFixture ide(lines("abc/def"));
     ide.search.findMenuItemClick();
     ide.search.findDialog().setFindText("def");
     ide.search.findDialog().findButton()->click();
-    QCOMPARE(search::FPos, 8);
+    QCOMPARE(ide.search.state().FPos, 8);
 
     // The user deletes until five bytes remain.
     ide.editor->selectBytes(0, 8);
     ide.editor->replaceSelectionBytes("defab");
     ide.search.findDialog().findButton()->click();
     QCOMPARE(ide.takeMessages(), " [Find 0x30: Text was not found!]");
-    QCOMPARE(search::FPos, 0);
+    QCOMPARE(ide.search.state().FPos, 0);
     ide.search.findDialog().findButton()->click();
     QCOMPARE(ide.takeMessages(), "");
     QCOMPARE(ide.selection(), "1-3");
@@ -173,13 +173,13 @@ void TestSearch::shortenedTextIsSearchedFromTheTop()
 
 void TestSearch::findMenuCommandRestartsAtTheTop()
 {
-    Ide ide("xabab");
+    SearchFixture ide("xabab");
     ide.search.findMenuItemClick();
     ide.search.findDialog().setFindText("ab");
     ide.search.findDialog().findButton()->click();
     QCOMPARE(ide.selection(), "2-3");
     ide.search.findMenuItemClick();
-    QVERIFY(search::Found);  // the menu command leaves Found alone
+    QVERIFY(ide.search.state().Found);  // the menu command leaves Found alone
     ide.search.findDialog().findButton()->click();
     QCOMPARE(ide.selection(), "2-3");
     QVERIFY(ide.search.findDialog().isVisible());
@@ -187,7 +187,7 @@ void TestSearch::findMenuCommandRestartsAtTheTop()
 
 void TestSearch::dialogsShareTheSearchPosition()
 {
-    Ide ide("ab ab ab ab");
+    SearchFixture ide("ab ab ab ab");
     ide.search.findMenuItemClick();
     ide.search.replaceMenuItemClick();
     ide.search.findDialog().setFindText("ab");
@@ -203,28 +203,28 @@ void TestSearch::dialogsShareTheSearchPosition()
     QCOMPARE(ide.selection(), "10-11");
     ide.search.replaceDialog().findMoreButton()->click();
     QCOMPARE(ide.takeMessages(), " [Replace 0x30: Text was not found!]");
-    QCOMPARE(search::FPos, 0);
-    QVERIFY(!search::Found);
+    QCOMPARE(ide.search.state().FPos, 0);
+    QVERIFY(!ide.search.state().Found);
 }
 
 // The dialogs keep their buttons disabled while the find text is empty, so
 // only a direct call can search for nothing.
 void TestSearch::emptyFindText()
 {
-    Ide ide("abc");
+    SearchFixture ide("abc");
     ide.search.findMenuItemClick();
     QVERIFY(!ide.search.findDialog().findButton()->isEnabled());
-    search::FPos = 1;
-    search::Found = true;
+    ide.search.state().FPos = 1;
+    ide.search.state().Found = true;
     ide.search.FindDialog1Find();
     QCOMPARE(ide.takeMessages(), " [Find 0x30: Text was not found!]");
-    QCOMPARE(search::FPos, 0);
-    QVERIFY(!search::Found);
+    QCOMPARE(ide.search.state().FPos, 0);
+    QVERIFY(!ide.search.state().Found);
 }
 
 void TestSearch::findFocusesEditorAndKeepsDialogOpen()
 {
-    Ide ide("one two");
+    SearchFixture ide("one two");
     ide.search.findMenuItemClick();
     FindDialog& dialog = ide.search.findDialog();
     dialog.setFindText("zzz");
@@ -248,7 +248,7 @@ void TestSearch::findFocusesEditorAndKeepsDialogOpen()
 
 void TestSearch::findDialogControls()
 {
-    Ide ide("");
+    SearchFixture ide("");
     ide.search.findMenuItemClick();
     FindDialog& dialog = ide.search.findDialog();
     QVERIFY(dialog.isVisible());
@@ -267,7 +267,7 @@ void TestSearch::findDialogControls()
 
 void TestSearch::dialogsKeepTextsAndOptions()
 {
-    Ide ide("abc");
+    SearchFixture ide("abc");
     ide.search.findMenuItemClick();
     ide.search.findDialog().findEdit()->setText("b");
     ide.search.findDialog().caseCheckBox()->setChecked(true);
@@ -277,14 +277,14 @@ void TestSearch::dialogsKeepTextsAndOptions()
     ide.search.replaceDialog().replaceEdit()->setText("d");
     ide.search.replaceDialog().caseCheckBox()->setChecked(true);
     ide.search.replaceDialog().findMoreButton()->click();
-    QCOMPARE(search::FPos, 3);
+    QCOMPARE(ide.search.state().FPos, 3);
 
     QTest::keyClick(&ide.search.findDialog(), Qt::Key_Escape);
     ide.search.replaceDialog().reject();
     QVERIFY(!ide.search.findDialog().isVisible());
     QVERIFY(!ide.search.replaceDialog().isVisible());
-    QCOMPARE(search::FPos, 3);  // closing changes neither variable
-    QVERIFY(search::Found);
+    QCOMPARE(ide.search.state().FPos, 3);  // closing changes neither variable
+    QVERIFY(ide.search.state().Found);
 
     ide.search.findMenuItemClick();
     ide.search.replaceMenuItemClick();
@@ -364,7 +364,7 @@ void TestSearch::replace()
     QFETCH(QString, commands);
     QFETCH(QStringList, outcomes);
 
-    Ide ide(text);
+    SearchFixture ide(text);
     ide.search.replaceMenuItemClick();
     ReplaceDialog& dialog = ide.search.replaceDialog();
     dialog.findEdit()->setText(findText);
@@ -378,9 +378,9 @@ void TestSearch::replace()
         button->click();
         actual << "'" + QString::fromUtf8(ide.text()) + "' " + ide.selection() + ide.takeMessages();
         if (command != 'm')
-            QVERIFY(!search::Found);
+            QVERIFY(!ide.search.state().Found);
         if (command == 'a')
-            QCOMPARE(search::FPos, 0);
+            QCOMPARE(ide.search.state().FPos, 0);
     }
     QCOMPARE(actual, outcomes);
     QCOMPARE(ide.editor->isDocumentModified(), ide.text() != text);
@@ -389,7 +389,7 @@ void TestSearch::replace()
 
 void TestSearch::replaceTakesSelectionFoundByFindDialog()
 {
-    Ide ide("one two three");
+    SearchFixture ide("one two three");
     ide.search.findMenuItemClick();
     ide.search.findDialog().setFindText("TWO");
     ide.search.findDialog().findButton()->click();
@@ -399,15 +399,15 @@ void TestSearch::replaceTakesSelectionFoundByFindDialog()
     ide.search.replaceDialog().replaceButton()->click();
     QCOMPARE(ide.text(), "one 2 three");
     QCOMPARE(ide.takeMessages(), "");
-    QCOMPARE(search::FPos, 5);
-    QVERIFY(!search::Found);
+    QCOMPARE(ide.search.state().FPos, 5);
+    QVERIFY(!ide.search.state().Found);
 }
 
 // Found, but the user has collapsed the selection: "Replace" replaces
 // nothing and leaves FPos; the next "Replace" searches on from it.
 void TestSearch::replaceWithEmptySelectionReplacesNothing()
 {
-    Ide ide("cat cat");
+    SearchFixture ide("cat cat");
     ide.search.replaceMenuItemClick();
     ReplaceDialog& dialog = ide.search.replaceDialog();
     dialog.setFindText("cat");
@@ -416,8 +416,8 @@ void TestSearch::replaceWithEmptySelectionReplacesNothing()
     ide.editor->selectBytes(1, 1);
     dialog.replaceButton()->click();
     QCOMPARE(ide.text(), "cat cat");
-    QCOMPARE(search::FPos, 3);
-    QVERIFY(!search::Found);
+    QCOMPARE(ide.search.state().FPos, 3);
+    QVERIFY(!ide.search.state().Found);
     dialog.replaceButton()->click();
     QCOMPARE(ide.text(), "cat dog");
     QCOMPARE(ide.takeMessages(), "");
@@ -425,14 +425,14 @@ void TestSearch::replaceWithEmptySelectionReplacesNothing()
 
 void TestSearch::replaceAllRestartsAtTopWhenFirstSearchFails()
 {
-    Ide ide("cat cat");
+    SearchFixture ide("cat cat");
     ide.search.replaceMenuItemClick();
     ReplaceDialog& dialog = ide.search.replaceDialog();
     dialog.setFindText("cat");
     dialog.setReplaceText("dog");
     dialog.replaceButton()->click();
     QCOMPARE(ide.text(), "dog cat");
-    QCOMPARE(search::FPos, 3);
+    QCOMPARE(ide.search.state().FPos, 3);
     dialog.setFindText("dog");
     dialog.setReplaceText("X");
     dialog.replaceAllButton()->click();
@@ -442,7 +442,7 @@ void TestSearch::replaceAllRestartsAtTopWhenFirstSearchFails()
 
 void TestSearch::replaceAllWithEmptyFindText()
 {
-    Ide ide("abc");
+    SearchFixture ide("abc");
     ide.search.replaceMenuItemClick();
     QVERIFY(!ide.search.replaceDialog().replaceAllButton()->isEnabled());
     ide.search.replaceDialog().replaceAllButton()->setEnabled(true);
@@ -453,7 +453,7 @@ void TestSearch::replaceAllWithEmptyFindText()
 
 void TestSearch::replacementsUndoOneByOne()
 {
-    Ide ide("a a a");
+    SearchFixture ide("a a a");
     ide.search.replaceMenuItemClick();
     ide.search.replaceDialog().setFindText("a");
     ide.search.replaceDialog().setReplaceText("bb");
@@ -469,7 +469,7 @@ void TestSearch::replacementsUndoOneByOne()
 
 void TestSearch::replaceAllLeavesChangeBars()
 {
-    Ide ide(lines("cat/dog/cat/dog"));
+    SearchFixture ide(lines("cat/dog/cat/dog"));
     ide.search.replaceMenuItemClick();
     ide.search.replaceDialog().setFindText("cat");
     ide.search.replaceDialog().setReplaceText("cow");
@@ -483,7 +483,7 @@ void TestSearch::replaceAllLeavesChangeBars()
 
 void TestSearch::replaceDialogControls()
 {
-    Ide ide("");
+    SearchFixture ide("");
     ide.search.replaceMenuItemClick();
     ReplaceDialog& dialog = ide.search.replaceDialog();
     QVERIFY(dialog.isVisible());

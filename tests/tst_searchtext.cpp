@@ -2,7 +2,7 @@
 // matches, what a match covers when characters change byte length, raw
 // bytes, and where a search step starts.
 #include "search/searchstate.h"
-#include "search/textsearch.h"
+#include "text/textsearch.h"
 
 #include <QRandomGenerator>
 #include <QTest>

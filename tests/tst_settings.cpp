@@ -1,6 +1,6 @@
 // The settings file: reading rules, the written form, and the file layer.
-#include "app/commanderror.h"
-#include "app/settingsfile.h"
+#include "core/commanderror.h"
+#include "core/settingsfile.h"
 #include "testutil.h"
 
 #include <QDir>

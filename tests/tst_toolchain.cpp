@@ -2,7 +2,8 @@
 // system, Run with its arguments through the real a68g, the pretty printer
 // with the real a68g, and Help. Dialogs are scripted; the run script's
 // terminal is replaced by a shell that runs it with sh and answers its pause.
-#include "toolchainfixture.h"
+#include "idefixture.h"
+#include "toolchain/scripts.h"
 #include "toolchain/terminal.h"
 
 #include <QDir>
@@ -38,6 +39,47 @@ class TestToolchain : public QObject {
     Q_OBJECT
 
 private slots:
+    // The expected name is the one a68g writes, checked against a68g itself.
+    void prettyOutputPathIsA68gs_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("hello.a68") << "src" << "hello.a68" << "hello.f";
+        QTest::newRow("capital extension PROG.A68") << "src" << "PROG.A68" << "PROG.f";
+        QTest::newRow("no extension") << "src" << "prog" << "prog.f";
+        QTest::newRow("other extension x.txt") << "src" << "x.txt" << "x.txt.f";
+        QTest::newRow("only the last .a68 goes: t.a68.a68") << "src" << "t.a68.a68" << "t.a68.f";
+        QTest::newRow(".a68 in the folder stays") << "dir.a68" << "prog.a68" << "prog.f";
+        QTest::newRow(".a68g") << "src" << "p.a68g" << "p.f";
+        QTest::newRow(".ALGOL68") << "src" << "q.ALGOL68" << "q.f";
+        QTest::newRow(".algol") << "src" << "r.algol" << "r.f";
+        QTest::newRow(".algol68g") << "src" << "s.algol68g" << "s.f";
+        QTest::newRow(".a68x is not one") << "src" << "u.a68x" << "u.a68x.f";
+    }
+    void prettyOutputPathIsA68gs()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QFETCH(QString, output);
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(folder));
+        const QString source = dir.filePath(folder + "/" + name);
+        QVERIFY(writeFile(source, "BEGIN print ((1, newline)) END\n"));
+        QCOMPARE(prettyOutputPath(source), dir.filePath(folder + "/" + output));
+
+        QProcess p;
+        // As the IDE runs it: for a name without an extension it knows,
+        // a68g writes into the current directory, not the source's folder.
+        p.setWorkingDirectory(dir.filePath(folder));
+        p.start(a68g(), {"--pretty-print", source});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(QFile::exists(prettyOutputPath(source)));
+        QVERIFY(readAll(source) != readAll(prettyOutputPath(source)));
+    }
+
     // ---- Run ----
 
     void runRefuses_data()
@@ -156,18 +198,18 @@ private slots:
     void commandLineArgs()
     {
         Ide ide;
-        ide.toolchain().showCommLineArgsMenuClick();
+        ide.form->showCommLineArgsMenuClick();
         ide.dialogs.inputs = {QString(" 10  \"a b\" "), std::nullopt, QString()};
-        ide.toolchain().setCommandLineArgsClickClick();
-        ide.toolchain().showCommLineArgsMenuClick();
-        ide.toolchain().setCommandLineArgsClickClick();  // Cancel keeps them
-        ide.toolchain().showCommLineArgsMenuClick();
+        ide.form->setCommandLineArgsClickClick();
+        ide.form->showCommLineArgsMenuClick();
+        ide.form->setCommandLineArgsClickClick();  // Cancel keeps them
+        ide.form->showCommLineArgsMenuClick();
         const QStringList before = ide.dialogs.texts("ShowMessage");
         ide.open("other/q.a68", ValidProgram);            // a new document keeps them too
-        ide.toolchain().showCommLineArgsMenuClick();
+        ide.form->showCommLineArgsMenuClick();
         ide.dialogs.inputs = {QString()};
-        ide.toolchain().setCommandLineArgsClickClick();  // OK on an empty edit unsets them
-        ide.toolchain().showCommLineArgsMenuClick();
+        ide.form->setCommandLineArgsClickClick();  // OK on an empty edit unsets them
+        ide.form->showCommLineArgsMenuClick();
         QCOMPARE(before + ide.dialogs.texts("ShowMessage"),
                  (QStringList{ArgsUnsetMsg, "Command line args are:\n\n 10  \"a b\" ",
                               "Command line args are:\n\n 10  \"a b\" ", "Command line args are:\n\n 10  \"a b\" ",
@@ -206,7 +248,7 @@ private slots:
             ide.dialogs.files = {file.isEmpty() ? std::optional<QString>() : file};
         QDir::setCurrent(ide.dir.path());  // Run or Pretty moved away from the start folder
 
-        ide.toolchain().chooseSystemMenuItemClick();
+        ide.form->chooseSystemMenuItemClick();
 
         QStringList expected{"MessageDlg"};
         if (yes)
@@ -236,9 +278,9 @@ private slots:
         QCOMPARE(readAll(ide.path("ide/a68.ini")), file.toUtf8() + "\r\n/my/sources\r\n");
         QCOMPARE(QDir::currentPath(), ide.path("ide"));
         // In use at once, without a restart.
-        ide.toolchain().ShowChosenInterpClick();
+        ide.form->ShowChosenInterpClick();
         QCOMPARE(ide.dialogs.shown.back().text, showChosenMessage(file));
-        ide.toolchain().helpMenuItemClick();
+        ide.form->helpMenuItemClick();
         QCOMPARE(ide.shell.opened, QStringList{QDir::toNativeSeparators(ide.path("ide")) + "/plimsohelp.txt"});
     }
 
@@ -247,7 +289,7 @@ private slots:
         Ide ide;
         ide.dialogs.answers = {ModalResult::Yes};
         ide.dialogs.files = {QString("/usr/bin/a68g")};
-        ide.toolchain().chooseSystemMenuItemClick();
+        ide.form->chooseSystemMenuItemClick();
         QCOMPARE(readAll(ide.path("ide/a68.ini")), QByteArray("/usr/bin/a68g\r\n\r\n"));
     }
 
@@ -275,8 +317,8 @@ private slots:
         QFETCH(QByteArray, settings);
         QFETCH(bool, opens);
         Ide ide(settings);
-        ide.toolchain().ShowChosenInterpClick();
-        ide.toolchain().helpMenuItemClick();
+        ide.form->ShowChosenInterpClick();
+        ide.form->helpMenuItemClick();
         if (opens) {
             QCOMPARE(ide.dialogs.texts(), QStringList{showChosenMessage("/usr/bin/a68g")});
             QCOMPARE(ide.shell.opened, QStringList{QDir::toNativeSeparators(ide.path("ide")) + "/plimsohelp.txt"});

@@ -3,9 +3,9 @@
 // folder that stops taking files, and input to other windows during the
 // pretty printer's wait. Each ends with the IDE's message or error box, and
 // the document whole in the editor and on disk.
-#include "app/commanderror.h"
+#include "core/commanderror.h"
 #include "search/searchcontroller.h"
-#include "toolchainfixture.h"
+#include "idefixture.h"
 
 #include <QMap>
 #include <QMenuBar>
@@ -269,9 +269,9 @@ private slots:
             QString message;
             try {
                 if (pretty)
-                    ide.toolchain().newUnitppClick();
+                    ide.form->newUnitppClick();
                 else
-                    ide.toolchain().runButtonClick();
+                    ide.form->runButtonClick();
             } catch (const CommandError& e) {
                 message = e.message();
             }

@@ -1,8 +1,9 @@
 // The plain pieces under the toolchain commands: ReplaceIn, the script texts
-// (batch files byte for byte, sh scripts through a real sh), the pretty
-// printer's output name against the real a68g, and the terminal search.
-#include "app/commanderror.h"
-#include "toolchain/replacein.h"
+// (batch files byte for byte, sh scripts through a real sh) and the terminal
+// search. The pretty printer's output name is checked against the real a68g
+// in tst_toolchain.
+#include "core/commanderror.h"
+#include "text/templatefill.h"
 #include "toolchain/scripts.h"
 #include "toolchain/terminal.h"
 #include "testutil.h"
@@ -206,47 +207,6 @@ private slots:
         QVERIFY2(out.contains("Press any key to continue . . . "), out.constData());
     }
 #endif
-
-    // The expected name is the one a68g writes, checked against a68g itself.
-    void prettyOutputPathIsA68gs_data()
-    {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("output");
-        QTest::newRow("hello.a68") << "src" << "hello.a68" << "hello.f";
-        QTest::newRow("capital extension PROG.A68") << "src" << "PROG.A68" << "PROG.f";
-        QTest::newRow("no extension") << "src" << "prog" << "prog.f";
-        QTest::newRow("other extension x.txt") << "src" << "x.txt" << "x.txt.f";
-        QTest::newRow("only the last .a68 goes: t.a68.a68") << "src" << "t.a68.a68" << "t.a68.f";
-        QTest::newRow(".a68 in the folder stays") << "dir.a68" << "prog.a68" << "prog.f";
-        QTest::newRow(".a68g") << "src" << "p.a68g" << "p.f";
-        QTest::newRow(".ALGOL68") << "src" << "q.ALGOL68" << "q.f";
-        QTest::newRow(".algol") << "src" << "r.algol" << "r.f";
-        QTest::newRow(".algol68g") << "src" << "s.algol68g" << "s.f";
-        QTest::newRow(".a68x is not one") << "src" << "u.a68x" << "u.a68x.f";
-    }
-    void prettyOutputPathIsA68gs()
-    {
-        QFETCH(QString, folder);
-        QFETCH(QString, name);
-        QFETCH(QString, output);
-        if (a68g().isEmpty())
-            QSKIP("a68g is not installed");
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkpath(folder));
-        const QString source = dir.filePath(folder + "/" + name);
-        QVERIFY(writeFile(source, "BEGIN print ((1, newline)) END\n"));
-        QCOMPARE(prettyOutputPath(source), dir.filePath(folder + "/" + output));
-
-        QProcess p;
-        // As the IDE runs it: for a name without an extension it knows,
-        // a68g writes into the current directory, not the source's folder.
-        p.setWorkingDirectory(dir.filePath(folder));
-        p.start(a68g(), {"--pretty-print", source});
-        QVERIFY(p.waitForFinished(30000));
-        QVERIFY(QFile::exists(prettyOutputPath(source)));
-        QVERIFY(readAll(source) != readAll(prettyOutputPath(source)));
-    }
 
     void terminalSearch_data()
     {

@@ -2,7 +2,7 @@
 // quickly, then a bar in a dialog; the window repaints meanwhile.
 #pragma once
 
-#include "app/progress.h"
+#include "core/progress.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // Dialogs shown with Qt's own message boxes, input dialog and file dialogs.
 #pragma once
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 
 class QWidget;
 

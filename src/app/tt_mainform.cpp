@@ -1,15 +1,18 @@
 #include "app/tt_mainform.h"
 
 #include "app/appicon.h"
-#include "app/commanderror.h"
+#include "app/help.h"
 #include "app/progressdialog.h"
-#include "app/dialogs.h"
-#include "app/settingsfile.h"
-#include "app/sourceeditor.h"
+#include "core/commanderror.h"
+#include "core/dialogs.h"
+#include "core/settingsfile.h"
+#include "core/shell.h"
 #include "document/document.h"
+#include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
-#include "toolchain/shell.h"
-#include "toolchain/toolchain.h"
+#include "toolchain/prettyprinter.h"
+#include "toolchain/runcommand.h"
+#include "toolchain/systemchoice.h"
 #include "ui_tt_mainform.h"
 
 #include <QApplication>
@@ -34,29 +37,21 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TTMainForm>()), m_dialogs(dialogs), m_shell(shell)
 {
     ui->setupUi(this);
-    ui->PairSplitter1->setStretchFactor(0, 0);
-    ui->PairSplitter1->setStretchFactor(1, 1);
-    const int lowerPane =
-        ClientHeight - StripHeight - PanelBorders - ui->PairSplitter1->handleWidth() - UpperPaneHeight;
-    ui->PairSplitter1->setSizes({UpperPaneHeight, lowerPane});
-    move(330, 116);
-    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    setUpLayout();
     setUpIcon();
 
+    const auto clearList = [this] { ui->errorListBox->clear(); };
     m_document = std::make_unique<Document>(
         *ui->editWin, m_dialogs,
-        Document::Hooks{[this](const QString& title) { setWindowTitle(title); },
-                        [this] { ui->errorListBox->clear(); },
+        Document::Hooks{[this](const QString& title) { setWindowTitle(title); }, clearList,
                         [this] { ui->editWin->setFocus(); },
                         [this](const QString& label) { return std::make_unique<ProgressDialog>(this, label); }});
     m_search = std::make_unique<SearchController>(*ui->editWin, m_dialogs, this);
-    m_toolchain = std::make_unique<Toolchain>(*m_document, *ui->editWin, m_state, m_dialogs, m_shell,
-                                              Toolchain::Hooks{[this] { ui->errorListBox->clear(); },
-                                                               [this](bool busy) {
-                                                                   ui->Panel1->setEnabled(!busy);
-                                                                   menuBar()->setEnabled(!busy);
-                                                               }},
-                                              this);
+    const Workspace workspace{*m_document, m_state, m_dialogs, m_shell};
+    m_run = std::make_unique<RunCommand>(workspace, clearList);
+    m_pretty = std::make_unique<PrettyPrinter>(
+        workspace, PrettyPrinter::Hooks{clearList, [this](bool busy) { setBusy(busy); }}, this);
+    m_systemChoice = std::make_unique<SystemChoice>(m_state, m_dialogs);
     connectActions();
     guarded([this] { FormCreate(); });
     ui->Panel1->setFocus();
@@ -69,6 +64,17 @@ QListWidget* TTMainForm::errorListBox() const { return ui->errorListBox; }
 QPushButton* TTMainForm::runButton() const { return ui->runButton; }
 QPushButton* TTMainForm::newUnitpp() const { return ui->newUnitpp; }
 QWidget* TTMainForm::Panel1() const { return ui->Panel1; }
+
+void TTMainForm::setUpLayout()
+{
+    ui->PairSplitter1->setStretchFactor(0, 0);
+    ui->PairSplitter1->setStretchFactor(1, 1);
+    const int lowerPane =
+        ClientHeight - StripHeight - PanelBorders - ui->PairSplitter1->handleWidth() - UpperPaneHeight;
+    ui->PairSplitter1->setSizes({UpperPaneHeight, lowerPane});
+    move(330, 116);
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+}
 
 void TTMainForm::setUpIcon()
 {
@@ -98,30 +104,30 @@ void TTMainForm::guarded(const std::function<void()>& command)
 
 void TTMainForm::connectActions()
 {
-    const auto on = [this](QAction* action, auto handler) {
-        connect(action, &QAction::triggered, this, [this, handler] { guarded([handler] { handler(); }); });
+    const auto on = [this](QAction* action, void (TTMainForm::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
-    on(ui->newProgramMenuItem, [this] { newFileClickClick(); });
-    on(ui->openMenuItem, [this] { openMenuItemClick(); });
-    on(ui->saveMenuItem, [this] { saveMenuItemClick(); });
-    on(ui->saveAsMenuItem, [this] { saveAsMenuItemClick(); });
-    on(ui->exitMenuItem, [this] { exitMenuItemClick(); });
-    on(ui->cutMenuItem, [this] { cutMenuItemClick(); });
-    on(ui->copyMenuItem, [this] { copyMenuItemClick(); });
-    on(ui->pasteMenuItem, [this] { pasteMenuItemClick(); });
-    on(ui->undoMenuItem, [this] { undoMenuItemClick(); });
-    on(ui->selectAllMenu, [this] { selectAllMenuClick(); });
-    on(ui->findMenuItem, [this] { m_search->findMenuItemClick(); });
-    on(ui->replaceMenuItem, [this] { m_search->replaceMenuItemClick(); });
-    on(ui->biggerTextmenuItem, [this] { biggerTextmenuItemClick(); });
-    on(ui->smallerTextMenuItem, [this] { smallerTextMenuItemClick(); });
-    on(ui->setCommandLineArgsClick, [this] { m_toolchain->setCommandLineArgsClickClick(); });
-    on(ui->showCommLineArgsMenu, [this] { m_toolchain->showCommLineArgsMenuClick(); });
-    on(ui->chooseSystemMenuItem, [this] { m_toolchain->chooseSystemMenuItemClick(); });
-    on(ui->ShowChosenInterp, [this] { m_toolchain->ShowChosenInterpClick(); });
-    on(ui->helpMenuItem, [this] { m_toolchain->helpMenuItemClick(); });
-    connect(ui->runButton, &QPushButton::clicked, this, [this] { guarded([this] { m_toolchain->runButtonClick(); }); });
-    connect(ui->newUnitpp, &QPushButton::clicked, this, [this] { guarded([this] { m_toolchain->newUnitppClick(); }); });
+    on(ui->newProgramMenuItem, &TTMainForm::newFileClickClick);
+    on(ui->openMenuItem, &TTMainForm::openMenuItemClick);
+    on(ui->saveMenuItem, &TTMainForm::saveMenuItemClick);
+    on(ui->saveAsMenuItem, &TTMainForm::saveAsMenuItemClick);
+    on(ui->exitMenuItem, &TTMainForm::exitMenuItemClick);
+    on(ui->cutMenuItem, &TTMainForm::cutMenuItemClick);
+    on(ui->copyMenuItem, &TTMainForm::copyMenuItemClick);
+    on(ui->pasteMenuItem, &TTMainForm::pasteMenuItemClick);
+    on(ui->undoMenuItem, &TTMainForm::undoMenuItemClick);
+    on(ui->selectAllMenu, &TTMainForm::selectAllMenuClick);
+    on(ui->findMenuItem, &TTMainForm::findMenuItemClick);
+    on(ui->replaceMenuItem, &TTMainForm::replaceMenuItemClick);
+    on(ui->biggerTextmenuItem, &TTMainForm::biggerTextmenuItemClick);
+    on(ui->smallerTextMenuItem, &TTMainForm::smallerTextMenuItemClick);
+    on(ui->setCommandLineArgsClick, &TTMainForm::setCommandLineArgsClickClick);
+    on(ui->showCommLineArgsMenu, &TTMainForm::showCommLineArgsMenuClick);
+    on(ui->chooseSystemMenuItem, &TTMainForm::chooseSystemMenuItemClick);
+    on(ui->ShowChosenInterp, &TTMainForm::ShowChosenInterpClick);
+    on(ui->helpMenuItem, &TTMainForm::helpMenuItemClick);
+    connect(ui->runButton, &QPushButton::clicked, this, [this] { guarded([this] { runButtonClick(); }); });
+    connect(ui->newUnitpp, &QPushButton::clicked, this, [this] { guarded([this] { newUnitppClick(); }); });
     connect(ui->editWin, &SourceEditor::edited, this, &TTMainForm::editWinChange);
 }
 
@@ -137,6 +143,16 @@ void TTMainForm::copyMenuItemClick() { ui->editWin->copy(); }
 void TTMainForm::pasteMenuItemClick() { ui->editWin->paste(); }
 void TTMainForm::undoMenuItemClick() { ui->editWin->undo(); }
 void TTMainForm::selectAllMenuClick() { ui->editWin->selectAll(); }
+void TTMainForm::findMenuItemClick() { m_search->findMenuItemClick(); }
+void TTMainForm::replaceMenuItemClick() { m_search->replaceMenuItemClick(); }
+
+void TTMainForm::setCommandLineArgsClickClick() { m_run->setCommandLineArgsClickClick(); }
+void TTMainForm::showCommLineArgsMenuClick() { m_run->showCommLineArgsMenuClick(); }
+void TTMainForm::chooseSystemMenuItemClick() { m_systemChoice->chooseSystemMenuItemClick(); }
+void TTMainForm::ShowChosenInterpClick() { m_systemChoice->ShowChosenInterpClick(); }
+void TTMainForm::helpMenuItemClick() { openHelp(m_state, m_dialogs, m_shell); }
+void TTMainForm::runButtonClick() { m_run->runButtonClick(); }
+void TTMainForm::newUnitppClick() { m_pretty->newUnitppClick(); }
 
 void TTMainForm::biggerTextmenuItemClick()
 {
@@ -152,6 +168,13 @@ void TTMainForm::smallerTextMenuItemClick()
         ui->editWin->setFontSize(ui->editWin->fontSize() - 1);
         ui->editWin->setFocus();
     }
+}
+
+// The commands wait while the pretty printer runs.
+void TTMainForm::setBusy(bool busy)
+{
+    ui->Panel1->setEnabled(!busy);
+    menuBar()->setEnabled(!busy);
 }
 
 // No part of the IDE reacts to single changes; the editor keeps the modified flag.

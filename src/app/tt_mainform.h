@@ -1,8 +1,10 @@
 // The main window: the form, and the switchboard between its controls, the
-// document, the search, the toolchain and the two interfaces (Dialogs, Shell).
+// document, the search, the toolchain commands and the two interfaces
+// (Dialogs, Shell). Each handler carries the name of its control and event
+// and hands the work to the piece that does it.
 #pragma once
 
-#include "app/idestate.h"
+#include "core/idestate.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -14,10 +16,12 @@ class TTMainForm;
 
 class Dialogs;
 class Document;
+class PrettyPrinter;
+class RunCommand;
 class SearchController;
 class Shell;
 class SourceEditor;
-class Toolchain;
+class SystemChoice;
 class QListWidget;
 class QPushButton;
 
@@ -36,7 +40,6 @@ public:
     Document& document() const { return *m_document; }
     IdeState& state() { return m_state; }
     SearchController& search() const { return *m_search; }
-    Toolchain& toolchain() const { return *m_toolchain; }
 
     // Runs a command; a failure is reported in the error box, whose Abort
     // ends the program.
@@ -54,9 +57,20 @@ public:
     void pasteMenuItemClick();
     void undoMenuItemClick();
     void selectAllMenuClick();
+    void findMenuItemClick();
+    void replaceMenuItemClick();
     // Tools
+    void setCommandLineArgsClickClick();
+    void showCommLineArgsMenuClick();
     void biggerTextmenuItemClick();
     void smallerTextMenuItemClick();
+    void chooseSystemMenuItemClick();
+    void ShowChosenInterpClick();
+    // Help
+    void helpMenuItemClick();
+    // The button strip
+    void runButtonClick();
+    void newUnitppClick();
 
     void editWinChange();
 
@@ -67,7 +81,9 @@ private:
     void FormCreate();
     void connectActions();
     bool FormCloseQuery();
+    void setUpLayout();
     void setUpIcon();
+    void setBusy(bool busy);
 
     std::unique_ptr<Ui::TTMainForm> ui;
     Dialogs& m_dialogs;
@@ -75,5 +91,7 @@ private:
     IdeState m_state;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<SearchController> m_search;
-    std::unique_ptr<Toolchain> m_toolchain;
+    std::unique_ptr<RunCommand> m_run;
+    std::unique_ptr<PrettyPrinter> m_pretty;
+    std::unique_ptr<SystemChoice> m_systemChoice;
 };

@@ -1,9 +1,13 @@
 #include "document/document.h"
 
-#include "app/progress.h"
-#include "app/sourceeditor.h"
-#include "document/documentpath.h"
+#include "core/commanderror.h"
+#include "core/pathparts.h"
+#include "core/progress.h"
+#include "document/documentfile.h"
+#include "document/windowtitle.h"
+#include "editor/sourceeditor.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 Document::Document(SourceEditor& editor, Dialogs& dialogs, Hooks hooks)
@@ -103,7 +107,8 @@ void Document::DoSaveFile()
 {
     if (m_fileNameWithPath.isEmpty())
         return;
-    m_editor.saveFile(m_fileNameWithPath, progress(QStringLiteral("Saving %1").arg(fileNamePart(m_fileNameWithPath))).get());
+    writeDocumentFile(m_fileNameWithPath, m_editor.bytes(), m_editor.hasLines(),
+                      progress(QStringLiteral("Saving %1").arg(fileNamePart(m_fileNameWithPath))).get());
     m_editor.setDocumentModified(false);
 }
 
@@ -136,7 +141,7 @@ void Document::LoadText(const QString& path)
 {
     const bool hadText = m_editor.byteLength() > 0;
     try {
-        m_editor.loadFile(path, progress(QStringLiteral("Opening %1").arg(fileNamePart(path))).get());
+        loadIntoEditor(path);
     } catch (...) {
         // A read that failed half-way leaves the editor empty; unname the
         // document so that no save can write that over its file.
@@ -146,4 +151,29 @@ void Document::LoadText(const QString& path)
     }
     m_hooks.focusEditor();
     m_editor.setDocumentModified(true);
+}
+
+// The old text is given up only once the file is open; a read that fails
+// after that leaves the editor empty rather than holding a part.
+void Document::loadIntoEditor(const QString& path)
+{
+    bool started = false;
+    try {
+        const bool hasLines = readDocumentFile(
+            path, [&](QByteArrayView piece) { m_editor.appendLoaded(piece); },
+            progress(QStringLiteral("Opening %1").arg(fileNamePart(path))).get(),
+            [&](qint64 size) {
+                m_editor.beginLoad(size);
+                started = true;
+            });
+        m_editor.endLoad(hasLines);
+    } catch (const std::bad_alloc&) {
+        if (started)
+            m_editor.abandonLoad();
+        throw CommandError(QStringLiteral("Not enough memory to open file \"%1\"").arg(QDir::toNativeSeparators(path)));
+    } catch (...) {
+        if (started)
+            m_editor.abandonLoad();
+        throw;
+    }
 }

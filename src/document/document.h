@@ -2,7 +2,7 @@
 // commands that name, load, save and give it up.
 #pragma once
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,6 +32,7 @@ public:
     Document(SourceEditor& editor, Dialogs& dialogs, Hooks hooks);
 
     const QString& FileNameWithPath() const { return m_fileNameWithPath; }
+    SourceEditor& editor() const { return m_editor; }
 
     void SetFileName(const QString& fileName);
     void ClearEditWin();
@@ -54,6 +55,7 @@ public:
 
 private:
     bool isUntouchedNewProgram() const;
+    void loadIntoEditor(const QString& path);
     std::unique_ptr<Progress> progress(const QString& label) const;
 
     SourceEditor& m_editor;

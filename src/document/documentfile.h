@@ -1,55 +1,24 @@
-// The document file: how its bytes become the editor's text and back.
-//
-// The editor holds the document's lines joined by CR LF. Reading splits the
-// file at CR LF, LF or lone CR; a line end at the very end of the file adds
-// no empty line. Writing puts CR LF after every line, the last one too.
-// Bytes are never decoded: invalid UTF-8, NUL bytes and a byte-order mark
-// pass through unchanged.
-//
-// Because the editor text has no line end after its last line, an empty
-// editor is ambiguous: no lines at all (an empty file) or one empty line (a
-// file of one line end). `hasLines` tells the two apart.
+// The document file: the only code that reads or writes it. The bytes
+// become the editor's text and back by the rules of text/lineends.h.
 #pragma once
 
-#include <QByteArray>
+#include "text/lineends.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
 
 class Progress;
 
-// Turns file bytes, fed in pieces of any size, into editor text.
-class LineEndNormalizer {
-public:
-    // Appends the editor text for `data` to `out`.
-    void feed(QByteArrayView data, QByteArray& out);
-    // True when the file had at least one line (any byte at all).
-    bool hasLines() const { return m_sawAny; }
-
-private:
-    bool m_pendingEol = false;  // a line end not yet written: it may be the last
-    bool m_lastWasCr = false;   // so that the LF of a CR LF is not a second line end
-    bool m_sawAny = false;
-};
-
-struct EditorText {
-    QByteArray bytes;
-    bool hasLines = false;
-};
-
-EditorText editorTextFromFile(QByteArrayView fileBytes);
-
-// The file bytes for an editor text. A lone CR or LF inside the text (which
-// typing never makes) is written as CR LF, like every other line end.
-QByteArray fileBytesFromEditor(QByteArrayView editorText, bool hasLines);
-
 // Reads the file in pieces and hands each piece of editor text to `sink`;
-// returns hasLines. Throws CommandError "Unable to open file" when the file
-// cannot be opened or read. `progress`, when given, hears after each piece.
+// returns hasLines. Once the file is open and before the first piece,
+// `opened` (when given) hears its size. Throws CommandError "Unable to open
+// file" when the file cannot be opened or read. `progress`, when given,
+// hears after each piece.
 bool readDocumentFile(const QString& path, const std::function<void(QByteArrayView)>& sink,
-                      Progress* progress = nullptr);
+                      Progress* progress = nullptr, const std::function<void(qint64 size)>& opened = {});
 
-// Writes through QSaveFile: until the new file is complete the old one stays
-// whole. Throws CommandError "Unable to create file" on any failure.
+// Writes atomically (core/atomicfile.h). Throws CommandError "Unable to
+// create file" on any failure.
 void writeDocumentFile(const QString& path, QByteArrayView editorText, bool hasLines,
                        Progress* progress = nullptr);

@@ -3,7 +3,7 @@
 // because the search always runs forward over plain substrings.
 #pragma once
 
-#include "search/textsearch.h"
+#include "text/textsearch.h"
 
 #include <QDialog>
 

@@ -4,7 +4,7 @@
 // it runs inside a replace all.
 #pragma once
 
-#include "search/textsearch.h"
+#include "text/textsearch.h"
 
 #include <QDialog>
 

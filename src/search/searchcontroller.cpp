@@ -1,8 +1,8 @@
 #include "search/searchcontroller.h"
 
-#include "app/commanderror.h"
-#include "app/dialogs.h"
-#include "app/sourceeditor.h"
+#include "core/commanderror.h"
+#include "core/dialogs.h"
+#include "editor/sourceeditor.h"
 #include "search/finddialog.h"
 #include "search/replacedialog.h"
 #include "search/searchstate.h"
@@ -53,13 +53,13 @@ SearchController::~SearchController()
 
 void SearchController::findMenuItemClick()
 {
-    search::FPos = 0;
+    m_state.FPos = 0;
     findDialog().execute();
 }
 
 void SearchController::replaceMenuItemClick()
 {
-    search::FPos = 0;
+    m_state.FPos = 0;
     replaceDialog().execute();
 }
 
@@ -88,7 +88,7 @@ void SearchController::ReplaceDialog1Replace()
     const SearchPattern pattern(replaceDialog().findText().toUtf8(), replaceDialog().caseSensitivity());
 
     qint32 replaceCount = 0;
-    if (!search::Found) {
+    if (!m_state.Found) {
         const StepMode mode = all ? StepMode::Replacing : StepMode::Interactive;
         if (const std::optional<TextMatch> match = searchStep(pattern, ReplaceCaption, mode)) {
             makeReplacement(*match, replacement);
@@ -100,7 +100,7 @@ void SearchController::ReplaceDialog1Replace()
         makeReplacement(TextMatch{m_editor.selectionStartPos(), m_editor.selectionEndPos()}, replacement);
         replaceCount = 1;
     }
-    search::Found = false;
+    m_state.Found = false;
     SetSelLength(m_editor, 0);
     if (!all)
         return;
@@ -127,14 +127,14 @@ void SearchController::ReplaceDialog1Replace()
 std::optional<TextMatch> SearchController::searchStep(const SearchPattern& pattern, const QString& caption,
                                                       StepMode mode)
 {
-    search::Found = false;
+    m_state.Found = false;
     const qsizetype length = m_editor.byteLength();
-    const qint32 start = search::remainderStart(length, search::FPos);
+    const qint32 start = search::remainderStart(length, m_state.FPos);
     const std::optional<TextMatch> match = search::searchFrom(m_editor.bytesFrom(start), start, pattern);
     if (!match) {
         if (mode == StepMode::Interactive)
             m_dialogs.MessageBox(NotFoundText, caption, MessageBoxFlags::Ok | MessageBoxFlags::IconWarning);
-        search::FPos = 0;
+        m_state.FPos = 0;
         return std::nullopt;
     }
     // Inside a replace all the occurrence is replaced at once and nothing
@@ -147,8 +147,8 @@ std::optional<TextMatch> SearchController::searchStep(const SearchPattern& patte
         // may be more or fewer bytes than the find text.
         m_editor.selectBytes(int(match->start), int(match->end));
     }
-    search::Found = true;
-    search::FPos = qint32(match->end);
+    m_state.Found = true;
+    m_state.FPos = qint32(match->end);
     return match;
 }
 
@@ -162,7 +162,7 @@ void SearchController::makeReplacement(const TextMatch& occurrence, QByteArrayVi
     m_editor.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, end);
     // The caret stands right after the inserted text: the next step starts
     // there, so the inserted text is never searched again.
-    search::FPos = m_editor.selectionStartPos();
+    m_state.FPos = m_editor.selectionStartPos();
 }
 
 void SearchController::focusEditor()

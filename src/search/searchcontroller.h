@@ -5,7 +5,8 @@
 
 #include "search/finddialog.h"
 #include "search/replacedialog.h"
-#include "search/textsearch.h"
+#include "search/searchstate.h"
+#include "text/textsearch.h"
 
 #include <QByteArrayView>
 #include <QPointer>
@@ -39,6 +40,9 @@ public:
     FindDialog& findDialog();
     ReplaceDialog& replaceDialog();
 
+    // Where the next step starts, and whether the last one found.
+    SearchState& state() { return m_state; }
+
 private:
     enum class StepMode {
         Interactive,  // "Text was not found!" on a miss; the occurrence selected
@@ -55,4 +59,5 @@ private:
     QWidget* m_parent;
     QPointer<FindDialog> m_findDialog;
     QPointer<ReplaceDialog> m_replaceDialog;
+    SearchState m_state;
 };

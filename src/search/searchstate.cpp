@@ -1,7 +1,7 @@
 #include "search/searchstate.h"
 
-#include "app/commanderror.h"
-#include "app/sourceeditor.h"
+#include "core/commanderror.h"
+#include "editor/sourceeditor.h"
 
 #include <limits>
 

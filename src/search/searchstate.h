@@ -8,7 +8,7 @@
 // position just past the occurrence.
 #pragma once
 
-#include "search/textsearch.h"
+#include "text/textsearch.h"
 
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -16,10 +16,12 @@
 
 class SourceEditor;
 
-namespace search {
+struct SearchState {
+    qint32 FPos = 0;
+    bool Found = false;  // the last step found an occurrence and selected it
+};
 
-inline qint32 FPos = 0;
-inline bool Found = false;  // the last step found an occurrence and selected it
+namespace search {
 
 // Where a step from fpos starts in a text of textLength bytes: fpos, or the
 // end when a text shortened since the last step ends before it. Throws

@@ -2,7 +2,7 @@
 // user's viewer.
 #pragma once
 
-#include "toolchain/shell.h"
+#include "core/shell.h"
 
 #include <memory>
 

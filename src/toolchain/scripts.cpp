@@ -1,9 +1,8 @@
 #include "toolchain/scripts.h"
 
-#include "app/commanderror.h"
-#include "document/documentpath.h"
-
-#include <QDir>
+#include "core/commanderror.h"
+#include "core/pathparts.h"
+#include "text/templatefill.h"
 
 QString runScriptName(ScriptDialect dialect)
 {
@@ -30,32 +29,6 @@ QString scriptValue(ScriptDialect dialect, const QString& path)
     QString escaped = path;
     escaped.replace(QLatin1Char('\''), QLatin1String("'\\''"));
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
-}
-
-QString fillTemplate(const QString& text, const QList<QPair<QString, QString>>& substitutions)
-{
-    QString result;
-    qsizetype from = 0;
-    for (;;) {
-        qsizetype at = -1;
-        const QPair<QString, QString>* hit = nullptr;
-        for (const QPair<QString, QString>& s : substitutions) {
-            if (s.first.isEmpty())
-                continue;
-            const qsizetype i = text.indexOf(s.first, from, Qt::CaseSensitive);
-            if (i >= 0 && (at < 0 || i < at)) {
-                at = i;
-                hit = &s;
-            }
-        }
-        if (!hit)
-            break;
-        result += QStringView(text).mid(from, at - from);
-        result += hit->second;
-        from = at + hit->first.size();
-    }
-    result += QStringView(text).mid(from);
-    return result;
 }
 
 QByteArray runScript(ScriptDialect dialect, const QString& a68Compiler, const QString& source,
@@ -114,12 +87,4 @@ QString prettyOutputPath(const QString& source)
 QString backupPath(const QString& source)
 {
     return source + QLatin1String(".bak");
-}
-
-QString pathInFolder(const QString& folder, const QString& name)
-{
-    // Off Windows a folder may end in a "\" that belongs to its name.
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
-        return folder + name;
-    return folder + QDir::separator() + name;
 }

@@ -6,8 +6,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
-#include <QPair>
 #include <QString>
 
 enum class ScriptDialect { Batch, Posix };
@@ -57,12 +55,6 @@ QString prettyScriptName(ScriptDialect dialect);
 // single quotes, an embedded ' written as '\''.
 QString scriptValue(ScriptDialect dialect, const QString& path);
 
-// Replaces the placeholders (word, value) in one pass from left to right:
-// a value once inserted is never searched again, so a path that contains a
-// placeholder word arrives unchanged. Where two words start at the same
-// place, the earlier in the list wins.
-QString fillTemplate(const QString& text, const QList<QPair<QString, QString>>& substitutions);
-
 // The run script: the interpreter on the source, then a wait for a key.
 // Arguments go in as typed (redirections are meant to work), after "--",
 // because a68g takes any further word as a second source file.
@@ -81,7 +73,3 @@ QByteArray prettyScript(ScriptDialect dialect, const QString& a68Compiler, const
 QString prettyOutputPath(const QString& source);
 // The source path with ".bak" added.
 QString backupPath(const QString& source);
-
-// folder and name joined by the native separator, without doubling one
-// that the folder (a root) already ends with.
-QString pathInFolder(const QString& folder, const QString& name);

@@ -2,11 +2,10 @@
 // a terminal emulator, files in the desktop's viewer.
 #include "toolchain/platformshell.h"
 
-#include "app/commanderror.h"
+#include "core/commanderror.h"
 #include "toolchain/terminal.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -20,29 +19,29 @@ class PosixShell : public Shell {
 public:
     void OpenDocument(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-    std::optional<qint64> RunInConsole(const QString& scriptPath) override
+    std::optional<qint64> RunInConsole(const ScriptJob& job) override
     {
         const std::optional<TerminalCommand> command = findTerminalCommand(
-            scriptPath, qEnvironmentVariable(TerminalOverrideVariable),
+            job.script, qEnvironmentVariable(TerminalOverrideVariable),
             [](const QString& name) { return QStandardPaths::findExecutable(name); });
         if (!command)
             return std::nullopt;
         QProcess process;
         process.setProgram(command->program);
         process.setArguments(command->arguments);
-        process.setWorkingDirectory(QDir::currentPath());
+        process.setWorkingDirectory(job.folder);
         qint64 pid = 0;
         if (!process.startDetached(&pid))
             throw CommandError(QStringLiteral("Unable to start \"%1\"").arg(command->program));
         return pid;
     }
 
-    std::unique_ptr<QProcess> StartScript(const QString& scriptPath) override
+    std::unique_ptr<QProcess> StartScript(const ScriptJob& job) override
     {
         auto process = std::make_unique<QProcess>();
         process->setProgram(QStringLiteral("sh"));
-        process->setArguments({scriptPath});
-        process->setWorkingDirectory(QDir::currentPath());
+        process->setArguments({job.script});
+        process->setWorkingDirectory(job.folder);
         // Nobody reads the output; a pipe that fills up would stall a68g.
         process->setStandardInputFile(QProcess::nullDevice());
         process->setStandardOutputFile(QProcess::nullDevice());

@@ -17,19 +17,21 @@ public:
 
     // The shell's default action for a batch file runs it in a new console;
     // Windows does not say which process that is.
-    std::optional<qint64> RunInConsole(const QString& scriptPath) override
+    // The shell gives the console no working directory of its own: it
+    // inherits the current one, which the command has made the job's folder.
+    std::optional<qint64> RunInConsole(const ScriptJob& job) override
     {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(scriptPath));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(job.script));
         return 0;
     }
 
-    std::unique_ptr<QProcess> StartScript(const QString& scriptPath) override
+    std::unique_ptr<QProcess> StartScript(const ScriptJob& job) override
     {
         auto process = std::make_unique<QProcess>();
         process->setProgram(QStringLiteral("cmd.exe"));
         // With /s the outer quotes go and the inner ones keep the path whole.
-        process->setNativeArguments(QStringLiteral("/d /s /c \"\"%1\"\"").arg(QDir::toNativeSeparators(scriptPath)));
-        process->setWorkingDirectory(QDir::currentPath());
+        process->setNativeArguments(QStringLiteral("/d /s /c \"\"%1\"\"").arg(QDir::toNativeSeparators(job.script)));
+        process->setWorkingDirectory(job.folder);
         process->setStandardInputFile(QProcess::nullDevice());
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());

@@ -1,6 +1,7 @@
 // Draws the application icon in its six sizes and writes them as PNG files
 // and as one Windows .ico file (PNG-compressed entries) into a folder:
 //   makeicon src/app/icons
+#include "app/appicon.h"
 #include "drawicon.h"
 
 #include <QBuffer>
@@ -16,9 +17,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-    const int sizes[] = {16, 24, 32, 48, 128, 256};
     QList<QByteArray> pngs;
-    for (int size : sizes) {
+    for (int size : AppIconSizes) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
     s << quint16(0) << quint16(1) << quint16(pngs.size());
     quint32 offset = 6 + 16 * pngs.size();
     for (int i = 0; i < pngs.size(); ++i) {
-        const int size = sizes[i];
+        const int size = AppIconSizes[i];
         s << quint8(size >= 256 ? 0 : size) << quint8(size >= 256 ? 0 : size) << quint8(0) << quint8(0)
           << quint16(1) << quint16(32) << quint32(pngs[i].size()) << offset;
         offset += pngs[i].size();

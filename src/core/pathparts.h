@@ -1,10 +1,7 @@
-// Path pieces and the window title, by the rules the IDE shows them with.
+// Path pieces by the rules the IDE shows and builds paths with.
 #pragma once
 
 #include <QString>
-
-inline constexpr char AppName[] = "Algol68";
-inline constexpr char NewFileName[] = "Untitled";
 
 // Which characters separate a path's parts: on Windows "\", "/" and the
 // drive's ":", elsewhere only "/" ("\" and ":" may be part of a name there).
@@ -19,5 +16,6 @@ inline constexpr PathStyle HostPathStyle = PathStyle::Posix;
 QString fileNamePart(const QString& path, PathStyle style = HostPathStyle);
 // Everything before the last separator; a root ("C:\", "/") keeps its separator.
 QString folderPart(const QString& path, PathStyle style = HostPathStyle);
-// 'Algol68 : [hello.a68]'
-QString windowTitle(const QString& path);
+// folder and name joined by the native separator, without doubling one
+// that the folder (a root) already ends with.
+QString pathInFolder(const QString& folder, const QString& name);

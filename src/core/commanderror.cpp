@@ -1,6 +1,6 @@
-#include "app/commanderror.h"
+#include "core/commanderror.h"
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QCoreApplication>
 

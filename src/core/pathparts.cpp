@@ -1,4 +1,6 @@
-#include "document/documentpath.h"
+#include "core/pathparts.h"
+
+#include <QDir>
 
 namespace {
 
@@ -32,7 +34,10 @@ QString folderPart(const QString& path, PathStyle style)
     return path.left(root ? sep + 1 : sep);
 }
 
-QString windowTitle(const QString& path)
+QString pathInFolder(const QString& folder, const QString& name)
 {
-    return QStringLiteral("%1 : [%2]").arg(QLatin1String(AppName), fileNamePart(path));
+    // Off Windows a folder may end in a "\" that belongs to its name.
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
+        return folder + name;
+    return folder + QDir::separator() + name;
 }

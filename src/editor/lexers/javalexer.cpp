@@ -1,4 +1,4 @@
-#include "app/javalexer.h"
+#include "editor/lexers/javalexer.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "app/settingsfile.h"
+#include "core/settingsfile.h"
 
-#include "app/commanderror.h"
+#include "core/atomicfile.h"
+#include "core/commanderror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -73,9 +73,5 @@ std::optional<Settings> readSettingsFile(const QString& folder)
 
 void writeSettingsFile(const QString& folder, const QString& a68Compiler, const QString& initialUserDir)
 {
-    const QString path = settingsPath(folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(formatSettings(a68Compiler, initialUserDir)) < 0 || !file.commit())
-        throw unableToCreate(QDir::toNativeSeparators(path));
+    writeFileAtomically(settingsPath(folder), formatSettings(a68Compiler, initialUserDir));
 }

@@ -1,19 +1,24 @@
-// The source editor: QScintilla set up as the IDE's editor, with the document
-// held as bytes (lines joined by CR LF) and a few commands Scintilla lacks.
+// The source editor: QScintilla set up as the IDE's editor, with the
+// document held as bytes (lines joined by CR LF). It neither reads nor
+// writes files: the text comes in and goes out as bytes. The commands
+// Scintilla lacks live in small feature classes beside it, each owning its
+// piece of the editor's state.
 //
 // Positions here are Scintilla's: 0-based byte offsets into the text.
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QFont>
-#include <QHash>
 #include <Qsci/qsciscintilla.h>
-#include <array>
 #include <cstdint>
+#include <memory>
 
+class Bookmarks;
+class ChangeBars;
 class JavaLexer;
-class Progress;
+class OwnKeys;
+class TrailingSpaces;
+class WordMark;
 
 class SourceEditor : public QsciScintilla {
     Q_OBJECT
@@ -25,8 +30,6 @@ public:
 
     // Margins, left to right.
     enum Margin { MarksMargin = 0, LineNumberMargin, ChangesMargin, SeparatorMargin, FoldMargin };
-    static constexpr int ChangeMarker = 20;   // the change bar
-    static constexpr int WordMarkIndicator = 8;
 
     explicit SourceEditor(QWidget* parent = nullptr);
     ~SourceEditor() override;
@@ -45,10 +48,14 @@ public:
     // Replaces the whole text, dropping the undo history, change bars and
     // bookmarks; the caret and the view go to the start.
     void setDocumentText(QByteArrayView editorText, bool hasLines);
-    // Same, streamed from a file; throws CommandError when it cannot be read
-    // or memory runs out (the editor is then empty).
-    void loadFile(const QString& path, Progress* progress = nullptr);
-    void saveFile(const QString& path, Progress* progress = nullptr) const;
+    // The same in pieces, for a text streamed from a file: beginLoad gives
+    // up the old text and makes room for about `expectedBytes`, the pieces
+    // follow, and endLoad finishes as setDocumentText does. abandonLoad
+    // leaves the editor empty, for a load that failed half-way.
+    void beginLoad(qint64 expectedBytes);
+    void appendLoaded(QByteArrayView piece);
+    void endLoad(bool hasLines);
+    void abandonLoad();
 
     // The modified flag: set by every edit, by setDocumentModified(true),
     // cleared by setDocumentModified(false).
@@ -71,6 +78,13 @@ public:
     // before it paints.
     void flushChangeBars();
 
+    // Scintilla's direct call: unlike SendScintilla it returns a pointer
+    // together with arguments on every platform.
+    intptr_t direct(unsigned int message, uintptr_t wParam = 0, intptr_t lParam = 0) const
+    {
+        return m_direct(m_directPointer, message, wParam, lParam);
+    }
+
 signals:
     void edited();
 
@@ -80,45 +94,15 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    using Command = void (SourceEditor::*)();
-
     void setUpLook();
-    void setUpKeys();
     void setUpOwnKeys();
     void applyFont();
     void updateLineNumberWidth();
-    void onModified(int position, int modificationType, const char* text, int length,
-                    int linesAdded, int line, int foldNow, int foldPrev, int token,
-                    int annotationLinesAdded);
+    void onModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
+                    int foldNow, int foldPrev, int token, int annotationLinesAdded);
     void onUpdateUi(int updated);
-    void markChanged(int firstLine, int lastLine);
-    void trimTrailingSpaces(int line);
-    void markBrackets();
     void resetDocumentState();
-    void abandonLoad(bool started);
 
-    // Commands Scintilla has no key command for.
-    void openLine();
-    void blockIndent();
-    void blockUnindent();
-    void gotoMatchingBracket();
-    void toggleOvertype();
-    void toggleWordMark();
-    void setSelectionModeStream();
-    void setSelectionModeColumn();
-    void setSelectionModeLines();
-    void columnSelectTo(long pos);
-    void columnSelectToViewLine(long line);
-    void columnSelectToViewTop();
-    void columnSelectToViewBottom();
-    void columnSelectToTextStart();
-    void columnSelectToTextEnd();
-    void gotoBookmark(int n);
-    void setBookmark(int n);
-    void shiftSelectedLines(int columns);
-
-    // Scintilla's direct call: unlike SendScintilla it returns a pointer
-    // together with arguments on every platform.
     using DirectFunction = intptr_t (*)(void*, unsigned int, uintptr_t, intptr_t);
     DirectFunction m_direct = nullptr;
     void* m_directPointer = nullptr;
@@ -128,21 +112,10 @@ private:
     bool m_hasLines = false;
     bool m_forcedModified = false;
     bool m_loading = false;
-    bool m_trimming = false;
     int m_lineNumberDigits = 0;
-    // The byte range of the last insertion, whose lines get their change
-    // bars once the text is in.
-    long m_pendingInsertStart = -1;
-    long m_pendingInsertEnd = -1;
-    int m_editedLine = -1;  // the line whose trailing spaces await trimming
-    int m_caretLine = 0;
-    int m_wordMarkLength = 0;
-    QByteArray m_wordMark;
-    struct Bookmark {
-        int handle = -1;
-        int column = 0;
-    };
-    std::array<Bookmark, 10> m_bookmarks;
-    QHash<int, Command> m_ownKeys;          // key | modifiers -> command
-    QHash<int, int> m_bookmarkKeys;         // key | modifiers -> bookmark, +10 to set
+    std::unique_ptr<ChangeBars> m_changeBars;
+    std::unique_ptr<TrailingSpaces> m_trailingSpaces;
+    std::unique_ptr<Bookmarks> m_bookmarks;
+    std::unique_ptr<WordMark> m_wordMark;
+    std::unique_ptr<OwnKeys> m_ownKeys;
 };

@@ -1,19 +1,23 @@
-// The toolchain commands' test bench: the real main window with scripted
-// dialogs, and a shell that runs the run script with sh in place of a
-// terminal (answering its pause) and the pretty-print script as the
-// platform does.
+// The window fixture: the real main window started in a folder of its own,
+// with scripted dialogs, and a shell that runs the run script with sh in
+// place of a terminal (answering its pause) and the pretty-print script as
+// the platform does.
 #pragma once
 
-#include "app/idestate.h"
-#include "app/sourceeditor.h"
+#include "app/help.h"
 #include "app/tt_mainform.h"
+#include "core/idestate.h"
 #include "document/document.h"
+#include "editor/sourceeditor.h"
 #include "fakedialogs.h"
 #include "testutil.h"
+#include "toolchain/messages.h"
 #include "toolchain/platformshell.h"
 #include "toolchain/scriptwait.h"
-#include "toolchain/toolchain.h"
+#include "toolchain/systemchoice.h"
+#include "toolchain/terminal.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -44,15 +48,16 @@ public:
     QString consoleDir;
 
     void OpenDocument(const QString& path) override { opened << path; }
-    std::optional<qint64> RunInConsole(const QString& scriptPath) override
+    std::optional<qint64> RunInConsole(const ScriptJob& job) override
     {
-        consoleScripts << scriptPath;
+        consoleScripts << job.script;
         if (noTerminal)
             return std::nullopt;
-        consoleDir = QDir::currentPath();
+        consoleDir = job.folder;
         QProcess sh;
         sh.setProcessChannelMode(QProcess::MergedChannels);
-        sh.start("sh", {scriptPath});
+        sh.setWorkingDirectory(job.folder);
+        sh.start("sh", {job.script});
         if (!sh.waitForStarted(10000))
             return std::nullopt;
         sh.write("\n");
@@ -61,10 +66,7 @@ public:
         consoleOutput = sh.readAll();
         return sh.processId();
     }
-    std::unique_ptr<QProcess> StartScript(const QString& scriptPath) override
-    {
-        return m_platform->StartScript(scriptPath);
-    }
+    std::unique_ptr<QProcess> StartScript(const ScriptJob& job) override { return m_platform->StartScript(job); }
     void KillScript(QProcess& process) override { m_platform->KillScript(process); }
 
 private:
@@ -107,11 +109,26 @@ struct Ide {
         form = std::make_unique<TTMainForm>(dialogs, shell);
         dialogs.editor = form->editWin();
     }
-    ~Ide() { QDir::setCurrent(QDir::tempPath()); }
+    ~Ide()
+    {
+        if (form)
+            form->document().ClearEditWin();  // nothing to ask on the way out
+        form.reset();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    // Shows the window and waits until it is on the screen.
+    void show()
+    {
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("window not exposed");
+    }
 
     QString path(const QString& rel) const { return dir.filePath(rel); }
+    QAction* action(const char* name) const { return form->findChild<QAction*>(name); }
     IdeState& state() { return form->state(); }
-    Toolchain& toolchain() { return form->toolchain(); }
     SourceEditor& editor() { return *form->editWin(); }
     QByteArray editorText() { return editor().bytes().toByteArray(); }
 

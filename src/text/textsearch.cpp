@@ -1,4 +1,4 @@
-#include "search/textsearch.h"
+#include "text/textsearch.h"
 
 #include <QChar>
 #include <cstring>

@@ -1,0 +1,13 @@
+// Help: the help text, opened with the platform's viewer for text files.
+#pragma once
+
+class Dialogs;
+class Shell;
+struct IdeState;
+
+inline constexpr char HelpFileName[] = "plimsohelp.txt";
+inline constexpr char NotConfiguredMsg[] = "Not configured yet - look at plimsohelp.txt  with a text editor.";
+
+// The help text in the start folder, once a system is chosen; before that,
+// the message that sends the user to read it with a text editor.
+void openHelp(const IdeState& state, Dialogs& dialogs, Shell& shell);

@@ -1,0 +1,31 @@
+// Every file the IDE writes (documents, scripts, the settings file) goes
+// through here: the new bytes land in a temporary file beside the target,
+// which replaces the target only once it is complete, so a failed write
+// leaves the old file whole and nothing half-written behind.
+#pragma once
+
+#include <QByteArrayView>
+#include <QSaveFile>
+#include <QString>
+
+class AtomicFile {
+public:
+    // Throws CommandError "Unable to create file" when it cannot be opened.
+    explicit AtomicFile(const QString& path);
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Each throws CommandError "Unable to create file" on failure; the
+    // target is then untouched.
+    void write(QByteArrayView bytes);
+    void commit();
+
+private:
+    [[noreturn]] void fail();
+
+    QString m_path;
+    QSaveFile m_file;
+};
+
+// The whole file in one call.
+void writeFileAtomically(const QString& path, QByteArrayView bytes);

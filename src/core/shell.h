@@ -1,0 +1,39 @@
+// What the IDE hands to the platform: files to open, scripts to run.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QProcess;
+
+// A script to run: the file, and the folder it runs in (its working
+// directory, where a program's relative file names land).
+struct ScriptJob {
+    QString script;
+    QString folder;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // Hands a file to the platform's viewer for its type (the help text).
+    // Returns at once; whether the platform managed is not reported.
+    virtual void OpenDocument(const QString& path) = 0;
+
+    // Runs the job in a console window of its own and returns at once
+    // without watching it. Gives the console program's process id (0 where
+    // the platform does not tell one), or nothing when there is no console
+    // program to run it in.
+    virtual std::optional<qint64> RunInConsole(const ScriptJob& job) = 0;
+
+    // Starts the job as a child process, without a window. The caller
+    // learns of its end through the process's finished() or errorOccurred()
+    // signals.
+    virtual std::unique_ptr<QProcess> StartScript(const ScriptJob& job) = 0;
+
+    // Ends a script started by StartScript, together with the programs it
+    // started, so that nothing it began goes on writing files.
+    virtual void KillScript(QProcess& process) = 0;
+};

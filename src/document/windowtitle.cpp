@@ -1,0 +1,8 @@
+#include "document/windowtitle.h"
+
+#include "core/pathparts.h"
+
+QString windowTitle(const QString& path)
+{
+    return QStringLiteral("%1 : [%2]").arg(QLatin1String(AppName), fileNamePart(path));
+}

@@ -1,0 +1,29 @@
+// Ten bookmarks, 0 to 9: each a marker in the gutter's mark column that
+// moves with its line, and the column the caret stood in when it was set.
+#pragma once
+
+#include <array>
+
+class QsciScintilla;
+
+class Bookmarks {
+public:
+    explicit Bookmarks(QsciScintilla& editor) : m_editor(editor) {}
+
+    // Markers 0 to 9 show as their digit.
+    void defineMarkers();
+    // Sets bookmark n at the caret; setting it again on its own line takes it away.
+    void set(int n);
+    // The caret to bookmark n, when it is set.
+    void go(int n);
+    // A new text has no bookmarks (the markers go with the editor's delete-all).
+    void reset() { m_marks.fill(Mark()); }
+
+private:
+    struct Mark {
+        int handle = -1;
+        int column = 0;
+    };
+    QsciScintilla& m_editor;
+    std::array<Mark, 10> m_marks;
+};

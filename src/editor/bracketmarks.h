@@ -1,0 +1,12 @@
+// Brackets and quotes: the one at the caret (or just before it) and its
+// partner are drawn bold, and Ctrl+Shift+B jumps to the partner.
+#pragma once
+
+class QsciScintilla;
+
+// Sets the look of a marked bracket, in the editor's font.
+void styleBracketMarks(QsciScintilla& editor, const char* fontFamily, int points);
+// Marks the bracket or quote at the caret and its partner, or clears the mark.
+void markBrackets(QsciScintilla& editor);
+// The caret to the partner of the bracket at (or just before) it.
+void gotoMatchingBracket(QsciScintilla& editor);

@@ -1,0 +1,355 @@
+#include "editor/sourceeditor.h"
+
+#include "editor/bookmarks.h"
+#include "editor/bracketmarks.h"
+#include "editor/changebars.h"
+#include "editor/columnselection.h"
+#include "editor/editoraccessible.h"
+#include "editor/keytable.h"
+#include "editor/lexers/javalexer.h"
+#include "editor/linecommands.h"
+#include "editor/trailingspaces.h"
+#include "editor/wordmark.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <Qsci/qscicommandset.h>
+
+namespace {
+
+// Scintilla reports insertions and deletions to the widget only for the
+// modification types in this mask. The "before" notifications carry all the
+// change bars need; the "after" ones would also make QScintilla's
+// accessibility code count the characters from the start of the text on
+// every edit, which costs milliseconds per keystroke in a large file.
+constexpr int EditEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+constexpr int ColumnsToScroll = 1024;
+const QColor SeparatorColour(128, 128, 128);
+const QColor FoldColumnColour(128, 128, 128);
+const QColor RightMarginColour(192, 192, 192);
+
+}  // namespace
+
+SourceEditor::SourceEditor(QWidget* parent)
+    : QsciScintilla(parent), m_lexer(new JavaLexer(this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
+      m_trailingSpaces(std::make_unique<TrailingSpaces>(*this)), m_bookmarks(std::make_unique<Bookmarks>(*this)),
+      m_wordMark(std::make_unique<WordMark>(*this)), m_ownKeys(std::make_unique<OwnKeys>())
+{
+    m_baseFont = QFont(QStringLiteral("Courier New"));
+    m_baseFont.setStyleHint(QFont::TypeWriter);
+    m_baseFont.setFixedPitch(true);
+    m_direct = reinterpret_cast<DirectFunction>(SendScintillaPtrResult(SCI_GETDIRECTFUNCTION));
+    m_directPointer = SendScintillaPtrResult(SCI_GETDIRECTPOINTER);
+    installEditorAccessibleFactory();
+    setUtf8(true);
+    setEolMode(EolWindows);
+    SendScintilla(SCI_SETMODEVENTMASK, EditEventMask);
+    // The lexer gets its fonts before it is attached, so that the editor
+    // styles itself once.
+    QFont font = m_baseFont;
+    font.setPointSize(m_fontSize);
+    m_lexer->setBaseFont(font);
+    setLexer(m_lexer);
+    setUpLook();
+    applyFont();
+    bindKeyTable(*standardCommands());
+    setUpOwnKeys();
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &SourceEditor::onUpdateUi);
+}
+
+SourceEditor::~SourceEditor() = default;
+
+void SourceEditor::setUpLook()
+{
+    setFocusPolicy(Qt::ClickFocus);  // no tab stop: a click or a command gives it the focus
+    setTabWidth(4);
+    setIndentationsUseTabs(false);
+    setIndentationWidth(2);  // block indent
+    setAutoIndent(true);
+    setWhitespaceVisibility(WsInvisible);
+    setEolVisibility(false);
+    setEdgeMode(EdgeLine);
+    setEdgeColumn(80);
+    setEdgeColor(RightMarginColour);
+    setCaretLineVisible(false);
+    SendScintilla(SCI_SETCARETSTYLE, CARETSTYLE_LINE);
+    SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, SCVS_USERACCESSIBLE | SCVS_RECTANGULARSELECTION);
+    SendScintilla(SCI_SETHSCROLLBAR, 1);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 0);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
+    // Highlighting the text before a far jump (Ctrl+End in a large file)
+    // would hold the window for seconds; Scintilla does what fits in a
+    // moment and the rest while the user is idle. Only up to the view: text
+    // after it is styled when it comes into view, so that an edit near the
+    // start does not set off a restyling of everything behind it.
+    SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
+    setBraceMatching(NoBraceMatch);  // brackets and quotes are marked by markBrackets()
+    viewport()->setCursor(Qt::IBeamCursor);
+
+    const QPalette pal = QApplication::palette();
+    setSelectionBackgroundColor(pal.color(QPalette::Active, QPalette::Highlight));
+    setSelectionForegroundColor(pal.color(QPalette::Active, QPalette::HighlightedText));
+
+    // The gutter: marks, line numbers, change bars, separator, fold column.
+    setMargins(5);
+    setMarginType(MarksMargin, SymbolMargin);
+    setMarginWidth(MarksMargin, 24);
+    setMarginMarkerMask(MarksMargin, 0x3FF);
+    setMarginType(LineNumberMargin, NumberMargin);
+    setMarginMarkerMask(LineNumberMargin, 0);
+    setMarginType(ChangesMargin, SymbolMargin);
+    setMarginWidth(ChangesMargin, 4);
+    setMarginMarkerMask(ChangesMargin, 1 << ChangeBars::Marker);
+    setMarginType(SeparatorMargin, SymbolMarginColor);
+    setMarginWidth(SeparatorMargin, 2);
+    setMarginMarkerMask(SeparatorMargin, 0);
+    setMarginBackgroundColor(SeparatorMargin, SeparatorColour);
+    setMarginType(FoldMargin, SymbolMarginColor);
+    setMarginWidth(FoldMargin, 10);
+    setMarginMarkerMask(FoldMargin, 0);
+    setMarginBackgroundColor(FoldMargin, FoldColumnColour);
+    for (int m = MarksMargin; m <= FoldMargin; ++m)
+        setMarginSensitivity(m, false);
+    // The margins' colours and font follow in applyFont().
+
+    m_changeBars->defineMarker();
+    m_bookmarks->defineMarkers();
+    m_wordMark->defineIndicator();
+}
+
+void SourceEditor::applyFont()
+{
+    QFont font = m_baseFont;
+    font.setPointSize(m_fontSize);
+    m_lexer->setBaseFont(font);
+    // setLexer and font changes reset the margins' look; restore it.
+    const QPalette pal = QApplication::palette();
+    styleBracketMarks(*this, font.family().toUtf8().constData(), m_fontSize);
+    setMarginsFont(font);
+    setMarginsBackgroundColor(pal.color(QPalette::Button));
+    setMarginsForegroundColor(pal.color(QPalette::ButtonText));
+    SendScintilla(SCI_SETSCROLLWIDTH, ColumnsToScroll * SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, "M"));
+    m_lineNumberDigits = 0;
+    updateLineNumberWidth();
+}
+
+void SourceEditor::setFontSize(int points)
+{
+    m_fontSize = qBound(FontMin, points, FontMax);
+    applyFont();
+}
+
+void SourceEditor::updateLineNumberWidth()
+{
+    int digits = 2;  // at least two digits wide
+    for (long lines = SendScintilla(SCI_GETLINECOUNT); lines >= 100; lines /= 10)
+        ++digits;
+    if (digits == m_lineNumberDigits)
+        return;
+    m_lineNumberDigits = digits;
+    const QByteArray sample(digits, '9');
+    setMarginWidth(LineNumberMargin,
+                   int(SendScintilla(SCI_TEXTWIDTH, STYLE_LINENUMBER, sample.constData())) + 3);
+}
+
+void SourceEditor::setUpOwnKeys()
+{
+    const int C = Qt::ControlModifier, S = Qt::ShiftModifier, A = Qt::AltModifier;
+    OwnKeys& keys = *m_ownKeys;
+    keys.bind(Qt::Key_Insert, [this] { toggleOvertype(*this); });
+    keys.bind(C | Qt::Key_N, [this] { openLine(*this); });
+    keys.bind(C | S | Qt::Key_I, [this] { shiftSelectedLines(*this, 2); });
+    keys.bind(C | S | Qt::Key_U, [this] { shiftSelectedLines(*this, -2); });
+    keys.bind(C | S | Qt::Key_B, [this] { gotoMatchingBracket(*this); });
+    keys.bind(C | S | Qt::Key_N, [this] { setSelectionMode(*this, SelectionMode::Stream); });
+    keys.bind(C | S | Qt::Key_C, [this] { setSelectionMode(*this, SelectionMode::Column); });
+    keys.bind(C | S | Qt::Key_L, [this] { setSelectionMode(*this, SelectionMode::Lines); });
+    keys.bind(A | Qt::Key_M, [this] { m_wordMark->toggle(); });
+    keys.bind(C | A | S | Qt::Key_PageUp, [this] { columnSelectToViewTop(*this); });
+    keys.bind(C | A | S | Qt::Key_PageDown, [this] { columnSelectToViewBottom(*this); });
+    keys.bind(C | A | S | Qt::Key_Home, [this] { columnSelectToTextStart(*this); });
+    keys.bind(C | A | S | Qt::Key_End, [this] { columnSelectToTextEnd(*this); });
+    // The keypad's Enter breaks the line like Return.
+    keys.bind(Qt::Key_Enter, [this] { SendScintilla(SCI_NEWLINE); });
+    // Shift turns the digit keys into other symbols on many layouts; match
+    // both the digit and what Shift makes of it on a US layout.
+    static const int shifted[10] = {Qt::Key_ParenRight, Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign,
+                                    Qt::Key_Dollar, Qt::Key_Percent, Qt::Key_AsciiCircum,
+                                    Qt::Key_Ampersand, Qt::Key_Asterisk, Qt::Key_ParenLeft};
+    for (int n = 0; n < 10; ++n) {
+        keys.bind(C | (Qt::Key_0 + n), [this, n] { m_bookmarks->go(n); });
+        keys.bind(C | S | (Qt::Key_0 + n), [this, n] { m_bookmarks->set(n); });
+        keys.bind(C | S | shifted[n], [this, n] { m_bookmarks->set(n); });
+    }
+}
+
+bool SourceEditor::event(QEvent* e)
+{
+    // The editor's own keys win over the window's shortcuts.
+    if (e->type() == QEvent::ShortcutOverride && m_ownKeys->find(*static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
+    return QsciScintilla::event(e);
+}
+
+void SourceEditor::keyPressEvent(QKeyEvent* e)
+{
+    if (const OwnKeys::Action* action = m_ownKeys->find(*e)) {
+        (*action)();
+        e->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(e);
+}
+
+bool SourceEditor::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab move the focus on; the editor never takes them.
+    return QWidget::focusNextPrevChild(next);
+}
+
+QByteArrayView SourceEditor::bytes() const
+{
+    const auto* data = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(data, byteLength());
+}
+
+QByteArrayView SourceEditor::bytesFrom(qsizetype start) const
+{
+    const qsizetype length = byteLength();
+    if (start >= length)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(direct(SCI_GETRANGEPOINTER, uintptr_t(start), intptr_t(length - start)));
+    return QByteArrayView(text, length - start);
+}
+
+qsizetype SourceEditor::byteLength() const
+{
+    return SendScintilla(SCI_GETLENGTH);
+}
+
+void SourceEditor::resetDocumentState()
+{
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_MARKERDELETEALL, -1);
+    m_changeBars->reset();
+    m_trailingSpaces->reset();
+    m_bookmarks->reset();
+    m_wordMark->reset();
+    SendScintilla(SCI_GOTOPOS, 0);
+    updateLineNumberWidth();
+}
+
+void SourceEditor::setDocumentText(QByteArrayView editorText, bool hasLines)
+{
+    beginLoad(0);
+    appendLoaded(editorText);
+    endLoad(hasLines);
+}
+
+void SourceEditor::beginLoad(qint64 expectedBytes)
+{
+    m_loading = true;
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0);
+    SendScintilla(SCI_CLEARALL);
+    // Room for the whole text at once: growing the buffer piece by piece
+    // would copy it, and for a while hold it twice.
+    if (expectedBytes > 0)
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(expectedBytes + expectedBytes / 16 + 64));
+}
+
+void SourceEditor::appendLoaded(QByteArrayView piece)
+{
+    SendScintilla(SCI_APPENDTEXT, piece.size(), piece.data());
+}
+
+void SourceEditor::endLoad(bool hasLines)
+{
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    m_loading = false;
+    m_hasLines = hasLines;
+    resetDocumentState();
+}
+
+// A load that failed half-way shows nothing rather than a part.
+void SourceEditor::abandonLoad()
+{
+    SendScintilla(SCI_CLEARALL);
+    endLoad(false);
+}
+
+bool SourceEditor::isDocumentModified() const
+{
+    return m_forcedModified || SendScintilla(SCI_GETMODIFY);
+}
+
+void SourceEditor::setDocumentModified(bool modified)
+{
+    m_forcedModified = modified;
+    if (!modified)
+        SendScintilla(SCI_SETSAVEPOINT);
+}
+
+int SourceEditor::selectionStartPos() const
+{
+    return int(SendScintilla(SCI_GETSELECTIONSTART));
+}
+
+int SourceEditor::selectionEndPos() const
+{
+    return int(SendScintilla(SCI_GETSELECTIONEND));
+}
+
+void SourceEditor::selectBytes(int start, int end)
+{
+    SendScintilla(SCI_SETSEL, end, start);  // anchor at the end, caret at the start
+    SendScintilla(SCI_SCROLLRANGE, end, start);
+}
+
+void SourceEditor::replaceSelectionBytes(QByteArrayView text)
+{
+    SendScintilla(SCI_TARGETFROMSELECTION);
+    SendScintilla(SCI_REPLACETARGET, text.size(), text.data());
+    const long end = SendScintilla(SCI_GETTARGETEND);
+    SendScintilla(SCI_SETEMPTYSELECTION, end);
+}
+
+bool SourceEditor::lineHasChangeBar(int line) const
+{
+    return m_changeBars->lineHas(line);
+}
+
+void SourceEditor::flushChangeBars()
+{
+    m_changeBars->flush();
+}
+
+void SourceEditor::onModified(int position, int modificationType, const char*, int length, int, int, int, int, int,
+                              int)
+{
+    if (m_loading)
+        return;
+    m_hasLines = true;
+    m_changeBars->beforeChange(position, length, modificationType & SC_MOD_BEFOREINSERT);
+    if (modificationType & SC_PERFORMED_USER)
+        m_trailingSpaces->userEdited(int(SendScintilla(SCI_LINEFROMPOSITION, position)));
+    emit edited();
+}
+
+void SourceEditor::onUpdateUi(int updated)
+{
+    m_changeBars->flush();
+    if (updated & SC_UPDATE_CONTENT)
+        updateLineNumberWidth();
+    if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) {
+        m_trailingSpaces->caretOn(int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS))));
+        markBrackets(*this);
+    }
+}

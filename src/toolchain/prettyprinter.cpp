@@ -1,0 +1,89 @@
+#include "toolchain/prettyprinter.h"
+
+#include "core/commanderror.h"
+#include "core/dialogs.h"
+#include "core/idestate.h"
+#include "document/document.h"
+#include "editor/sourceeditor.h"
+#include "toolchain/messages.h"
+#include "toolchain/scriptjob.h"
+#include "toolchain/scripts.h"
+#include "toolchain/scriptwait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+// Undoes the busy state however the wait ends.
+class BusyGuard {
+public:
+    BusyGuard(SourceEditor& editor, const std::function<void(bool)>& setBusy)
+        : m_editor(editor), m_setBusy(setBusy), m_wasReadOnly(editor.isReadOnly())
+    {
+        m_editor.setReadOnly(true);
+        if (m_setBusy)
+            m_setBusy(true);
+    }
+    ~BusyGuard()
+    {
+        m_editor.setReadOnly(m_wasReadOnly);
+        if (m_setBusy)
+            m_setBusy(false);
+    }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    SourceEditor& m_editor;
+    const std::function<void(bool)>& m_setBusy;
+    bool m_wasReadOnly;
+};
+
+}  // namespace
+
+void PrettyPrinter::newUnitppClick()
+{
+    if (m_hooks.clearList)
+        m_hooks.clearList();
+    const QString source = m_ws.document.FileNameWithPath();
+    // The save of a document that has no name fails as a save to "" would.
+    if (source.isEmpty())
+        throw unableToCreate(QString());
+    const ScriptJob job = scriptJob(source, prettyScriptName(HostDialect));
+    m_ws.document.DoSaveFile();
+    const QString output = prettyOutputPath(source);
+    writeScriptFile(job.script, prettyScript(HostDialect, m_ws.state.A68Compiler, source));
+    m_ws.dialogs.ShowMessage(QLatin1String(PrettyWaitMsg));
+    // The script deletes it too; doing it here first means that whatever is
+    // found afterwards was written by this run.
+    if (QFileInfo::exists(output) && !QFile::remove(output))
+        throw CommandError(QStringLiteral("Unable to delete file \"%1\"").arg(QDir::toNativeSeparators(output)));
+    makeCurrent(job.folder);
+
+    // A pretty printer stopped half-way may have left half a file.
+    const bool ranToEnd = runScript(job);
+    if (!ranToEnd)
+        QFile::remove(output);
+    if (ranToEnd && QFileInfo(output).isFile()) {
+        m_ws.dialogs.ShowMessage(QLatin1String(PrettyDoneMsg));
+        m_ws.document.LoadText(output);  // gives the editor the focus and sets the modified flag
+    } else {
+        m_ws.dialogs.ShowMessage(QLatin1String(PrettyFailedMsg));
+    }
+}
+
+// The editor stays read-only and the commands off until the script has
+// ended or, on Cancel, has been ended. True when the script ran to its end:
+// not cancelled, and not killed (its own clean-up did not run then).
+bool PrettyPrinter::runScript(const ScriptJob& job)
+{
+    const BusyGuard busy(m_ws.document.editor(), m_hooks.setBusy);
+    const std::unique_ptr<QProcess> process = m_ws.shell.StartScript(job);
+    const ScriptWait::Outcome outcome = ScriptWait::wait(*process, m_window, QLatin1String(PrettyWaitLabel));
+    if (outcome == ScriptWait::Outcome::Cancelled)
+        m_ws.shell.KillScript(*process);
+    return outcome == ScriptWait::Outcome::Finished && process->exitStatus() == QProcess::NormalExit;
+}
