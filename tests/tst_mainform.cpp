@@ -92,6 +92,42 @@ private slots:
         QCOMPARE(splitter->sizes().value(1), lower + 50);
     }
 
+    // Text size, window size and the split come back at the next start;
+    // a68.ini is not touched for them.
+    void preferencesSurviveARestart()
+    {
+        Ide s;
+        s.show();
+        s.action("biggerTextmenuItem")->trigger();
+        s.action("biggerTextmenuItem")->trigger();
+        s.form->resize(900, 800);
+        auto* splitter = s.form->findChild<QSplitter*>("PairSplitter1");
+        splitter->setSizes({300, 400});
+        QTRY_COMPARE(splitter->sizes().value(0), 300);
+        s.action("exitMenuItem")->trigger();  // a normal end, through the close query
+        QVERIFY(!s.form->isVisible());
+
+        s.restart();
+        s.show();
+        QCOMPARE(s.editor().fontSize(), 13);
+        QCOMPARE(s.form->size(), QSize(900, 800));
+        QCOMPARE(s.form->findChild<QSplitter*>("PairSplitter1")->sizes().value(0), 300);
+        QVERIFY(!QFile::exists(s.path("ide/a68.ini")));
+    }
+
+    void brokenPreferencesGiveTheDefaultWindow()
+    {
+        Ide s;
+        QVERIFY(QDir().mkpath(s.path("config/zorvik")));
+        QVERIFY(writeFile(s.path("config/zorvik/zorvik.conf"), QByteArray("\xff[window]\ngeometry=@ByteArray(junk)\n"
+                                                                        "[editor]\nfontSize=99\n")));
+        s.restart();
+        s.show();
+        QCOMPARE(s.editor().fontSize(), 11);
+        QCOMPARE(s.form->centralWidget()->size(), QSize(745, 703));
+        QCOMPARE(s.form->findChild<QSplitter*>("PairSplitter1")->sizes().value(0), 576);
+    }
+
     void menus_data()
     {
         QTest::addColumn<QString>("menu");

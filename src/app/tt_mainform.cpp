@@ -39,6 +39,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     ui->setupUi(this);
     setUpLayout();
     setUpIcon();
+    applyPreferences();
 
     const auto clearList = [this] { ui->errorListBox->clear(); };
     m_document = std::make_unique<Document>(
@@ -74,6 +75,26 @@ void TTMainForm::setUpLayout()
     ui->PairSplitter1->setSizes({UpperPaneHeight, lowerPane});
     move(330, 116);
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+}
+
+// What the user chose last time: the text size, the window's place and size,
+// the split between editor and list.
+void TTMainForm::applyPreferences()
+{
+    m_preferences = readPreferences(preferencesFile(), SourceEditor::FontMin, SourceEditor::FontMax);
+    if (m_preferences.fontSize != ui->editWin->fontSize())
+        ui->editWin->setFontSize(m_preferences.fontSize);
+    if (!m_preferences.windowGeometry.isEmpty())
+        restoreGeometry(m_preferences.windowGeometry);
+    if (!m_preferences.splitterState.isEmpty())
+        ui->PairSplitter1->restoreState(m_preferences.splitterState);
+}
+
+void TTMainForm::savePreferences()
+{
+    m_preferences.windowGeometry = saveGeometry();
+    m_preferences.splitterState = ui->PairSplitter1->saveState();
+    writePreferences(preferencesFile(), m_preferences);
 }
 
 void TTMainForm::setUpIcon()
@@ -156,18 +177,23 @@ void TTMainForm::newUnitppClick() { m_pretty->newUnitppClick(); }
 
 void TTMainForm::biggerTextmenuItemClick()
 {
-    if (ui->editWin->fontSize() < SourceEditor::FontMax) {
-        ui->editWin->setFontSize(ui->editWin->fontSize() + 1);
-        ui->editWin->setFocus();
-    }
+    if (ui->editWin->fontSize() < SourceEditor::FontMax)
+        setFontSize(ui->editWin->fontSize() + 1);
 }
 
 void TTMainForm::smallerTextMenuItemClick()
 {
-    if (ui->editWin->fontSize() > SourceEditor::FontMin) {
-        ui->editWin->setFontSize(ui->editWin->fontSize() - 1);
-        ui->editWin->setFocus();
-    }
+    if (ui->editWin->fontSize() > SourceEditor::FontMin)
+        setFontSize(ui->editWin->fontSize() - 1);
+}
+
+// The size is remembered at once, so that it survives a crash too.
+void TTMainForm::setFontSize(int points)
+{
+    ui->editWin->setFontSize(points);
+    ui->editWin->setFocus();
+    m_preferences.fontSize = points;
+    writePreferences(preferencesFile(), m_preferences);
 }
 
 // The commands wait while the pretty printer runs.
@@ -189,8 +215,10 @@ bool TTMainForm::FormCloseQuery()
 
 void TTMainForm::closeEvent(QCloseEvent* event)
 {
-    if (FormCloseQuery())
+    if (FormCloseQuery()) {
+        savePreferences();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/idestate.h"
+#include "core/preferences.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -84,11 +85,15 @@ private:
     void setUpLayout();
     void setUpIcon();
     void setBusy(bool busy);
+    void applyPreferences();
+    void setFontSize(int points);
+    void savePreferences();
 
     std::unique_ptr<Ui::TTMainForm> ui;
     Dialogs& m_dialogs;
     Shell& m_shell;
     IdeState m_state;
+    Preferences m_preferences;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<SearchController> m_search;
     std::unique_ptr<RunCommand> m_run;

@@ -93,28 +93,47 @@ public:
 };
 
 // The IDE started in its own folder "ide" (optionally with a settings file),
-// documents in other folders of the same temporary folder.
+// with a configuration folder "config" of its own, and documents in other
+// folders of the same temporary folder.
 struct Ide {
     QTemporaryDir dir;
     WatchingDialogs dialogs;
     ShShell shell;
     std::unique_ptr<TTMainForm> form;
+    QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
 
     explicit Ide(const QByteArray& settings = QByteArray())
     {
         QDir(dir.path()).mkpath("ide");
         if (!settings.isNull())
             writeFile(dir.filePath("ide/a68.ini"), settings);
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        start();
+    }
+    ~Ide()
+    {
+        stop();
+        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    // A new window, as a new start of the IDE in the same folders.
+    void start()
+    {
         QDir::setCurrent(dir.filePath("ide"));
         form = std::make_unique<TTMainForm>(dialogs, shell);
         dialogs.editor = form->editWin();
     }
-    ~Ide()
+    void stop()
     {
         if (form)
             form->document().ClearEditWin();  // nothing to ask on the way out
         form.reset();
-        QDir::setCurrent(QDir::tempPath());
+    }
+    void restart()
+    {
+        stop();
+        start();
     }
 
     // Shows the window and waits until it is on the screen.

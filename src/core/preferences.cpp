@@ -1,0 +1,45 @@
+#include "core/preferences.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+const QString FontSizeKey = QStringLiteral("editor/fontSize");
+const QString GeometryKey = QStringLiteral("window/geometry");
+const QString SplitterKey = QStringLiteral("window/splitter");
+
+}  // namespace
+
+QString preferencesFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/zorvik/zorvik.conf");
+}
+
+Preferences readPreferences(const QString& file, int fontMin, int fontMax)
+{
+    Preferences p;
+    const QSettings settings(file, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return p;
+    bool ok = false;
+    const int size = settings.value(FontSizeKey).toInt(&ok);
+    if (ok && size >= fontMin && size <= fontMax)
+        p.fontSize = size;
+    p.windowGeometry = settings.value(GeometryKey).toByteArray();
+    p.splitterState = settings.value(SplitterKey).toByteArray();
+    return p;
+}
+
+bool writePreferences(const QString& file, const Preferences& p)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(FontSizeKey, p.fontSize);
+    settings.setValue(GeometryKey, p.windowGeometry);
+    settings.setValue(SplitterKey, p.splitterState);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}

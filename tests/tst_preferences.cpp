@@ -1,0 +1,78 @@
+// The IDE's preferences file: what is read back, and that nothing in or
+// about the file makes reading fail.
+#include "core/preferences.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int FontMin = 8;
+constexpr int FontMax = 22;
+
+}  // namespace
+
+class TestPreferences : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writtenPreferencesReadBack()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("deeper/zorvik.conf");  // the folder is made
+        Preferences p;
+        p.fontSize = 17;
+        p.windowGeometry = QByteArray("\x01\x02\xd9\xd0geometry\0bytes", 18);
+        p.splitterState = "split";
+        QVERIFY(writePreferences(file, p));
+        QVERIFY(readPreferences(file, FontMin, FontMax) == p);
+    }
+
+    // Each of these gives the defaults, or the default for the value that is wrong.
+    void badFilesGiveDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("contents");  // null: no file at all
+        QTest::addColumn<int>("fontSize");
+        QTest::newRow("no file") << QByteArray() << Preferences::DefaultFontSize;
+        QTest::newRow("empty file") << QByteArray("") << Preferences::DefaultFontSize;
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01=\x02\n\x80", 10) << Preferences::DefaultFontSize;
+        QTest::newRow("font size not a number") << QByteArray("[editor]\nfontSize=big\n") << Preferences::DefaultFontSize;
+        QTest::newRow("font size too large") << QByteArray("[editor]\nfontSize=23\n") << Preferences::DefaultFontSize;
+        QTest::newRow("font size too small") << QByteArray("[editor]\nfontSize=7\n") << Preferences::DefaultFontSize;
+        QTest::newRow("font size at the top") << QByteArray("[editor]\nfontSize=22\n") << 22;
+        QTest::newRow("unknown keys beside a good one")
+            << QByteArray("[other]\nx=1\n[editor]\nfontSize=9\nfoo=bar\n") << 9;
+    }
+    void badFilesGiveDefaults()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zorvik.conf");
+        if (!contents.isNull())
+            QVERIFY(writeFile(file, contents));
+        const Preferences p = readPreferences(file, FontMin, FontMax);
+        QTEST(p.fontSize, "fontSize");
+    }
+
+    void aFolderInTheFilesPlace()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zorvik.conf");
+        QVERIFY(QDir().mkpath(file));
+        QVERIFY(readPreferences(file, FontMin, FontMax) == Preferences());
+        QVERIFY(!writePreferences(file, Preferences()));
+    }
+
+    void theFileLivesInTheUsersConfigurationFolder()
+    {
+        const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", "/somewhere/config");
+        QCOMPARE(preferencesFile(), QString("/somewhere/config/zorvik/zorvik.conf"));
+        qputenv("XDG_CONFIG_HOME", old);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferences)
+#include "tst_preferences.moc"
