@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -516,7 +517,7 @@ private:
             if (rest.startsWith("error: "))
                 rest = rest.sliced(7);
             d.message = QString::fromUtf8(rest);
-            m_diagnostics << d;
+            m_diagnostics.push_back(std::move(d));
             return;
         }
         d.severity = m.severity ? m.severity->severity : A68gSeverity::Error;
@@ -529,7 +530,7 @@ private:
         d.relatedLines = relatedLines(text, m.file.isEmpty() ? m_source.count() : INT_MAX);
         if (m_block.open)
             locate(d, findMarker(m_block, m.number), m.severity != nullptr);
-        m_diagnostics << d;
+        m_diagnostics.push_back(std::move(d));
     }
 
     void locate(A68gDiagnostic& d, const MarkerHit& hit, bool trustColumn)
