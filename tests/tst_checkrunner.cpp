@@ -320,6 +320,32 @@ private slots:
         QVERIFY(r.output.endsWith("no such file.\nto stderr\n"));
     }
 
+    // a68g given by its name on PATH, or by a path relative to the
+    // current folder through a symlink, whose name a68g takes for its
+    // messages.
+    void a68gByNameOrRelativePath_data()
+    {
+        QTest::addColumn<QString>("a68gPath");
+        QTest::newRow("name on PATH") << QStringLiteral("a68g");
+        QTest::newRow("relative path, symlink named algol68") << QStringLiteral("./bin/algol68");
+    }
+    void a68gByNameOrRelativePath()
+    {
+        QFETCH(QString, a68gPath);
+        const QString here = m_root.filePath(QStringLiteral("relative"));
+        QDir().mkpath(here + QStringLiteral("/bin"));
+        QFile::link(a68g(), here + QStringLiteral("/bin/algol68"));
+        const QString document = documentIn(QStringLiteral("relative-doc"), Clean);
+        const QString oldCurrent = QDir::currentPath();
+        QDir::setCurrent(here);
+        const CheckResult r = check(a68gPath, Undeclared, document);
+        QDir::setCurrent(oldCurrent);
+        QCOMPARE(r.status, CheckStatus::Checked);
+        QCOMPARE(r.diagnostics.size(), 1);
+        QCOMPARE(r.diagnostics[0].line, 2);
+        QVERIFY(r.output.startsWith("2 "));
+    }
+
     void a68gThatCannotRun_data()
     {
         QTest::addColumn<QString>("path");  // relative to the test's folder when it has a '/'

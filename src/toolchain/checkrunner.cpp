@@ -76,7 +76,9 @@ public:
         if (!writeSource(documentPath))
             return finish(failure(CheckStatus::NoTemporaryFile));
 
-        m_process.setProgram(program);
+        // Absolute: a68g runs in another working folder. Symlinks stay as
+        // they are, for the name.
+        m_process.setProgram(info.absoluteFilePath());
         // An absolute path never starts with '-', which a68g would take for
         // an option.
         m_process.setArguments({QStringLiteral("--check"), m_sourcePath});
