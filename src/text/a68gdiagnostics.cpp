@@ -20,6 +20,9 @@ constexpr qsizetype SegmentPrefix = 5;
 // More segments than a68g ever prints (it stops at .9); output that claims
 // more is not a68g's.
 constexpr size_t MaxSegments = 16;
+// a68g's messages name one or two other lines; program output that looks
+// like a message may name any number.
+constexpr qsizetype MaxRelatedLines = 16;
 
 constexpr char HexDigits[] = "0123456789abcdef";
 
@@ -27,7 +30,7 @@ struct SeverityWord {
     QByteArrayView word;
     A68gSeverity severity;
 };
-// Longer words first: "error" is the tail of "syntax error".
+// The words a68g puts between the program name and the number.
 constexpr SeverityWord SeverityWords[] = {
     {"syntax error", A68gSeverity::Error},
     {"runtime error", A68gSeverity::RuntimeError},
@@ -417,7 +420,8 @@ QList<int> relatedLines(QByteArrayView text, int lineCount)
 {
     QList<int> lines;
     static constexpr QByteArrayView Marker = "in line ";
-    for (qsizetype i = text.indexOf(Marker); i >= 0; i = text.indexOf(Marker, i + 1)) {
+    for (qsizetype i = text.indexOf(Marker); i >= 0 && lines.size() < MaxRelatedLines;
+         i = text.indexOf(Marker, i + 1)) {
         qsizetype j = i + Marker.size();
         qint64 n = 0;
         while (j < text.size() && text[j] >= '0' && text[j] <= '9' && n <= INT_MAX / 10)
