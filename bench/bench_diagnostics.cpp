@@ -1,7 +1,8 @@
 // a68g diagnostics: parsing an output of 10 000 diagnostic blocks, next to
 // only splitting that output into lines; and the check round trip (runner
 // start to result) for programs of about 100, 1000 and 5000 lines, next to
-// `a68g --check` run directly on the same file. Medians.
+// `a68g --check` run directly on the same file, and the time start() holds
+// the event loop. Medians.
 #include "text/a68gdiagnostics.h"
 #include "toolchain/checkrunner.h"
 
@@ -147,7 +148,7 @@ int benchRoundTrip(const QString& a68g)
             loop.quit();
         });
         // Interleaved, so that both see the same load on the machine.
-        std::vector<double> directMs, runnerMs;
+        std::vector<double> directMs, runnerMs, startMs;
         for (int run = 0; run < 9; ++run) {
             QElapsedTimer t;
             t.start();
@@ -162,6 +163,8 @@ int benchRoundTrip(const QString& a68g)
 
             t.start();
             runner.start(a68g, text, document);
+            // The part that holds the event loop: writing the file, starting a68g.
+            startMs.push_back(t.nsecsElapsed() / 1e6);
             loop.exec();
             runnerMs.push_back(t.nsecsElapsed() / 1e6);
             if (result.status != CheckStatus::Checked || result.diagnostics.size() != 1) {
@@ -170,8 +173,8 @@ int benchRoundTrip(const QString& a68g)
             }
         }
         const double viaRunner = median(runnerMs), direct = median(directMs);
-        std::printf("check lines=%d runner_ms=%.1f a68g_ms=%.1f added_ms=%.1f\n", lines, viaRunner, direct,
-                    viaRunner - direct);
+        std::printf("check lines=%d runner_ms=%.1f a68g_ms=%.1f added_ms=%.1f (of which in start() start_ms=%.2f)\n",
+                    lines, viaRunner, direct, viaRunner - direct, median(startMs));
         std::fflush(stdout);
     }
     return 0;
