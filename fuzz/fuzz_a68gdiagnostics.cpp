@@ -1,0 +1,53 @@
+// The a68g output parser: any output with any source gives diagnostics
+// whose places lie inside the source, and the same ones every time.
+// The input is the output, a NUL byte, then the source (all output when
+// there is no NUL).
+#include "fuzzcheck.h"
+#include "text/a68gdiagnostics.h"
+
+#include <QList>
+#include <cstdint>
+
+namespace {
+
+// The source's lines as the editor counts them, without line ends.
+QList<QByteArray> editorLines(const QByteArray& text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].endsWith('\r'))
+            lines[i].chop(1);
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const qsizetype nul = input.indexOf('\0');
+    const QByteArray output = nul < 0 ? input : input.left(nul);
+    const QByteArray source = nul < 0 ? QByteArray() : input.mid(nul + 1);
+    const QList<QByteArray> lines = editorLines(source);
+
+    const QList<A68gDiagnostic> diagnostics = parseA68gDiagnostics(output, QStringLiteral("a68g"), source);
+    for (const A68gDiagnostic& d : diagnostics) {
+        FUZZ_CHECK(d.severity != A68gSeverity::Fatal || !d.hasLocation());
+        if (!d.hasLocation()) {
+            FUZZ_CHECK(d.line == 0 && d.column == 0 && d.byteOffset == 0);
+            continue;
+        }
+        FUZZ_CHECK(d.column >= 1 && d.byteOffset >= 0 && d.column - 1 <= d.byteOffset);
+        FUZZ_CHECK((d.column == 1) == (d.byteOffset == 0));
+        for (const int related : d.relatedLines)
+            FUZZ_CHECK(related >= 1);
+        if (!d.file.isEmpty())
+            continue;
+        FUZZ_CHECK(d.line <= lines.size());
+        FUZZ_CHECK(d.byteOffset <= lines[d.line - 1].size());
+        for (const int related : d.relatedLines)
+            FUZZ_CHECK(related <= lines.size());
+    }
+    FUZZ_CHECK(parseA68gDiagnostics(output, QStringLiteral("a68g"), source) == diagnostics);
+    return 0;
+}

@@ -1,0 +1,278 @@
+// The check runner: one job per check, which writes the text to a temporary
+// file, runs `a68g --check` on it as a child process with a time bound, and
+// removes what it made, whichever way the check ends.
+#include "toolchain/checkrunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// How long a destructor waits for a killed a68g to be gone.
+constexpr int KilledWaitMs = 3000;
+
+}  // namespace
+
+// A job lives from start() until its result has been handed over, or, once
+// cancelled, until its a68g has ended; then it removes its files.
+class CheckRunner::Job : public QObject {
+public:
+    using Done = std::function<void(Job*, const CheckResult&)>;
+
+    Job(QObject* parent, Done done) : QObject(parent), m_done(std::move(done))
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_timedOut = true;
+            kill();
+        });
+        connect(&m_process, &QProcess::finished, this, &Job::processFinished);
+        connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                finish(failure(CheckStatus::FailedToStart));
+        });
+    }
+
+    ~Job() override
+    {
+        m_process.disconnect(this);
+        if (m_process.state() != QProcess::NotRunning) {
+            kill();
+            m_process.waitForFinished(KilledWaitMs);
+        }
+    }
+
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    void launch(const QString& a68g, const QByteArray& text, const QString& documentPath,
+                std::chrono::milliseconds timeout)
+    {
+        m_text = text;
+        m_documentPath = documentPath;
+        const QString program = a68g.contains(QLatin1Char('/')) || a68g.contains(QLatin1Char('\\'))
+                                    ? a68g
+                                    : QStandardPaths::findExecutable(a68g);
+        const QFileInfo info(program);
+        if (a68g.isEmpty() || program.isEmpty() || !info.exists())
+            return finish(failure(CheckStatus::Missing));
+        if (info.isDir() || !info.isExecutable())
+            return finish(failure(CheckStatus::NotExecutable));
+        // a68g prefixes its messages with the name it was started as.
+        m_programName = QFileInfo(a68g).fileName();
+        if (!writeSource(documentPath))
+            return finish(failure(CheckStatus::NoTemporaryFile));
+
+        // Absolute: a68g runs in another working folder. Symlinks stay as
+        // they are, for the name.
+        m_process.setProgram(info.absoluteFilePath());
+        // An absolute path never starts with '-', which a68g would take for
+        // an option.
+        m_process.setArguments({QStringLiteral("--check"), m_sourcePath});
+        // a68g wraps its output at the width of a terminal on stdin, which
+        // would break the blocks apart.
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        // What a68g prints must depend on the text alone: A68G_OPTIONS and
+        // the options files (.a68grc in the working folder and in
+        // $HOME/.a68g, which a68g creates when missing) could drop warnings
+        // or change the format. The private folder as working folder and
+        // home also catches any file a68g writes there (a run writes
+        // .Random.seed; --check writes none).
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("A68G_OPTIONS"));
+        environment.insert(QStringLiteral("HOME"), m_private->path());
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(m_private->path());
+#ifdef Q_OS_UNIX
+        // A group of its own, so that a kill reaches whatever it started.
+        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
+        m_timer.start(timeout);
+        m_process.start();
+    }
+
+    // The result will not be wanted: end a68g and go once it has ended.
+    void abandon()
+    {
+        m_done = nullptr;
+        if (m_finished || m_process.state() == QProcess::NotRunning)
+            deleteLater();
+        else
+            kill();
+    }
+
+private:
+    // The text goes beside the document, so that a68g, which looks for
+    // included files in the folder of the file that includes them, finds
+    // them there. A document with no name yet, or a folder that takes no
+    // new file, gets the private folder instead, where includes are not
+    // found (a68g then reports them missing).
+    bool writeSource(const QString& documentPath)
+    {
+        m_private = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorvik-check-XXXXXX"));
+        if (!m_private->isValid())
+            return false;
+        if (!documentPath.isEmpty()) {
+            // Hidden, and made with O_EXCL under a random name: it cannot
+            // clash with the user's files or with another check.
+            auto file = std::make_unique<QTemporaryFile>(QFileInfo(documentPath).absolutePath() +
+                                                         QStringLiteral("/.zorvik-check-XXXXXX.a68"));
+            if (writeAll(*file)) {
+                m_sourcePath = file->fileName();
+                m_sourceFile = std::move(file);
+                return true;
+            }
+        }
+        auto file = std::make_unique<QTemporaryFile>(m_private->filePath(QStringLiteral("check-XXXXXX.a68")));
+        if (!writeAll(*file))
+            return false;
+        m_sourcePath = file->fileName();
+        m_sourceFile = std::move(file);
+        return true;
+    }
+
+    bool writeAll(QTemporaryFile& file) const
+    {
+        if (!file.open())
+            return false;
+        const bool written = file.write(m_text) == m_text.size() && file.flush();
+        file.close();
+        return written;
+    }
+
+    void kill()
+    {
+#ifdef Q_OS_UNIX
+        const qint64 pid = m_process.processId();
+        if (pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
+#endif
+        m_process.kill();
+    }
+
+    void processFinished(int exitCode, QProcess::ExitStatus exitStatus)
+    {
+        CheckResult result;
+        const QByteArray out = hideSourceName(m_process.readAllStandardOutput());
+        const QByteArray err = hideSourceName(m_process.readAllStandardError());
+        result.output = out + err;
+        result.exitCode = exitCode;
+        if (m_timedOut)
+            result.status = CheckStatus::TimedOut;
+        else if (exitStatus == QProcess::CrashExit)
+            result.status = CheckStatus::Crashed;
+        else {
+            // a68g 3.1.2 prints everything on stdout; later versions send
+            // the diagnostics to stderr.
+            result.diagnostics = parseA68gDiagnostics(out, m_programName, m_text) +
+                                 parseA68gDiagnostics(err, m_programName, m_text);
+            for (A68gDiagnostic& d : result.diagnostics)
+                if (d.file == m_sourcePath)
+                    d.file.clear();
+        }
+        finish(result);
+    }
+
+    // a68g does not print the name of the file it checks, but should it
+    // ever (a message about the file itself), the user must see the
+    // document's name, or none for a document without one.
+    QByteArray hideSourceName(QByteArray bytes) const
+    {
+        const QByteArray documentName = m_documentPath.isEmpty() ? QByteArray() : m_documentPath.toUtf8();
+        bytes.replace(m_sourcePath.toUtf8(), documentName);
+        bytes.replace(QFileInfo(m_sourcePath).fileName().toUtf8(),
+                      m_documentPath.isEmpty() ? QByteArray() : QFileInfo(m_documentPath).fileName().toUtf8());
+        return bytes;
+    }
+
+    static CheckResult failure(CheckStatus status)
+    {
+        CheckResult result;
+        result.status = status;
+        return result;
+    }
+
+    void finish(const CheckResult& result)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_timer.stop();
+        // a68g has ended (or never began): its files can go now.
+        m_sourceFile.reset();
+        m_private.reset();
+        if (!m_done) {
+            deleteLater();
+            return;
+        }
+        // Later, so that the result never arrives inside start().
+        QTimer::singleShot(0, this, [this, result] {
+            if (m_done)
+                m_done(this, result);
+        });
+    }
+
+    Done m_done;
+    QByteArray m_text;
+    QString m_documentPath;
+    QString m_programName;
+    QString m_sourcePath;
+    std::unique_ptr<QTemporaryDir> m_private;  // working folder and home of a68g
+    std::unique_ptr<QTemporaryFile> m_sourceFile;
+    // After the files, so that it goes before them.
+    QProcess m_process;
+    QTimer m_timer;
+    bool m_timedOut = false;
+    bool m_finished = false;
+};
+
+CheckRunner::CheckRunner(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<CheckResult>();
+}
+
+CheckRunner::~CheckRunner() = default;
+
+void CheckRunner::start(const QString& a68g, const QByteArray& text, const QString& documentPath,
+                        std::chrono::milliseconds timeout)
+{
+    cancel();
+    m_job = new Job(this, [this](Job* job, const CheckResult& result) { jobDone(job, result); });
+    m_job->launch(a68g, text, documentPath, timeout);
+}
+
+void CheckRunner::cancel()
+{
+    if (!m_job)
+        return;
+    Job* job = m_job;
+    m_job = nullptr;
+    job->abandon();
+}
+
+bool CheckRunner::isRunning() const
+{
+    return m_job != nullptr;
+}
+
+void CheckRunner::jobDone(Job* job, const CheckResult& result)
+{
+    if (job != m_job)
+        return;
+    m_job = nullptr;
+    job->deleteLater();
+    emit finished(result);
+}
