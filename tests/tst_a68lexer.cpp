@@ -181,22 +181,43 @@ private slots:
         QFETCH(QByteArray, styles);
         const a68::A68TextLines lexed(text);
         QCOMPARE(letters(lexed.styles()), styles);
+        std::vector<std::uint8_t> whole(size_t(text.size()));
+        a68::lexText(text, whole.data());
+        QCOMPARE(letters(whole), styles);
         QTEST(a68::contextOf(lexed.endState(lexed.lineCount() - 1)), "endsIn");
     }
 
-    // Each line lexed alone from the state stored for the line above gives
-    // the styles of lexing the whole text from the top.
-    void restartingAtAnyLine()
+    // Lexing line by line through the stored state ints gives what lexing
+    // the whole text with the full state in hand gives: the int holds all
+    // that carries over a line end.
+    void statesHoldWhatCarriesOver_data()
     {
-        const QByteArray text = "BEGIN CO a\n b CO $ g\n (x) \"s\\\nt\" $ PR x\n PR # y\n z # END\nGO\nTO l\n";
-        const a68::A68TextLines whole(text);
-        for (int line = 0; line < whole.lineCount(); ++line) {
-            const qsizetype start = whole.lineStart(line);
-            const QByteArrayView bytes = whole.lineText(line, whole.lineStart(line + 1) - start);
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("comments and pragmats") << QByteArray("CO a\n b CO # c\n d # COMMENT\n e COMMENT PR x\n y PR\n");
+        QTest::newRow("string joined") << QByteArray("x := \"a\\\n b\\\r\n c\" + 1\n");
+        QTest::newRow("format over lines") << QByteArray("$ g\n (x) \"s\\\nt\" l\n $ 1\n");
+        QTest::newRow("code in a format over lines") << QByteArray("$ n(\n (k + 1)\n ) d $ x\n");
+        QTest::newRow("format in code in a format")
+            << QByteArray("$ f(\n $ g(\n (0)\n ) l $\n ) x $ \"y\"\n");
+        QTest::newRow("formats nested to the limit")
+            << QByteArray("$f(\n$f(\n$f(\n$ x $\n)$\n)$\n)$ \"z\"\n");
+        QTest::newRow("GO at a line end") << QByteArray("GO\nTO l; TO\n3 DO x OD\n");
+    }
+
+    void statesHoldWhatCarriesOver()
+    {
+        QFETCH(QByteArray, text);
+        const a68::A68TextLines byLines(text);
+        std::vector<std::uint8_t> whole(size_t(text.size()));
+        a68::lexText(text, whole.data());
+        QCOMPARE(letters(byLines.styles()), letters(whole));
+        // And each line alone from its stored state, as after an edit.
+        for (int line = 0; line < byLines.lineCount(); ++line) {
+            const qsizetype start = byLines.lineStart(line);
+            const QByteArrayView bytes = byLines.lineText(line, byLines.lineStart(line + 1) - start);
             std::vector<std::uint8_t> styles(size_t(bytes.size()));
-            const a68::LineResult result = a68::lexLine(bytes, *whole.stateAt(line), styles.data());
-            QCOMPARE(result.endState, whole.endState(line));
-            QVERIFY(std::equal(styles.begin(), styles.end(), whole.styles().begin() + start));
+            QCOMPARE(a68::lexLine(bytes, *byLines.stateAt(line), styles.data()).endState, byLines.endState(line));
+            QVERIFY(std::equal(styles.begin(), styles.end(), whole.begin() + start));
         }
     }
 

@@ -140,9 +140,9 @@ Token closeToken(std::uint8_t c)
 
 class Lexer {
 public:
-    Lexer(QByteArrayView line, std::uint8_t* styles, TokenSink* sink)
+    Lexer(QByteArrayView line, std::uint8_t* styles, TokenSink* sink, State& state)
         : m_s(reinterpret_cast<const std::uint8_t*>(line.data())), m_length(int(line.size())), m_styles(styles),
-          m_sink(sink)
+          m_sink(sink), m_state(state)
     {
         m_end = m_length;
         if (m_end > 0 && m_s[m_end - 1] == '\n')
@@ -152,9 +152,9 @@ public:
         m_joined = m_end > 0 && m_s[m_end - 1] == '\\';
     }
 
-    LineResult run(int startState)
+    // Lexes the line from m_state, leaving m_state as it is at the line's end.
+    LineResult run()
     {
-        m_state = State::decode(startState);
         m_commentGoesOn = isComment(m_state.mode);
         int i = 0;
         if (m_state.mode == ModeTextStart) {
@@ -194,7 +194,6 @@ public:
         if (isComment(m_state.mode) && !m_commentGoesOn)
             ++m_fold;
         LineResult result;
-        result.endState = m_state.encode();
         result.foldCloses = -m_foldMin;
         result.foldOpens = m_fold - m_foldMin;
         return result;
@@ -665,7 +664,7 @@ private:
     bool m_joined = false;
     std::uint8_t* m_styles;
     TokenSink* m_sink;
-    State m_state;
+    State& m_state;
     // Whether the comment the line started in is still open.
     bool m_commentGoesOn = false;
     int m_fold = 0;     // fold regions opened minus closed so far in the line
@@ -676,7 +675,25 @@ private:
 
 LineResult lexLine(QByteArrayView line, int startState, std::uint8_t* styles, TokenSink* tokens)
 {
-    return Lexer(line, styles, tokens).run(startState);
+    State state = State::decode(startState);
+    LineResult result = Lexer(line, styles, tokens, state).run();
+    result.endState = state.encode();
+    return result;
+}
+
+void lexText(QByteArrayView text, std::uint8_t* styles)
+{
+    State state = State::decode(TextStartState);
+    const qsizetype n = text.size();
+    for (qsizetype start = 0; start < n;) {
+        qsizetype end = start;
+        while (end < n && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        if (end < n)
+            end += text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? 2 : 1;
+        Lexer(text.sliced(start, end - start), styles + start, nullptr, state).run();
+        start = end;
+    }
 }
 
 Context contextOf(int state)

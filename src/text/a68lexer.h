@@ -88,6 +88,11 @@ struct LineResult {
 // endState after that; any other int is read as some valid state.
 LineResult lexLine(QByteArrayView line, int startState, std::uint8_t* styles, TokenSink* tokens = nullptr);
 
+// Lexes a whole text from its start, line by line as Scintilla splits it,
+// carrying the state between lines in full rather than as an int: the
+// reference that lexing line by line through stored states must equal.
+void lexText(QByteArrayView text, std::uint8_t* styles);
+
 // What a state is inside of at a line end: for callers that care whether the
 // next line starts inside a comment, a string and so on.
 enum class Context : std::uint8_t { Code, Comment, Pragmat, String, Format };
