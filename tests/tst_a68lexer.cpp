@@ -126,6 +126,7 @@ private slots:
         row("s := \"ab\\\ncd\"; x", "I.YY.SSSS.SSSY.I");
         row("s := \"ab\\\r\ncd\"", "I.YY.SSSS..SSS");
         row("s := \"ab\\", "I.YY.SSSS", Context::String);
+        row("s := \"ab\\\n\nx", "I.YY.SSSS..I");
         row("\"é\"", "SSSS");
         // Comments: three forms, no nesting, closed by the first letter pair.
         row("CO at the DISCO print(1) END", "CCCCCCCCCCCCCCC.IIIIIRNR.KKK");

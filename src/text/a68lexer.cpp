@@ -191,6 +191,10 @@ public:
             }
         }
         paint(m_end, m_length, Style::Default);
+        // A string reaches past the line end only through a `\` join; an
+        // empty line has none.
+        if (m_state.mode == ModeString && !m_joined)
+            m_state.mode = ModeCode;
         if (isComment(m_state.mode) && !m_commentGoesOn)
             ++m_fold;
         LineResult result;
