@@ -1,8 +1,9 @@
 // Algol 68 lexer benchmarks, each next to a reference measured in the same
 // run: styling a whole 10 MB text with Algol68Lexer and with the Java lexer
 // the editor used before; one typed character at the end and at the start
-// of that text with each; and marking keyword pairs on a caret move, with
-// the partner within a screen and beyond the matcher's bound, next to
+// of that text with each; a jump to the end of a 50 MB text styled in idle
+// time with each; and marking keyword pairs on a caret move, with the
+// partner within a screen and beyond the matcher's bound, next to
 // Scintilla's own brace match.
 //
 //   bench_a68lexer [megabytes]
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
 #include <memory>
@@ -132,6 +134,51 @@ std::pair<double, double> typing(Which which, const QByteArray& text)
     return {cost[0], cost[1]};
 }
 
+struct Stall {
+    double total = 0;   // ms until the end of the text is styled
+    qint64 longest = 0; // ms, the longest gap between ticks of a 5 ms timer
+};
+
+// A jump to the end of the text in the IDE's editor, which styles up to the
+// view in idle time: how long until the end is styled, and the longest time
+// the window could not take events meanwhile.
+Stall jumpToEnd(Which which, const QByteArray& text)
+{
+    SourceEditor editor;
+    Algol68Lexer algol68;
+    if (which == Which::Algol68) {
+        QFont font(QStringLiteral("Courier New"));
+        font.setPointSize(SourceEditor::StartFontSize);
+        algol68.setBaseFont(font);
+        editor.setLexer(&algol68);
+    }
+    editor.resize(745, 727);
+    editor.setDocumentText(text, true);
+    editor.show();
+    editor.viewport()->repaint();
+    QCoreApplication::processEvents();
+
+    Stall stall;
+    QTimer timer;
+    timer.setInterval(5);
+    QElapsedTimer sinceTick;
+    QObject::connect(&timer, &QTimer::timeout, [&] { stall.longest = qMax(stall.longest, sinceTick.restart()); });
+    QElapsedTimer t;
+    t.start();
+    sinceTick.start();
+    timer.start();
+    editor.SendScintilla(Sci::SCI_DOCUMENTEND);
+    editor.viewport()->repaint();
+    const long lastLine = editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, editor.SendScintilla(Sci::SCI_GETLINECOUNT) - 1);
+    while (editor.SendScintilla(Sci::SCI_GETENDSTYLED) < lastLine && t.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    stall.total = ms(t);
+    QCoreApplication::processEvents();
+    stall.longest = qMax(stall.longest, sinceTick.elapsed());
+    editor.setLexer(nullptr);
+    return stall;
+}
+
 constexpr int Indicator = 9;
 
 // What the editor does on a caret move: match, then mark the words.
@@ -217,6 +264,18 @@ int main(int argc, char* argv[])
                 "  vs java: end %.2f start %.2f (target <= 1.2)\n",
                 text.size() / 1048576.0, algolEnd, algolStart, algolEnd / algolStart, algolEnd / javaEnd,
                 algolStart / javaStart);
+
+    // A jump to the end of a large text, styled in idle time; for the
+    // Algol 68 lexer also with a comment opened at the top, so that every
+    // line's state changes.
+    const QByteArray large = bench::algolText(qint64(5 * mb) << 20);
+    const Stall javaJump = jumpToEnd(Which::Java, large);
+    const Stall algolJump = jumpToEnd(Which::Algol68, large);
+    const Stall algolComment = jumpToEnd(Which::Algol68, "CO\n" + large);
+    for (const auto& [name, stall] : {std::pair{"java", javaJump}, std::pair{"algol68", algolJump},
+                                      std::pair{"algol68, CO at the top", algolComment}})
+        std::printf("jump to the end of %.0f MB, styled in idle time  %-22s  %8.1f ms  longest stall %4lld ms\n",
+                    large.size() / 1048576.0, name, stall.total, static_cast<long long>(stall.longest));
 
     // Pair marking on caret moves, in a shown and fully styled editor.
     Editor e(Which::Algol68);

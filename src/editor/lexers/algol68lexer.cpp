@@ -168,10 +168,8 @@ void Algol68Lexer::styleText(int start, int end)
         depth = depthAfter(level);
         if (int(call(QsciScintillaBase::SCI_GETFOLDLEVEL, uintptr_t(line))) != level)
             call(QsciScintillaBase::SCI_SETFOLDLEVEL, uintptr_t(line), level);
-        if (line >= lastAsked && (stored == state || pos >= stopBeyond)) {
-            ++line;
+        if (line >= lastAsked && (stored == state || pos >= stopBeyond))
             break;
-        }
     }
     flush();
 }

@@ -6,6 +6,9 @@
 // fold level as its fold level, so styling restarts at any line and the
 // fold margin shows BEGIN...END, IF...FI, CASE...ESAC, DO...OD and comments
 // over several lines once the editor turns folding on.
+//
+// QsciScintilla::setLexer styles the whole text at once: attach the lexer
+// before a large text is loaded, as the editor does with its lexer now.
 #pragma once
 
 #include <QColor>
