@@ -11,6 +11,8 @@
 #include "text/a68words.h"
 
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 using a68::Context;
 using a68::Style;

@@ -8,6 +8,7 @@
 #include "text/a68textlines.h"
 
 #include <QTest>
+#include <optional>
 
 using a68::PairStatus;
 

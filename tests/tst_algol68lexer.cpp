@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
+#include <iterator>
+#include <vector>
 
 using Sci = QsciScintillaBase;
 

@@ -5,7 +5,7 @@
 #include "editor/lexers/scintillacall.h"
 #include "text/a68sourcelines.h"
 
-class QsciScintillaBase;
+#include <Qsci/qsciscintillabase.h>
 
 class ScintillaSourceLines : public a68::SourceLines {
 public:
