@@ -1,0 +1,175 @@
+#include "editor/lexers/algol68lexer.h"
+
+#include "editor/lexers/scintillacall.h"
+#include "text/a68lexer.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <algorithm>
+
+namespace {
+
+using Style = a68::Style;
+
+// Lines are read and styled in pieces of about this many bytes: one range
+// pointer and one SCI_SETSTYLINGEX for each.
+constexpr qsizetype ChunkBytes = 256 * 1024;
+
+constexpr int LevelBase = QsciScintillaBase::SC_FOLDLEVELBASE;
+constexpr int MaxDepth = QsciScintillaBase::SC_FOLDLEVELNUMBERMASK - LevelBase;
+
+}  // namespace
+
+Algol68Lexer::Algol68Lexer(QObject* parent) : QsciLexerCustom(parent) {}
+
+const char* Algol68Lexer::language() const
+{
+    return "Algol 68";
+}
+
+QString Algol68Lexer::description(int style) const
+{
+    switch (Style(style)) {
+    case Style::Default: return QStringLiteral("Default");
+    case Style::Keyword: return QStringLiteral("Reserved word");
+    case Style::Mode: return QStringLiteral("Mode word");
+    case Style::PreludeOperator: return QStringLiteral("Prelude operator");
+    case Style::BoldWord: return QStringLiteral("Other bold word");
+    case Style::Identifier: return QStringLiteral("Identifier");
+    case Style::Number: return QStringLiteral("Number");
+    case Style::String: return QStringLiteral("String");
+    case Style::Comment: return QStringLiteral("Comment");
+    case Style::Pragmat: return QStringLiteral("Pragmat");
+    case Style::Format: return QStringLiteral("Format text");
+    case Style::Operator: return QStringLiteral("Operator");
+    case Style::Bracket: return QStringLiteral("Bracket");
+    case Style::Error: return QStringLiteral("Error");
+    }
+    return QString();
+}
+
+bool Algol68Lexer::isBoldStyle(int style)
+{
+    return style == int(Style::Keyword) || style == int(Style::Mode);
+}
+
+bool Algol68Lexer::isItalicStyle(int style)
+{
+    return style == int(Style::Comment);
+}
+
+QColor Algol68Lexer::defaultColor(int style) const
+{
+    return style == int(Style::Error) ? QColor(0x99, 0x00, 0x00) : QColor(Qt::black);
+}
+
+QColor Algol68Lexer::defaultPaper(int) const
+{
+    return Qt::white;
+}
+
+bool Algol68Lexer::defaultEolFill(int) const
+{
+    return false;
+}
+
+QFont Algol68Lexer::defaultFont(int style) const
+{
+    QFont font = m_baseFont;
+    font.setBold(isBoldStyle(style));
+    font.setItalic(isItalicStyle(style));
+    return font;
+}
+
+void Algol68Lexer::setBaseFont(const QFont& font)
+{
+    if (font == m_baseFont)
+        return;
+    m_baseFont = font;
+    for (int style = 0; style < 128; ++style)
+        setFont(defaultFont(style), style);
+}
+
+int Algol68Lexer::foldLevel(int depth, int foldCloses, int foldOpens)
+{
+    const int low = std::clamp(depth - foldCloses, 0, MaxDepth);
+    const int after = std::min(low + foldOpens, MaxDepth);
+    int level = (LevelBase + low) | ((LevelBase + after) << 16);
+    if (foldOpens > 0)
+        level |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
+    return level;
+}
+
+int Algol68Lexer::depthAfter(int level)
+{
+    const int after = (level >> 16) & 0xFFFF;
+    // A line this lexer has not styled has no depth after it up there.
+    const int number = after >= LevelBase ? after : level & QsciScintillaBase::SC_FOLDLEVELNUMBERMASK;
+    return std::clamp(number - LevelBase, 0, MaxDepth);
+}
+
+void Algol68Lexer::styleText(int start, int end)
+{
+    QsciScintilla* sci = editor();
+    if (!sci)
+        return;
+    const ScintillaCall call(sci);
+    const qsizetype length = call(QsciScintillaBase::SCI_GETLENGTH);
+    end = int(std::min<qsizetype>(end, length));
+    if (end < start || (end == start && end < length))
+        return;
+    const int lineCount = int(call(QsciScintillaBase::SCI_GETLINECOUNT));
+    // Through the line holding the last byte asked for; at the end of the
+    // text that includes an empty last line, whose fold level still counts.
+    const int lastAsked = end == length ? lineCount - 1
+                                        : int(call(QsciScintillaBase::SCI_LINEFROMPOSITION, uintptr_t(end - 1)));
+    int line = int(call(QsciScintillaBase::SCI_LINEFROMPOSITION, uintptr_t(start)));
+    int state = a68::TextStartState;
+    int depth = 0;
+    if (line > 0) {
+        state = int(call(QsciScintillaBase::SCI_GETLINESTATE, uintptr_t(line - 1)));
+        depth = depthAfter(int(call(QsciScintillaBase::SCI_GETFOLDLEVEL, uintptr_t(line - 1))));
+    }
+    qsizetype pos = call(QsciScintillaBase::SCI_POSITIONFROMLINE, uintptr_t(line));
+    call(QsciScintillaBase::SCI_STARTSTYLING, uintptr_t(pos), 0);
+
+    // The chunk of text in hand: [chunkStart, chunkEnd) at `text`, styled so
+    // far up to pos in m_styles.
+    qsizetype chunkStart = pos, chunkEnd = pos;
+    const char* text = nullptr;
+    const auto flush = [&] {
+        if (pos > chunkStart)
+            call(QsciScintillaBase::SCI_SETSTYLINGEX, uintptr_t(pos - chunkStart), intptr_t(m_styles.data()));
+    };
+    const qsizetype stopBeyond = qsizetype(end) + MaxStyledBeyond;
+    for (; line < lineCount; ++line) {
+        const qsizetype lineEnd = line + 1 < lineCount
+                                      ? qsizetype(call(QsciScintillaBase::SCI_POSITIONFROMLINE, uintptr_t(line + 1)))
+                                      : length;
+        if (lineEnd > chunkEnd) {
+            flush();
+            chunkStart = pos;
+            chunkEnd = std::min(length, std::max(lineEnd, pos + ChunkBytes));
+            // Scintilla moves its gap out of the range only if it lies
+            // inside, and then to the range's start: right after an edit
+            // that is the start of the edited line, a short way.
+            text = reinterpret_cast<const char*>(
+                call(QsciScintillaBase::SCI_GETRANGEPOINTER, uintptr_t(chunkStart), intptr_t(chunkEnd - chunkStart)));
+            if (m_styles.size() < size_t(chunkEnd - chunkStart))
+                m_styles.resize(size_t(chunkEnd - chunkStart));
+        }
+        const a68::LineResult lexed = a68::lexLine(QByteArrayView(text + (pos - chunkStart), lineEnd - pos), state,
+                                                   m_styles.data() + (pos - chunkStart));
+        pos = lineEnd;
+        state = lexed.endState;
+        const int stored = int(call(QsciScintillaBase::SCI_GETLINESTATE, uintptr_t(line)));
+        if (stored != state)
+            call(QsciScintillaBase::SCI_SETLINESTATE, uintptr_t(line), state);
+        const int level = foldLevel(depth, lexed.foldCloses, lexed.foldOpens);
+        depth = depthAfter(level);
+        if (int(call(QsciScintillaBase::SCI_GETFOLDLEVEL, uintptr_t(line))) != level)
+            call(QsciScintillaBase::SCI_SETFOLDLEVEL, uintptr_t(line), level);
+        if (line >= lastAsked && (stored == state || pos >= stopBeyond))
+            break;
+    }
+    flush();
+}
