@@ -98,20 +98,19 @@ void typeChar(QsciScintilla& editor)
     editor.viewport()->repaint();
 }
 
+SourceEditor::Highlighting highlighting(Which which)
+{
+    return which == Which::Algol68 ? SourceEditor::Highlighting::Algol68 : SourceEditor::Highlighting::Java;
+}
+
 // The mean cost of one typed character at the end and at the start, in the
 // IDE's editor (whose set-up keeps a keystroke from costing the length of
-// the text) shown, with the whole text styled.
+// the text) shown, with the whole text styled; with the Algol 68 lexer the
+// keyword pairs are marked on each keystroke too.
 std::pair<double, double> typing(Which which, const QByteArray& text)
 {
     SourceEditor editor;
-    Algol68Lexer algol68;
-    if (which == Which::Algol68) {
-        QFont font(QStringLiteral("Courier New"));
-        font.setStyleHint(QFont::TypeWriter);
-        font.setPointSize(SourceEditor::StartFontSize);
-        algol68.setBaseFont(font);
-        editor.setLexer(&algol68);
-    }
+    editor.setHighlighting(highlighting(which));
     editor.resize(745, 727);
     editor.setDocumentText(text, true);
     editor.show();
@@ -130,7 +129,6 @@ std::pair<double, double> typing(Which which, const QByteArray& text)
             typeChar(editor);
         cost[where] = ms(t) / n;
     }
-    editor.setLexer(nullptr);
     return {cost[0], cost[1]};
 }
 
@@ -145,13 +143,7 @@ struct Stall {
 Stall jumpToEnd(Which which, const QByteArray& text)
 {
     SourceEditor editor;
-    Algol68Lexer algol68;
-    if (which == Which::Algol68) {
-        QFont font(QStringLiteral("Courier New"));
-        font.setPointSize(SourceEditor::StartFontSize);
-        algol68.setBaseFont(font);
-        editor.setLexer(&algol68);
-    }
+    editor.setHighlighting(highlighting(which));
     editor.resize(745, 727);
     editor.setDocumentText(text, true);
     editor.show();
@@ -175,7 +167,6 @@ Stall jumpToEnd(Which which, const QByteArray& text)
     stall.total = ms(t);
     QCoreApplication::processEvents();
     stall.longest = qMax(stall.longest, sinceTick.elapsed());
-    editor.setLexer(nullptr);
     return stall;
 }
 

@@ -91,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(result.endState == lines.endState(line));
         FUZZ_CHECK(std::equal(styles.begin(), styles.end(), whole.begin() + start));
         FUZZ_CHECK(result.foldCloses >= 0 && result.foldOpens >= 0);
+        FUZZ_CHECK(result.foldClosesAfter == 0 || result.foldClosesAfter == 1);
         // A stored state from elsewhere (another lexer's) is read as some
         // state; the line still gets known styles and a state it can give.
         styles.assign(size_t(bytes.size()), 0xFF);

@@ -259,25 +259,27 @@ private slots:
         QTest::addColumn<int>("startState");
         QTest::addColumn<int>("closes");
         QTest::addColumn<int>("opens");
+        QTest::addColumn<int>("closesAfter");  // a comment from before ending here
         const int inCo = a68::A68TextLines("CO").endState(0);
-        QTest::newRow("BEGIN") << QByteArray("BEGIN") << 0 << 0 << 1;
-        QTest::newRow("BEGIN x END") << QByteArray("BEGIN x END") << 0 << 0 << 0;
-        QTest::newRow("END; BEGIN") << QByteArray("END; BEGIN") << 0 << 1 << 1;
-        QTest::newRow("FI; IF x THEN") << QByteArray("FI; IF x THEN") << 0 << 1 << 1;
-        QTest::newRow("FOR i TO 3 DO") << QByteArray("FOR i TO 3 DO") << 0 << 0 << 1;
-        QTest::newRow("WHILE c DO x OD") << QByteArray("WHILE c DO x OD") << 0 << 0 << 0;
-        QTest::newRow("CASE i IN") << QByteArray("CASE i IN") << 0 << 0 << 1;
-        QTest::newRow("OD ESAC FI END") << QByteArray("OD ESAC FI END") << 0 << 4 << 0;
-        QTest::newRow("x CO opens") << QByteArray("x CO opens") << 0 << 0 << 1;
-        QTest::newRow("inside a comment") << QByteArray("still BEGIN") << inCo << 0 << 0;
-        QTest::newRow("CO closes; BEGIN") << QByteArray("CO closes; BEGIN") << inCo << 1 << 1;
-        QTest::newRow("CO closes CO opens") << QByteArray("CO x CO y") << inCo << 1 << 1;
-        QTest::newRow("# one line #") << QByteArray("# IF #") << 0 << 0 << 0;
-        QTest::newRow("BEGIN in a string") << QByteArray("\"BEGIN\"") << 0 << 0 << 0;
-        QTest::newRow("BEGIN in a pragmat") << QByteArray("PR BEGIN PR") << 0 << 0 << 0;
-        QTest::newRow("IF in a format") << QByteArray("$ n(IF a THEN 1 ELSE 2 FI) d $") << 0 << 0 << 0;
+        QTest::newRow("BEGIN") << QByteArray("BEGIN") << 0 << 0 << 1 << 0;
+        QTest::newRow("BEGIN x END") << QByteArray("BEGIN x END") << 0 << 0 << 0 << 0;
+        QTest::newRow("END; BEGIN") << QByteArray("END; BEGIN") << 0 << 1 << 1 << 0;
+        QTest::newRow("FI; IF x THEN") << QByteArray("FI; IF x THEN") << 0 << 1 << 1 << 0;
+        QTest::newRow("FOR i TO 3 DO") << QByteArray("FOR i TO 3 DO") << 0 << 0 << 1 << 0;
+        QTest::newRow("WHILE c DO x OD") << QByteArray("WHILE c DO x OD") << 0 << 0 << 0 << 0;
+        QTest::newRow("CASE i IN") << QByteArray("CASE i IN") << 0 << 0 << 1 << 0;
+        QTest::newRow("OD ESAC FI END") << QByteArray("OD ESAC FI END") << 0 << 4 << 0 << 0;
+        QTest::newRow("x CO opens") << QByteArray("x CO opens") << 0 << 0 << 1 << 0;
+        QTest::newRow("inside a comment") << QByteArray("still BEGIN") << inCo << 0 << 0 << 0;
+        QTest::newRow("CO closes; BEGIN") << QByteArray("CO closes; BEGIN") << inCo << 0 << 1 << 1;
+        QTest::newRow("CO closes CO opens") << QByteArray("CO x CO y") << inCo << 0 << 1 << 1;
+        QTest::newRow("CO closes; END") << QByteArray("CO closes; END") << inCo << 1 << 0 << 1;
+        QTest::newRow("# one line #") << QByteArray("# IF #") << 0 << 0 << 0 << 0;
+        QTest::newRow("BEGIN in a string") << QByteArray("\"BEGIN\"") << 0 << 0 << 0 << 0;
+        QTest::newRow("BEGIN in a pragmat") << QByteArray("PR BEGIN PR") << 0 << 0 << 0 << 0;
+        QTest::newRow("IF in a format") << QByteArray("$ n(IF a THEN 1 ELSE 2 FI) d $") << 0 << 0 << 0 << 0;
         QTest::newRow("BEGIN in a format opener's code")
-            << QByteArray("$ n(BEGIN 1") << 0 << 0 << 0;
+            << QByteArray("$ n(BEGIN 1") << 0 << 0 << 0 << 0;
     }
 
     void foldCounts()
@@ -288,6 +290,7 @@ private slots:
         const a68::LineResult result = a68::lexLine(line, startState, styles.data());
         QTEST(result.foldCloses, "closes");
         QTEST(result.foldOpens, "opens");
+        QTEST(result.foldClosesAfter, "closesAfter");
     }
 
     // The table of bold words: every reserved word of a68g and a sample of

@@ -196,9 +196,11 @@ private slots:
             << QByteArray("FOR i\nTO 3\nDO\n x\nOD\n") << QByteArray("0 0 0h 1 0 0");
         QTest::newRow("case") << QByteArray("CASE i\nIN a,\n b\nESAC\n") << QByteArray("0h 1 1 0 0");
         QTest::newRow("comment over lines")
-            << QByteArray("BEGIN\n CO a\n b\n c CO\nEND\n") << QByteArray("0h 1h 2 1 0 0");
+            << QByteArray("BEGIN\n CO a\n b\n c CO\nEND\n") << QByteArray("0h 1h 2 2 0 0");
+        QTest::newRow("comment over two lines")
+            << QByteArray("# a\n b #\nx\n") << QByteArray("0h 1 0 0");
         QTest::newRow("comments back to back")
-            << QByteArray("# a\nb # # c\nd #\n") << QByteArray("0h 0h 0 0");
+            << QByteArray("# a\nb # # c\nd #\n") << QByteArray("0h 1 1 0");
         QTest::newRow("words in a string, a format, a pragmat")
             << QByteArray("\"BEGIN\"\n$ n(IF a THEN 1 ELSE 2 FI) $\nPR BEGIN PR\nx\n") << QByteArray("0 0 0 0 0");
         QTest::newRow("closers before openers") << QByteArray("END\nOD\nx\n") << QByteArray("0 0 0 0");

@@ -1,5 +1,6 @@
 // The source editor: highlighting, Tab and focus, the key table, undo,
 // change bars, trailing spaces and the font size limits.
+#include "editor/keywordpairs.h"
 #include "editor/lexers/javalexer.h"
 #include "editor/sourceeditor.h"
 
@@ -41,6 +42,21 @@ struct Window {
         QCoreApplication::processEvents();
     }
     int caretPos() const { return int(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)); }
+    // The runs of an indicator, as "start-end start-end".
+    QByteArray indicatorRanges(int indicator)
+    {
+        QByteArrayList runs;
+        const long length = long(editor.byteLength());
+        for (long pos = 0; pos < length;) {
+            const long end = editor.SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, pos);
+            if (editor.SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos))
+                runs << QByteArray::number(int(pos)) + '-' + QByteArray::number(int(end));
+            if (end <= pos)
+                break;
+            pos = end;
+        }
+        return runs.join(' ');
+    }
     int styleAt(int pos)
     {
         editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
@@ -319,6 +335,165 @@ private slots:
         QVERIFY(!editor.isDocumentModified());
         editor.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1, "x");
         QVERIFY(editor.isDocumentModified());
+    }
+
+    // ---- The Algol 68 highlighter ----
+
+    void algol68Highlighting_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("word");  // the piece looked at
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("ESAC is bold") << QByteArray("CASE i IN 1 OUT 2 ESAC") << QByteArray("ESAC") << true << false;
+        QTest::newRow("a mode word is bold") << QByteArray("REF INT x") << QByteArray("INT") << true << false;
+        QTest::newRow("lower-case int is not") << QByteArray("int x") << QByteArray("int") << false << false;
+        QTest::newRow("# comment # is italic") << QByteArray("x # a note # y") << QByteArray("note") << false << true;
+        QTest::newRow("CO comment CO is italic") << QByteArray("x CO a note CO y") << QByteArray("note") << false << true;
+        QTest::newRow("after the comment") << QByteArray("x CO a note CO yes") << QByteArray("yes") << false << false;
+        QTest::newRow("// is no comment") << QByteArray("a // b") << QByteArray("b") << false << false;
+        QTest::newRow("comment over lines, last line")
+            << QByteArray("COMMENT one\r\ntwo\r\nthree COMMENT four") << QByteArray("three") << false << true;
+        QTest::newRow("COMMENT closes, the word after is plain")
+            << QByteArray("COMMENT one\r\ntwo\r\nthree COMMENT four") << QByteArray("four") << false << false;
+    }
+    void algol68Highlighting()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, word);
+        Window w;
+        w.editor.setHighlighting(SourceEditor::Highlighting::Algol68);
+        w.setText(text);
+        const int pos = int(text.lastIndexOf(word));
+        for (int i = pos; i < pos + word.size(); ++i) {
+            QTEST(w.boldAt(i), "bold");
+            QTEST(w.italicAt(i), "italic");
+        }
+    }
+
+    // Switching restyles the text at once and back; the text, the caret and
+    // undo stay.
+    void highlightingSwitchesBothWays()
+    {
+        Window w;
+        w.setText("WHILE while # c #");
+        w.caret(17);
+        QTest::keyClicks(&w.editor, "x");
+        const QByteArray text = w.text();
+        w.caret(3);
+        QVERIFY(!w.boldAt(0) && w.boldAt(6) && !w.italicAt(15));
+        w.editor.setHighlighting(SourceEditor::Highlighting::Algol68);
+        QVERIFY(w.boldAt(0) && !w.boldAt(6) && w.italicAt(15));
+        w.editor.setHighlighting(SourceEditor::Highlighting::Java);
+        QVERIFY(!w.boldAt(0) && w.boldAt(6) && !w.italicAt(15));
+        QCOMPARE(w.text(), text);
+        QCOMPARE(w.caretPos(), 3);
+        QVERIFY(w.editor.isUndoAvailable());
+    }
+
+    // The words of the construct at the caret are boxed, a word without a
+    // partner gets the other box, and nothing in a comment or string counts.
+    void keywordPairs_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QByteArray>("matched");    // the marked ranges as start-end, space separated
+        QTest::addColumn<QByteArray>("unmatched");
+        QTest::newRow("[BEGIN] x END") << QByteArray("BEGIN x END") << 0 << QByteArray("0-5 8-11") << QByteArray();
+        QTest::newRow("IF a THEN b ELSE c [FI]") << QByteArray("IF a THEN b ELSE c FI") << 19
+                                                 << QByteArray("0-2 5-9 12-16 19-21") << QByteArray();
+        QTest::newRow("lone [FI]") << QByteArray("x FI") << 2 << QByteArray() << QByteArray("2-4");
+        QTest::newRow("[IF] ... OD") << QByteArray("IF a OD") << 0 << QByteArray() << QByteArray("0-2");
+        QTest::newRow("[BEGIN] # END # with END after") << QByteArray("BEGIN # END # END") << 0
+                                                        << QByteArray("0-5 14-17") << QByteArray();
+        QTest::newRow("BEGIN in a string") << QByteArray("\"BEGIN\" x") << 1 << QByteArray() << QByteArray();
+        QTest::newRow("[FOR] i TO 3 DO x OD") << QByteArray("FOR i TO 3 DO x OD") << 0
+                                              << QByteArray("0-3 6-8 11-13 16-18") << QByteArray();
+    }
+    void keywordPairs()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, caret);
+        Window w;
+        w.editor.setHighlighting(SourceEditor::Highlighting::Algol68);
+        w.setText(text);
+        w.editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        w.caret(caret);
+        w.settle();
+        QTEST(w.indicatorRanges(KeywordPairs::MatchedIndicator), "matched");
+        QTEST(w.indicatorRanges(KeywordPairs::UnmatchedIndicator), "unmatched");
+    }
+
+    void ctrlShiftBJumpsBetweenKeywordPartners()
+    {
+        Window w;
+        w.setText("BEGIN\r\n  IF a THEN b FI\r\nEND");
+        w.caret(0);
+        // The Java highlighter knows no keyword pairs: the caret stays.
+        QTest::keyClick(&w.editor, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.caretPos(), 0);
+        w.editor.setHighlighting(SourceEditor::Highlighting::Algol68);
+        QTest::keyClick(&w.editor, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.caretPos(), 25);  // END
+        QTest::keyClick(&w.editor, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.caretPos(), 0);
+        w.caret(9);  // from IF to FI and back; from THEN on to FI
+        QTest::keyClick(&w.editor, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.caretPos(), 21);
+        QTest::keyClick(&w.editor, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.caretPos(), 9);
+        w.caret(14);
+        QTest::keyClick(&w.editor, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.caretPos(), 21);
+    }
+
+    // BEGIN ... END, IF ... FI and a comment over lines fold with the Alt+Shift
+    // keys and in the gutter; with the Java highlighter nothing folds. A
+    // folded region keeps its first line and its closing word in view.
+    void folding()
+    {
+        Window w;
+        const QByteArray text = "BEGIN\r\n"            // 0
+                                "  IF a\r\n"            // 1
+                                "  THEN b\r\n"          // 2
+                                "  FI;\r\n"             // 3
+                                "  # note\r\n"          // 4
+                                "    more #\r\n"        // 5
+                                "  SKIP\r\n"            // 6
+                                "END";                  // 7
+        w.setText(text);
+        const auto visible = [&](int line) {
+            return w.editor.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, line) != 0;
+        };
+        QTest::keyClick(&w.editor, Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier);
+        QVERIFY(visible(1));
+        QCOMPARE(w.editor.marginWidth(SourceEditor::FoldMargin), 10);
+        QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINMASKN, SourceEditor::FoldMargin), 0L);
+
+        w.editor.setHighlighting(SourceEditor::Highlighting::Algol68);
+        QVERIFY(w.editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINMASKN, SourceEditor::FoldMargin)
+                & QsciScintillaBase::SC_MASK_FOLDERS);
+        w.caret(0);
+        QTest::keyClick(&w.editor, Qt::Key_2, Qt::AltModifier | Qt::ShiftModifier);  // the regions inside BEGIN
+        QVERIFY(visible(1) && !visible(2) && visible(3) && visible(4) && !visible(5) && visible(6));
+        QTest::keyClick(&w.editor, Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier);  // all of it
+        QVERIFY(visible(0) && !visible(1) && !visible(6) && visible(7));
+        QTest::keyClick(&w.editor, Qt::Key_0, Qt::AltModifier | Qt::ShiftModifier);  // nothing folded
+        for (int line = 0; line < 8; ++line)
+            QVERIFY(visible(line));
+        w.caret(int(text.indexOf("THEN")));
+        QTest::keyClick(&w.editor, Qt::Key_Insert, Qt::AltModifier | Qt::ShiftModifier);  // the IF around the caret
+        QVERIFY(visible(1) && !visible(2) && visible(3) && visible(4));
+        QTest::keyClick(&w.editor, Qt::Key_Insert, Qt::AltModifier | Qt::ShiftModifier);
+        QVERIFY(visible(2));
+
+        // Back to Java: what was folded opens, the column is plain again.
+        QTest::keyClick(&w.editor, Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier);
+        w.editor.setHighlighting(SourceEditor::Highlighting::Java);
+        for (int line = 0; line < 8; ++line)
+            QVERIFY(visible(line));
+        QCOMPARE(w.editor.marginWidth(SourceEditor::FoldMargin), 10);
+        QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINMASKN, SourceEditor::FoldMargin), 0L);
     }
 };
 

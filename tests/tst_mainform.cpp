@@ -129,6 +129,32 @@ private slots:
         QCOMPARE(s.form->findChild<QSplitter*>("PairSplitter1")->sizes().value(0), 576);
     }
 
+    // The Java highlighter first; the Algol 68 one once chosen, at once and at
+    // every start after, until it is switched off again.
+    void algol68HighlightingIsAChoiceThatStays()
+    {
+        Ide s;
+        s.show();
+        s.open("prog/x.a68", "BEGIN # c # END\n");
+        QAction* item = s.action("algol68HighlightingMenuItem");
+        QVERIFY(item->isCheckable() && !item->isChecked());
+        QCOMPARE(s.editor().highlighting(), SourceEditor::Highlighting::Java);
+        item->trigger();
+        QVERIFY(item->isChecked());
+        QCOMPARE(s.editor().highlighting(), SourceEditor::Highlighting::Algol68);
+        QCOMPARE(s.editorText(), QByteArray("BEGIN # c # END"));
+
+        s.restart();
+        QVERIFY(s.action("algol68HighlightingMenuItem")->isChecked());
+        QCOMPARE(s.editor().highlighting(), SourceEditor::Highlighting::Algol68);
+        s.action("algol68HighlightingMenuItem")->trigger();
+        QCOMPARE(s.editor().highlighting(), SourceEditor::Highlighting::Java);
+        s.restart();
+        QVERIFY(!s.action("algol68HighlightingMenuItem")->isChecked());
+        QCOMPARE(s.editor().highlighting(), SourceEditor::Highlighting::Java);
+        QVERIFY(!QFile::exists(s.path("ide/a68.ini")));
+    }
+
     void menus_data()
     {
         QTest::addColumn<QString>("menu");
@@ -156,6 +182,7 @@ private slots:
             {"Tools", "smallerTextMenuItem", "Smaller Text", ""},
             {"Tools", "chooseSystemMenuItem", "Choose Algol68 System", ""},
             {"Tools", "ShowChosenInterp", "Show Chosen System", ""},
+            {"Tools", "algol68HighlightingMenuItem", "Algol 68 Highlighting", ""},
             {"Help", "helpMenuItem", "Help...", ""},
         };
         for (const auto& r : rows)

@@ -26,6 +26,7 @@ private slots:
         p.fontSize = 17;
         p.windowGeometry = QByteArray("\x01\x02\xd9\xd0geometry\0bytes", 18);
         p.splitterState = "split";
+        p.algol68Highlighting = true;
         QVERIFY(writePreferences(file, p));
         QVERIFY(readPreferences(file, FontMin, FontMax) == p);
     }

@@ -84,6 +84,9 @@ void TTMainForm::applyPreferences()
     m_preferences = readPreferences(preferencesFile(), SourceEditor::FontMin, SourceEditor::FontMax);
     if (m_preferences.fontSize != ui->editWin->fontSize())
         ui->editWin->setFontSize(m_preferences.fontSize);
+    ui->algol68HighlightingMenuItem->setChecked(m_preferences.algol68Highlighting);
+    ui->editWin->setHighlighting(m_preferences.algol68Highlighting ? SourceEditor::Highlighting::Algol68
+                                                                   : SourceEditor::Highlighting::Java);
     if (!m_preferences.windowGeometry.isEmpty())
         restoreGeometry(m_preferences.windowGeometry);
     if (!m_preferences.splitterState.isEmpty())
@@ -146,6 +149,7 @@ void TTMainForm::connectActions()
     on(ui->showCommLineArgsMenu, &TTMainForm::showCommLineArgsMenuClick);
     on(ui->chooseSystemMenuItem, &TTMainForm::chooseSystemMenuItemClick);
     on(ui->ShowChosenInterp, &TTMainForm::ShowChosenInterpClick);
+    on(ui->algol68HighlightingMenuItem, &TTMainForm::algol68HighlightingMenuItemClick);
     on(ui->helpMenuItem, &TTMainForm::helpMenuItemClick);
     connect(ui->runButton, &QPushButton::clicked, this, [this] { guarded([this] { runButtonClick(); }); });
     connect(ui->newUnitpp, &QPushButton::clicked, this, [this] { guarded([this] { newUnitppClick(); }); });
@@ -174,6 +178,16 @@ void TTMainForm::ShowChosenInterpClick() { m_systemChoice->ShowChosenInterpClick
 void TTMainForm::helpMenuItemClick() { openHelp(m_state, m_dialogs, m_shell); }
 void TTMainForm::runButtonClick() { m_run->runButtonClick(); }
 void TTMainForm::newUnitppClick() { m_pretty->newUnitppClick(); }
+
+// The check mark has changed already; the text is restyled at once, and the
+// choice kept for the next start.
+void TTMainForm::algol68HighlightingMenuItemClick()
+{
+    m_preferences.algol68Highlighting = ui->algol68HighlightingMenuItem->isChecked();
+    ui->editWin->setHighlighting(m_preferences.algol68Highlighting ? SourceEditor::Highlighting::Algol68
+                                                                   : SourceEditor::Highlighting::Java);
+    writePreferences(preferencesFile(), m_preferences);
+}
 
 void TTMainForm::biggerTextmenuItemClick()
 {

@@ -67,6 +67,7 @@ public:
     void smallerTextMenuItemClick();
     void chooseSystemMenuItemClick();
     void ShowChosenInterpClick();
+    void algol68HighlightingMenuItemClick();
     // Help
     void helpMenuItemClick();
     // The button strip

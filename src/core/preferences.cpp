@@ -10,6 +10,7 @@ namespace {
 const QString FontSizeKey = QStringLiteral("editor/fontSize");
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString SplitterKey = QStringLiteral("window/splitter");
+const QString Algol68HighlightingKey = QStringLiteral("editor/algol68Highlighting");
 
 }  // namespace
 
@@ -30,6 +31,7 @@ Preferences readPreferences(const QString& file, int fontMin, int fontMax)
         p.fontSize = size;
     p.windowGeometry = settings.value(GeometryKey).toByteArray();
     p.splitterState = settings.value(SplitterKey).toByteArray();
+    p.algol68Highlighting = settings.value(Algol68HighlightingKey).toString() == QLatin1String("true");
     return p;
 }
 
@@ -40,6 +42,7 @@ bool writePreferences(const QString& file, const Preferences& p)
     settings.setValue(FontSizeKey, p.fontSize);
     settings.setValue(GeometryKey, p.windowGeometry);
     settings.setValue(SplitterKey, p.splitterState);
+    settings.setValue(Algol68HighlightingKey, p.algol68Highlighting);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

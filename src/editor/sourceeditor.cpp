@@ -5,7 +5,10 @@
 #include "editor/changebars.h"
 #include "editor/columnselection.h"
 #include "editor/editoraccessible.h"
+#include "editor/folding.h"
 #include "editor/keytable.h"
+#include "editor/keywordpairs.h"
+#include "editor/lexers/algol68lexer.h"
 #include "editor/lexers/javalexer.h"
 #include "editor/linecommands.h"
 #include "editor/trailingspaces.h"
@@ -33,9 +36,10 @@ const QColor RightMarginColour(192, 192, 192);
 }  // namespace
 
 SourceEditor::SourceEditor(QWidget* parent)
-    : QsciScintilla(parent), m_lexer(new JavaLexer(this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
+    : QsciScintilla(parent), m_javaLexer(new JavaLexer(this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
       m_trailingSpaces(std::make_unique<TrailingSpaces>(*this)), m_bookmarks(std::make_unique<Bookmarks>(*this)),
-      m_wordMark(std::make_unique<WordMark>(*this)), m_ownKeys(std::make_unique<OwnKeys>())
+      m_wordMark(std::make_unique<WordMark>(*this)), m_keywordPairs(std::make_unique<KeywordPairs>(*this)),
+      m_ownKeys(std::make_unique<OwnKeys>())
 {
     m_baseFont = QFont(QStringLiteral("Courier New"));
     m_baseFont.setStyleHint(QFont::TypeWriter);
@@ -50,8 +54,8 @@ SourceEditor::SourceEditor(QWidget* parent)
     // styles itself once.
     QFont font = m_baseFont;
     font.setPointSize(m_fontSize);
-    m_lexer->setBaseFont(font);
-    setLexer(m_lexer);
+    m_javaLexer->setBaseFont(font);
+    setLexer(m_javaLexer);
     setUpLook();
     applyFont();
     bindKeyTable(*standardCommands());
@@ -110,24 +114,65 @@ void SourceEditor::setUpLook()
     setMarginWidth(SeparatorMargin, 2);
     setMarginMarkerMask(SeparatorMargin, 0);
     setMarginBackgroundColor(SeparatorMargin, SeparatorColour);
-    setMarginType(FoldMargin, SymbolMarginColor);
-    setMarginWidth(FoldMargin, 10);
-    setMarginMarkerMask(FoldMargin, 0);
-    setMarginBackgroundColor(FoldMargin, FoldColumnColour);
-    for (int m = MarksMargin; m <= FoldMargin; ++m)
+    for (int m = MarksMargin; m < FoldMargin; ++m)
         setMarginSensitivity(m, false);
+    setUpFoldMargin();
     // The margins' colours and font follow in applyFont().
 
     m_changeBars->defineMarker();
     m_bookmarks->defineMarkers();
     m_wordMark->defineIndicator();
+    m_keywordPairs->defineIndicators();
+}
+
+// A plain gray column while nothing can be folded; the fold symbols, which a
+// click opens and closes, when the Algol 68 lexer gives regions.
+void SourceEditor::setUpFoldMargin()
+{
+    if (m_highlighting == Highlighting::Algol68) {
+        setFolding(BoxedTreeFoldStyle, FoldMargin);
+        setMarginWidth(FoldMargin, 12);
+        setFoldMarginColors(FoldColumnColour.lighter(150), FoldColumnColour.lighter(150));
+        return;
+    }
+    setFolding(NoFoldStyle, FoldMargin);
+    setMarginType(FoldMargin, SymbolMarginColor);
+    setMarginWidth(FoldMargin, 10);
+    setMarginMarkerMask(FoldMargin, 0);
+    setMarginBackgroundColor(FoldMargin, FoldColumnColour);
+    setMarginSensitivity(FoldMargin, false);
+}
+
+void SourceEditor::setHighlighting(Highlighting highlighting)
+{
+    if (highlighting == m_highlighting)
+        return;
+    m_highlighting = highlighting;
+    if (highlighting == Highlighting::Algol68 && !m_algol68Lexer)
+        m_algol68Lexer = new Algol68Lexer(this);
+    // Folded regions would stay hidden under a lexer that has none.
+    SendScintilla(SCI_FOLDALL, SC_FOLDACTION_EXPAND);
+    m_keywordPairs->clear();
+    QFont font = m_baseFont;
+    font.setPointSize(m_fontSize);
+    if (highlighting == Highlighting::Algol68) {
+        m_algol68Lexer->setBaseFont(font);
+        setLexer(m_algol68Lexer);
+    } else {
+        setLexer(m_javaLexer);
+    }
+    setUpFoldMargin();
+    applyFont();
+    onUpdateUi(SC_UPDATE_SELECTION);
 }
 
 void SourceEditor::applyFont()
 {
     QFont font = m_baseFont;
     font.setPointSize(m_fontSize);
-    m_lexer->setBaseFont(font);
+    m_javaLexer->setBaseFont(font);
+    if (m_algol68Lexer)
+        m_algol68Lexer->setBaseFont(font);
     // setLexer and font changes reset the margins' look; restore it.
     const QPalette pal = QApplication::palette();
     styleBracketMarks(*this, font.family().toUtf8().constData(), m_fontSize);
@@ -166,7 +211,7 @@ void SourceEditor::setUpOwnKeys()
     keys.bind(C | Qt::Key_N, [this] { openLine(*this); });
     keys.bind(C | S | Qt::Key_I, [this] { shiftSelectedLines(*this, 2); });
     keys.bind(C | S | Qt::Key_U, [this] { shiftSelectedLines(*this, -2); });
-    keys.bind(C | S | Qt::Key_B, [this] { gotoMatchingBracket(*this); });
+    keys.bind(C | S | Qt::Key_B, [this] { gotoPartner(); });
     keys.bind(C | S | Qt::Key_N, [this] { setSelectionMode(*this, SelectionMode::Stream); });
     keys.bind(C | S | Qt::Key_C, [this] { setSelectionMode(*this, SelectionMode::Column); });
     keys.bind(C | S | Qt::Key_L, [this] { setSelectionMode(*this, SelectionMode::Lines); });
@@ -187,6 +232,40 @@ void SourceEditor::setUpOwnKeys()
         keys.bind(C | S | (Qt::Key_0 + n), [this, n] { m_bookmarks->set(n); });
         keys.bind(C | S | shifted[n], [this, n] { m_bookmarks->set(n); });
     }
+    // Folding needs the Algol 68 lexer's regions; with the Java lexer
+    // nothing can be folded and the keys do nothing (its own fold levels,
+    // for braces, never show). Alt+Shift+3, 4 and 5 fold to level 1, like
+    // Alt+Shift+1.
+    const auto whenFoldable = [this](void (*command)(QsciScintilla&)) {
+        return [this, command] {
+            if (m_highlighting == Highlighting::Algol68)
+                command(*this);
+        };
+    };
+    static const int foldLevels[10] = {0, 1, 2, 1, 1, 1, 6, 7, 8, 9};
+    for (int n = 0; n < 10; ++n) {
+        const auto fold = [this, level = foldLevels[n]] {
+            if (m_highlighting != Highlighting::Algol68)
+                return;
+            if (level == 0)
+                unfoldAll(*this);
+            else
+                foldToLevel(*this, level);
+        };
+        keys.bind(A | S | (Qt::Key_0 + n), fold);
+        keys.bind(A | S | shifted[n], fold);
+    }
+    keys.bind(A | S | Qt::Key_Insert, whenFoldable(toggleFoldAtCaret));
+    keys.bind(A | S | Qt::Key_Plus, whenFoldable(unfoldAtCaret));
+}
+
+// Ctrl+Shift+B: with the Algol 68 lexer the construct's next word, which
+// covers brackets too; otherwise the bracket's partner.
+void SourceEditor::gotoPartner()
+{
+    if (m_highlighting == Highlighting::Algol68 && m_keywordPairs->jump())
+        return;
+    gotoMatchingBracket(*this);
 }
 
 bool SourceEditor::event(QEvent* e)
@@ -351,5 +430,7 @@ void SourceEditor::onUpdateUi(int updated)
     if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) {
         m_trailingSpaces->caretOn(int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS))));
         markBrackets(*this);
+        if (m_highlighting == Highlighting::Algol68)
+            m_keywordPairs->mark();
     }
 }

@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <memory>
 
+class Algol68Lexer;
 class Bookmarks;
 class ChangeBars;
 class JavaLexer;
+class KeywordPairs;
 class OwnKeys;
 class TrailingSpaces;
 class WordMark;
@@ -30,6 +32,10 @@ public:
 
     // Margins, left to right.
     enum Margin { MarksMargin = 0, LineNumberMargin, ChangesMargin, SeparatorMargin, FoldMargin };
+
+    // Java's words and comments (the editor's first look), or Algol 68 as
+    // a68g reads it, with keyword pairs marked and regions to fold.
+    enum class Highlighting { Java, Algol68 };
 
     explicit SourceEditor(QWidget* parent = nullptr);
     ~SourceEditor() override;
@@ -72,6 +78,10 @@ public:
     int fontSize() const { return m_fontSize; }
     void setFontSize(int points);
 
+    Highlighting highlighting() const { return m_highlighting; }
+    // Restyles the text at once; the text, the caret and undo stay.
+    void setHighlighting(Highlighting highlighting);
+
     // Lines that carry a change bar, 0-based; for tests and the gutter.
     bool lineHasChangeBar(int line) const;
     // Puts the change bars of the last insertion in place; the view does it
@@ -95,7 +105,9 @@ protected:
 
 private:
     void setUpLook();
+    void setUpFoldMargin();
     void setUpOwnKeys();
+    void gotoPartner();
     void applyFont();
     void updateLineNumberWidth();
     void onModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
@@ -106,7 +118,9 @@ private:
     using DirectFunction = intptr_t (*)(void*, unsigned int, uintptr_t, intptr_t);
     DirectFunction m_direct = nullptr;
     void* m_directPointer = nullptr;
-    JavaLexer* m_lexer;
+    JavaLexer* m_javaLexer;
+    Algol68Lexer* m_algol68Lexer = nullptr;  // made on first use
+    Highlighting m_highlighting = Highlighting::Java;
     QFont m_baseFont;
     int m_fontSize = StartFontSize;
     bool m_hasLines = false;
@@ -117,5 +131,6 @@ private:
     std::unique_ptr<TrailingSpaces> m_trailingSpaces;
     std::unique_ptr<Bookmarks> m_bookmarks;
     std::unique_ptr<WordMark> m_wordMark;
+    std::unique_ptr<KeywordPairs> m_keywordPairs;
     std::unique_ptr<OwnKeys> m_ownKeys;
 };

@@ -156,6 +156,7 @@ public:
     LineResult run()
     {
         m_commentGoesOn = isComment(m_state.mode);
+        m_closedCommentHere = false;
         int i = 0;
         if (m_state.mode == ModeTextStart) {
             m_state.mode = ModeCode;
@@ -200,6 +201,7 @@ public:
         LineResult result;
         result.foldCloses = -m_foldMin;
         result.foldOpens = m_fold - m_foldMin;
+        result.foldClosesAfter = m_closedCommentHere ? 1 : 0;
         return result;
     }
 
@@ -288,7 +290,8 @@ private:
         paint(i, at + length, Style::Comment);
         m_state.mode = ModeCode;
         if (m_commentGoesOn) {
-            closeFold();
+            // The closing line still belongs to the comment's region.
+            m_closedCommentHere = true;
             m_commentGoesOn = false;
         }
         return closerEnd(at, length);
@@ -671,6 +674,7 @@ private:
     State& m_state;
     // Whether the comment the line started in is still open.
     bool m_commentGoesOn = false;
+    bool m_closedCommentHere = false;  // a comment from the lines before ended in this line
     int m_fold = 0;     // fold regions opened minus closed so far in the line
     int m_foldMin = 0;  // the lowest m_fold has been
 };

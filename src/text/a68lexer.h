@@ -76,10 +76,15 @@ struct LineResult {
     // comment over several lines) that the line closes, of those open at its
     // start, and then opens and leaves open at its end. A region opened and
     // closed within the line counts neither way, and `FI; IF x THEN` counts
-    // one of each, so the fold level after the line is the level before it,
-    // minus foldCloses, plus foldOpens.
+    // one of each. A comment from the lines before that ends in this line is
+    // counted apart, in foldClosesAfter: the line with a clause's closing
+    // word stays outside the clause's region (a folded IF shows its FI),
+    // while a comment's last line belongs to the comment. The fold level
+    // after the line is the level before it, minus foldCloses, plus
+    // foldOpens, minus foldClosesAfter.
     int foldCloses = 0;
     int foldOpens = 0;
+    int foldClosesAfter = 0;
 };
 
 // Lexes one line: `line` holds its bytes with its line end (CR LF, LF, CR or

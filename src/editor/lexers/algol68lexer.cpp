@@ -89,12 +89,12 @@ void Algol68Lexer::setBaseFont(const QFont& font)
         setFont(defaultFont(style), style);
 }
 
-int Algol68Lexer::foldLevel(int depth, int foldCloses, int foldOpens)
+int Algol68Lexer::foldLevel(int depth, int foldCloses, int foldOpens, int foldClosesAfter)
 {
     const int low = std::clamp(depth - foldCloses, 0, MaxDepth);
-    const int after = std::min(low + foldOpens, MaxDepth);
+    const int after = std::clamp(low + foldOpens - foldClosesAfter, 0, MaxDepth);
     int level = (LevelBase + low) | ((LevelBase + after) << 16);
-    if (foldOpens > 0)
+    if (after > low)
         level |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
     return level;
 }
@@ -164,7 +164,7 @@ void Algol68Lexer::styleText(int start, int end)
         const int stored = int(call(QsciScintillaBase::SCI_GETLINESTATE, uintptr_t(line)));
         if (stored != state)
             call(QsciScintillaBase::SCI_SETLINESTATE, uintptr_t(line), state);
-        const int level = foldLevel(depth, lexed.foldCloses, lexed.foldOpens);
+        const int level = foldLevel(depth, lexed.foldCloses, lexed.foldOpens, lexed.foldClosesAfter);
         depth = depthAfter(level);
         if (int(call(QsciScintillaBase::SCI_GETFOLDLEVEL, uintptr_t(line))) != level)
             call(QsciScintillaBase::SCI_SETFOLDLEVEL, uintptr_t(line), level);

@@ -49,10 +49,10 @@ public:
 
     // The fold level Scintilla gets for a line that starts at fold depth
     // `depth` (regions open before it) and closes and opens the regions the
-    // lexing core counted. The depth after the line is kept in the upper 16
-    // bits, where Scintilla leaves room for lexers, so that the next line
-    // can be styled from this one alone.
-    static int foldLevel(int depth, int foldCloses, int foldOpens);
+    // lexing core counted (a68::LineResult). The depth after the line is
+    // kept in the upper 16 bits, where Scintilla leaves room for lexers, so
+    // that the next line can be styled from this one alone.
+    static int foldLevel(int depth, int foldCloses, int foldOpens, int foldClosesAfter);
     // The depth after a line, from its fold level.
     static int depthAfter(int level);
 

@@ -1,0 +1,35 @@
+// Keyword pairs, with the Algol 68 highlighter on: the words of the
+// construct at the caret (BEGIN ... END, IF ... THEN ... FI, a loop's header
+// words with DO ... OD, ( | ), [ ], $ $ ...) get a box, and a word without a
+// partner a red one. Ctrl+Shift+B jumps to the construct's next word.
+#pragma once
+
+#include "text/a68pairs.h"
+
+class QsciScintilla;
+
+class KeywordPairs {
+public:
+    static constexpr int MatchedIndicator = 9;
+    static constexpr int UnmatchedIndicator = 10;
+
+    explicit KeywordPairs(QsciScintilla& editor) : m_editor(editor) {}
+
+    void defineIndicators();
+    // Marks the construct at the caret; reads the lexer's line states, so
+    // only with the Algol 68 lexer attached.
+    void mark();
+    void clear();
+    // The caret to the construct's next word; false when the caret is on
+    // no construct with a partner.
+    bool jump();
+
+private:
+    a68::PairResult match() const;
+
+    QsciScintilla& m_editor;
+    // What is marked now, so that a caret move within the same word, or
+    // one that keeps the same construct, repaints nothing.
+    std::vector<a68::ByteRange> m_marked;
+    int m_markedIndicator = -1;
+};
