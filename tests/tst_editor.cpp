@@ -391,6 +391,20 @@ private slots:
         QVERIFY(w.editor.isUndoAvailable());
     }
 
+    // Styling sets fold levels, which Scintilla reports as modifications:
+    // they are no edits, and leave no change bars and no modified flag.
+    void algol68StylingIsNoEdit()
+    {
+        Window w;
+        w.editor.setHighlighting(SourceEditor::Highlighting::Algol68);
+        w.setText("BEGIN\r\n  IF a THEN b FI\r\nEND");
+        w.editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        w.settle();
+        for (int line = 0; line < 3; ++line)
+            QVERIFY(!w.editor.lineHasChangeBar(line));
+        QVERIFY(!w.editor.isDocumentModified());
+    }
+
     // The words of the construct at the caret are boxed, a word without a
     // partner gets the other box, and nothing in a comment or string counts.
     void keywordPairs_data()

@@ -413,7 +413,8 @@ void SourceEditor::flushChangeBars()
 void SourceEditor::onModified(int position, int modificationType, const char*, int length, int, int, int, int, int,
                               int)
 {
-    if (m_loading)
+    // Folding asks Scintilla for fold level changes too, which are no edits.
+    if (m_loading || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;
     m_hasLines = true;
     m_changeBars->beforeChange(position, length, modificationType & SC_MOD_BEFOREINSERT);
