@@ -1,5 +1,7 @@
 #include "core/preferences.h"
 
+#include "core/recentfiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -10,6 +12,7 @@ namespace {
 const QString FontSizeKey = QStringLiteral("editor/fontSize");
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString SplitterKey = QStringLiteral("window/splitter");
+const QString RecentKey = QStringLiteral("files/recent");
 
 }  // namespace
 
@@ -30,6 +33,7 @@ Preferences readPreferences(const QString& file, int fontMin, int fontMax)
         p.fontSize = size;
     p.windowGeometry = settings.value(GeometryKey).toByteArray();
     p.splitterState = settings.value(SplitterKey).toByteArray();
+    p.recentFiles = tidyRecentFiles(settings.value(RecentKey).toStringList());
     return p;
 }
 
@@ -40,6 +44,7 @@ bool writePreferences(const QString& file, const Preferences& p)
     settings.setValue(FontSizeKey, p.fontSize);
     settings.setValue(GeometryKey, p.windowGeometry);
     settings.setValue(SplitterKey, p.splitterState);
+    settings.setValue(RecentKey, p.recentFiles);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

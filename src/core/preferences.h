@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct Preferences {
     static constexpr int DefaultFontSize = 11;
@@ -14,10 +15,12 @@ struct Preferences {
     int fontSize = DefaultFontSize;  // editor text, in points
     QByteArray windowGeometry;       // QWidget::saveGeometry(); empty: the window's own place and size
     QByteArray splitterState;        // QSplitter::saveState(); empty: the form's split
+    QStringList recentFiles;         // most recent first, at most RecentFilesMax (core/recentfiles.h)
 
     friend bool operator==(const Preferences& a, const Preferences& b)
     {
-        return a.fontSize == b.fontSize && a.windowGeometry == b.windowGeometry && a.splitterState == b.splitterState;
+        return a.fontSize == b.fontSize && a.windowGeometry == b.windowGeometry && a.splitterState == b.splitterState
+               && a.recentFiles == b.recentFiles;
     }
 };
 
