@@ -105,6 +105,7 @@ private slots:
                              "share/applications/" + AppId + ".desktop",
                              "share/doc/zorvik/changelog.gz",
                              "share/doc/zorvik/copyright",
+                             "share/man/man1/zorvik.1.gz",
                              "share/metainfo/" + AppId + ".metainfo.xml",
                              "share/mime/packages/zorvik.xml",
                              "share/zorvik/plimsohelp.txt"};
