@@ -71,9 +71,27 @@ QAction* recentItem(Ide& s, const QString& path)
     return nullptr;
 }
 
+// The paths the menu offers, top first.
+QStringList recentPaths(Ide& s)
+{
+    QStringList out;
+    for (QAction* a : recentMenu(s)->actions())
+        out << a->data().toString();
+    return out;
+}
+
 QStringList rememberedRecentFiles()
 {
     return readPreferences(preferencesFile(), 8, 22).recentFiles;
+}
+
+// The window closed through Exit, giving up the opened document.
+void endNormally(Ide& s)
+{
+    if (s.editor().isDocumentModified())
+        s.dialogs.answers.push_back(ModalResult::No);
+    s.action("exitMenuItem")->trigger();
+    QVERIFY(!s.form->isVisible());
 }
 
 }  // namespace
@@ -224,7 +242,11 @@ private slots:
 
         const QStringList expected{a, saved, b};
         QCOMPARE(recentItems(s), (QStringList{"&1 " + a, "&2 " + saved, "&3 " + s.path("docs/b&&c.a68")}));
+        QCOMPARE(recentPaths(s), expected);
         QVERIFY(recentMenu(s)->isEnabled());
+        // Opening and saving wrote nothing else; the list is written at the end.
+        QVERIFY(!QFile::exists(preferencesFile()));
+        endNormally(s);
         QCOMPARE(rememberedRecentFiles(), expected);
 
         s.restart();
@@ -245,7 +267,7 @@ private slots:
             opened.prepend(s.open(QString("docs/f%1.a68").arg(i), "BEGIN SKIP END"));
         }
         QCOMPARE(recentMenu(s)->actions().size(), RecentFilesMax);
-        QCOMPARE(rememberedRecentFiles(), opened.mid(0, RecentFilesMax));
+        QCOMPARE(recentPaths(s), opened.mid(0, RecentFilesMax));
         QVERIFY(!recentItem(s, s.path("docs/f1.a68")));
     }
 
@@ -272,7 +294,7 @@ private slots:
         QCOMPARE(s.form->document().FileNameWithPath(), opened ? first : second);
         QCOMPARE(s.editorText(), QByteArray(opened ? "BEGIN print(1) END" : "BEGIN print(2) END"));
         QCOMPARE(s.form->windowTitle(), QString(opened ? "Algol68 : [first.a68]" : "Algol68 : [second.a68]"));
-        QCOMPARE(rememberedRecentFiles(), opened ? (QStringList{first, second}) : (QStringList{second, first}));
+        QCOMPARE(recentPaths(s), opened ? (QStringList{first, second}) : (QStringList{second, first}));
     }
 
     // Reported before any question: there is nothing to open.
@@ -290,6 +312,7 @@ private slots:
         QCOMPARE(s.form->document().FileNameWithPath(), kept);
         QCOMPARE(s.editorText(), QByteArray("BEGIN print(2) END"));
         QCOMPARE(recentItems(s), QStringList{"&1 " + kept});
+        endNormally(s);
         QCOMPARE(rememberedRecentFiles(), QStringList{kept});
         s.restart();
         QCOMPARE(recentItems(s), QStringList{"&1 " + kept});
@@ -310,7 +333,7 @@ private slots:
         s.dialogs.answers.push_back(ModalResult::No);
         recentItem(s, locked)->trigger();
         QCOMPARE(s.dialogs.texts("ErrorBox"), QStringList{errorBoxText(unableToOpen(locked).message())});
-        QCOMPARE(rememberedRecentFiles(), (QStringList{other, locked}));
+        QCOMPARE(recentPaths(s), (QStringList{other, locked}));
     }
 
     // The preferences file cannot be read or makes no sense: an empty list

@@ -120,11 +120,11 @@ void TTMainForm::setUpFileRoutes()
     m_fileDrop->watch(ui->editWin->viewport());
 }
 
-// The list is remembered at once, so that another start sees it.
+// Written with the window's place and size at the normal end: opening or
+// saving a file writes nothing but that file.
 void TTMainForm::rememberRecentFiles(const QStringList& files)
 {
     m_preferences.recentFiles = files;
-    writePreferences(preferencesFile(), m_preferences);
 }
 
 void TTMainForm::setUpIcon()
