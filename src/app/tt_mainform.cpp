@@ -115,9 +115,9 @@ void TTMainForm::setUpFileRoutes()
     m_recent->setFiles(m_preferences.recentFiles);
     m_document->setFileUsedListener([this](const QString& path) { m_recent->add(path); });
 
-    m_fileDrop = new FileDrop([this](const QString& path) { openFile(path); }, this);
-    m_fileDrop->watch(this);
-    m_fileDrop->watch(ui->editWin->viewport());
+    auto* drop = new FileDrop([this](const QString& path) { openFile(path); }, this);
+    drop->watch(this);
+    drop->watch(ui->editWin->viewport());
 }
 
 // Written with the window's place and size at the normal end: opening or

@@ -17,7 +17,6 @@ class TTMainForm;
 
 class Dialogs;
 class Document;
-class FileDrop;
 class PrettyPrinter;
 class RecentMenu;
 class RunCommand;
@@ -107,5 +106,4 @@ private:
     std::unique_ptr<PrettyPrinter> m_pretty;
     std::unique_ptr<SystemChoice> m_systemChoice;
     std::unique_ptr<RecentMenu> m_recent;
-    FileDrop* m_fileDrop = nullptr;
 };
