@@ -119,8 +119,8 @@ private slots:
     void brokenPreferencesGiveTheDefaultWindow()
     {
         Ide s;
-        QVERIFY(QDir().mkpath(s.path("config/zorvik")));
-        QVERIFY(writeFile(s.path("config/zorvik/zorvik.conf"), QByteArray("\xff[window]\ngeometry=@ByteArray(junk)\n"
+        QVERIFY(QDir().mkpath(s.configPath("zorvik")));
+        QVERIFY(writeFile(s.configPath("zorvik/zorvik.conf"), QByteArray("\xff[window]\ngeometry=@ByteArray(junk)\n"
                                                                         "[editor]\nfontSize=99\n")));
         s.restart();
         s.show();

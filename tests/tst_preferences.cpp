@@ -1,5 +1,6 @@
 // The IDE's preferences file: what is read back, and that nothing in or
 // about the file makes reading fail.
+#include "asuser.h"
 #include "core/preferences.h"
 #include "testutil.h"
 
@@ -55,6 +56,54 @@ private slots:
             QVERIFY(writeFile(file, contents));
         const Preferences p = readPreferences(file, FontMin, FontMax);
         QTEST(p.fontSize, "fontSize");
+    }
+
+    void recentFilesReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QStringList>("recentFiles");
+        QTest::newRow("a list") << QByteArray("[files]\nrecent=/a/x.a68, /b c/y.a68\n")
+                                << QStringList{"/a/x.a68", "/b c/y.a68"};
+        QTest::newRow("one path") << QByteArray("[files]\nrecent=/a/x.a68\n") << QStringList{"/a/x.a68"};
+        QTest::newRow("a number") << QByteArray("[files]\nrecent=12\n") << QStringList{};
+        QTest::newRow("relative and empty entries") << QByteArray("[files]\nrecent=x.a68, , /y.a68\n")
+                                                    << QStringList{"/y.a68"};
+        QTest::newRow("ten, repeated") << QByteArray("[files]\nrecent=/1,/1,/2,/3,/4,/5,/6,/7,/8,/9\n")
+                                       << QStringList{"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"};
+        QTest::newRow("bytes") << QByteArray("[files]\nrecent=@ByteArray(\x01\x02)\n") << QStringList{};
+    }
+    void recentFilesReadBack()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zorvik.conf");
+        QVERIFY(writeFile(file, contents));
+        QTEST(readPreferences(file, FontMin, FontMax).recentFiles, "recentFiles");
+    }
+
+    void recentFilesWrittenReadBack()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zorvik.conf");
+        Preferences p;
+        p.recentFiles = QStringList{"/with, comma/a.a68", "/with \"quote\"/b.a68", "/ünï cödé/c.a68"};
+        QVERIFY(writePreferences(file, p));
+        QCOMPARE(readPreferences(file, FontMin, FontMax).recentFiles, p.recentFiles);
+        p.recentFiles.clear();
+        QVERIFY(writePreferences(file, p));
+        QCOMPARE(readPreferences(file, FontMin, FontMax).recentFiles, QStringList{});
+    }
+
+    void unreadableFileGivesDefaults()
+    {
+        if (!asOrdinaryUser())
+            return;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zorvik.conf");
+        // Written as bytes: QSettings would keep what it wrote in memory.
+        QVERIFY(writeFile(file, "[editor]\nfontSize=15\n[files]\nrecent=/a.a68\n"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+        QVERIFY(readPreferences(file, FontMin, FontMax) == Preferences());
     }
 
     void aFolderInTheFilesPlace()

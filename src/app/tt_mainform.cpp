@@ -1,8 +1,10 @@
 #include "app/tt_mainform.h"
 
 #include "app/appicon.h"
+#include "app/filedrop.h"
 #include "app/help.h"
 #include "app/progressdialog.h"
+#include "app/recentmenu.h"
 #include "core/commanderror.h"
 #include "core/dialogs.h"
 #include "core/settingsfile.h"
@@ -19,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -53,6 +56,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     m_pretty = std::make_unique<PrettyPrinter>(
         workspace, PrettyPrinter::Hooks{clearList, [this](bool busy) { setBusy(busy); }}, this);
     m_systemChoice = std::make_unique<SystemChoice>(m_state, m_dialogs);
+    setUpFileRoutes();
     connectActions();
     guarded([this] { FormCreate(); });
     ui->Panel1->setFocus();
@@ -97,6 +101,32 @@ void TTMainForm::savePreferences()
 {
     m_preferences.windowGeometry = saveGeometry();
     m_preferences.splitterState = ui->PairSplitter1->saveState();
+    writePreferences(preferencesFile(), m_preferences);
+}
+
+// The ways to a file besides Open: the Recent menu (after Open in the
+// File menu) and drops on the window or the editor.
+void TTMainForm::setUpFileRoutes()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("recentMenu"));
+    ui->MenuItem1->insertMenu(ui->saveMenuItem, menu);
+    m_recent = std::make_unique<RecentMenu>(
+        *menu, m_dialogs,
+        RecentMenu::Hooks{[this](const QString& path) { openFile(path); },
+                          [this](const QStringList& files) { rememberRecentFiles(files); }});
+    m_recent->setFiles(m_preferences.recentFiles);
+    m_document->setFileUsedListener([this](const QString& path) { m_recent->add(path); });
+
+    auto* drop = new FileDrop([this](const QString& path) { openFile(path); }, this);
+    drop->watch(this);
+    drop->watch(ui->editWin->viewport());
+}
+
+// Kept at once, so that the list survives a crash too.
+void TTMainForm::rememberRecentFiles(const QStringList& files)
+{
+    m_preferences.recentFiles = files;
     writePreferences(preferencesFile(), m_preferences);
 }
 
@@ -161,6 +191,10 @@ void TTMainForm::openMenuItemClick() { m_document->Open(); }
 void TTMainForm::saveMenuItemClick() { m_document->SaveFile(); }
 void TTMainForm::saveAsMenuItemClick() { m_document->SaveFileAs(); }
 void TTMainForm::exitMenuItemClick() { close(); }
+void TTMainForm::openFile(const QString& path)
+{
+    guarded([&] { m_document->OpenFile(path); });
+}
 
 // The edit commands act on the editor wherever the focus is, and leave it there.
 void TTMainForm::cutMenuItemClick() { ui->editWin->cut(); }

@@ -18,6 +18,7 @@ class TTMainForm;
 class Dialogs;
 class Document;
 class PrettyPrinter;
+class RecentMenu;
 class RunCommand;
 class SearchController;
 class Shell;
@@ -52,6 +53,9 @@ public:
     void saveMenuItemClick();
     void saveAsMenuItemClick();
     void exitMenuItemClick();
+    // A file named outside the Open dialog (the command line, a drop, the
+    // Recent menu), opened as Open opens the chosen one.
+    void openFile(const QString& path);
     // Edit
     void cutMenuItemClick();
     void copyMenuItemClick();
@@ -89,6 +93,8 @@ private:
     void applyPreferences();
     void setFontSize(int points);
     void savePreferences();
+    void setUpFileRoutes();
+    void rememberRecentFiles(const QStringList& files);
 
     std::unique_ptr<Ui::TTMainForm> ui;
     Dialogs& m_dialogs;
@@ -100,4 +106,5 @@ private:
     std::unique_ptr<RunCommand> m_run;
     std::unique_ptr<PrettyPrinter> m_pretty;
     std::unique_ptr<SystemChoice> m_systemChoice;
+    std::unique_ptr<RecentMenu> m_recent;
 };

@@ -1,5 +1,7 @@
 #include "core/preferences.h"
 
+#include "core/recentfiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -11,6 +13,7 @@ const QString FontSizeKey = QStringLiteral("editor/fontSize");
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString SplitterKey = QStringLiteral("window/splitter");
 const QString Algol68HighlightingKey = QStringLiteral("editor/algol68Highlighting");
+const QString RecentKey = QStringLiteral("files/recent");
 
 }  // namespace
 
@@ -32,6 +35,7 @@ Preferences readPreferences(const QString& file, int fontMin, int fontMax)
     p.windowGeometry = settings.value(GeometryKey).toByteArray();
     p.splitterState = settings.value(SplitterKey).toByteArray();
     p.algol68Highlighting = settings.value(Algol68HighlightingKey).toString() == QLatin1String("true");
+    p.recentFiles = tidyRecentFiles(settings.value(RecentKey).toStringList());
     return p;
 }
 
@@ -43,6 +47,7 @@ bool writePreferences(const QString& file, const Preferences& p)
     settings.setValue(GeometryKey, p.windowGeometry);
     settings.setValue(SplitterKey, p.splitterState);
     settings.setValue(Algol68HighlightingKey, p.algol68Highlighting);
+    settings.setValue(RecentKey, p.recentFiles);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct Preferences {
     static constexpr int DefaultFontSize = 11;
@@ -15,11 +16,12 @@ struct Preferences {
     QByteArray windowGeometry;       // QWidget::saveGeometry(); empty: the window's own place and size
     QByteArray splitterState;        // QSplitter::saveState(); empty: the form's split
     bool algol68Highlighting = false;  // the Algol 68 highlighter instead of the Java one
+    QStringList recentFiles;         // most recent first, at most RecentFilesMax (core/recentfiles.h)
 
     friend bool operator==(const Preferences& a, const Preferences& b)
     {
         return a.fontSize == b.fontSize && a.windowGeometry == b.windowGeometry && a.splitterState == b.splitterState
-            && a.algol68Highlighting == b.algol68Highlighting;
+            && a.algol68Highlighting == b.algol68Highlighting && a.recentFiles == b.recentFiles;
     }
 };
 

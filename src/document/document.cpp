@@ -33,6 +33,17 @@ void Document::setInitialDir(const QString& folder)
     m_openDir = m_saveDir = folder;
 }
 
+void Document::setFileUsedListener(std::function<void(const QString& path)> listener)
+{
+    m_fileUsed = std::move(listener);
+}
+
+void Document::fileUsed(const QString& path) const
+{
+    if (m_fileUsed)
+        m_fileUsed(path);
+}
+
 std::unique_ptr<Progress> Document::progress(const QString& label) const
 {
     return m_hooks.progress ? m_hooks.progress(label) : nullptr;
@@ -110,6 +121,7 @@ void Document::DoSaveFile()
     writeDocumentFile(m_fileNameWithPath, m_editor.bytes(), m_editor.hasLines(),
                       progress(QStringLiteral("Saving %1").arg(fileNamePart(m_fileNameWithPath))).get());
     m_editor.setDocumentModified(false);
+    fileUsed(m_fileNameWithPath);
 }
 
 void Document::NewProgram()
@@ -131,10 +143,25 @@ void Document::Open()
         m_dialogs.FileDialog({FileDialogKind::Open, QString(), QString::fromLatin1(DocumentFilter), m_openDir});
     if (!chosen)
         return;
-    m_openDir = folderPart(*chosen);
+    openChosen(*chosen);
+}
+
+bool Document::OpenFile(const QString& path)
+{
+    if (!OkToCloseCurrentDoc())
+        return false;
+    openChosen(path);
+    return true;
+}
+
+// What Open does once a file is chosen.
+void Document::openChosen(const QString& path)
+{
+    m_openDir = folderPart(path);
     m_hooks.clearList();
-    LoadText(*chosen);
-    SetFileName(*chosen);
+    LoadText(path);
+    SetFileName(path);
+    fileUsed(path);
 }
 
 void Document::LoadText(const QString& path)

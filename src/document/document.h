@@ -45,6 +45,10 @@ public:
 
     void NewProgram();
     void Open();
+    // Open without its dialog, for a file named elsewhere (the command
+    // line, a drop, the recent list): the close question, then the file
+    // loaded and named. False when the close question kept the document.
+    bool OpenFile(const QString& path);
     // Replaces the text with a file's, loaded as Open loads one; the path stays.
     void LoadText(const QString& path);
 
@@ -53,14 +57,20 @@ public:
     QString openDialogDir() const { return m_openDir; }
     QString saveDialogDir() const { return m_saveDir; }
 
+    // Hears the path of each file opened or saved, once that worked.
+    void setFileUsedListener(std::function<void(const QString& path)> listener);
+
 private:
     bool isUntouchedNewProgram() const;
+    void openChosen(const QString& path);
+    void fileUsed(const QString& path) const;
     void loadIntoEditor(const QString& path);
     std::unique_ptr<Progress> progress(const QString& label) const;
 
     SourceEditor& m_editor;
     Dialogs& m_dialogs;
     Hooks m_hooks;
+    std::function<void(const QString&)> m_fileUsed;
     QString m_fileNameWithPath;
     QString m_openDir;
     QString m_saveDir;

@@ -93,10 +93,11 @@ public:
 };
 
 // The IDE started in its own folder "ide" (optionally with a settings file),
-// with a configuration folder "config" of its own, and documents in other
-// folders of the same temporary folder.
+// with a configuration folder of its own apart from it (configPath()), and
+// documents in other folders of the same temporary folder.
 struct Ide {
     QTemporaryDir dir;
+    QTemporaryDir configDir;  // apart, so that the files under dir are the IDE's work alone
     WatchingDialogs dialogs;
     ShShell shell;
     std::unique_ptr<TTMainForm> form;
@@ -107,7 +108,7 @@ struct Ide {
         QDir(dir.path()).mkpath("ide");
         if (!settings.isNull())
             writeFile(dir.filePath("ide/a68.ini"), settings);
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
         start();
     }
     ~Ide()
@@ -146,6 +147,7 @@ struct Ide {
     }
 
     QString path(const QString& rel) const { return dir.filePath(rel); }
+    QString configPath(const QString& rel) const { return configDir.filePath(rel); }
     QAction* action(const char* name) const { return form->findChild<QAction*>(name); }
     IdeState& state() { return form->state(); }
     SourceEditor& editor() { return *form->editWin(); }

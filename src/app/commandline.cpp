@@ -1,0 +1,61 @@
+#include "app/commandline.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#ifndef ZORVIK_VERSION
+#error "ZORVIK_VERSION is set by the build"
+#endif
+
+namespace {
+
+CommandLine exitWith(int code, const QString& out, const QString& err)
+{
+    CommandLine c;
+    c.mode = CommandLine::Mode::Exit;
+    c.exitCode = code;
+    c.out = out;
+    c.err = err;
+    return c;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("An IDE for Algol 68."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and end."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and end."));
+    parser.addOption(help);
+    parser.addOption(version);
+    // Further options go here, each with its branch below.
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("An Algol 68 source file to open."),
+                                 QStringLiteral("[FILE]"));
+
+    // Without an application object Qt cannot name the program in the
+    // usage line; this one names it as it was called.
+    const QString program = arguments.isEmpty() ? QStringLiteral("zorvik") : QFileInfo(arguments.first()).fileName();
+    const auto helpText = [&] {
+        const QString text = parser.helpText();
+        return QStringLiteral("Usage: %1 [options] [FILE]").arg(program) + text.mid(text.indexOf(QLatin1Char('\n')));
+    };
+
+    if (!parser.parse(arguments))
+        return exitWith(UsageExitCode, QString(), parser.errorText() + QLatin1Char('\n') + helpText());
+    if (parser.isSet(help))
+        return exitWith(0, helpText(), QString());
+    if (parser.isSet(version))
+        return exitWith(0, QStringLiteral("zorvik " ZORVIK_VERSION "\n"), QString());
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return exitWith(UsageExitCode, QString(), QStringLiteral("Only one file can be opened.\n") + helpText());
+
+    CommandLine c;
+    if (!files.isEmpty() && !files.first().isEmpty())
+        c.file = QDir::cleanPath(QFileInfo(files.first()).absoluteFilePath());
+    return c;
+}
