@@ -222,7 +222,7 @@ private slots:
             const char* name;
             Fault fault;
         } faults[] = {
-            {"read-only folder", Fault::ReadOnlyFolder},
+            {"read-only folder and document", Fault::ReadOnlyFolder},
             {"document replaced by a folder", Fault::DocumentReplacedByFolder},
             {"folder removed", Fault::FolderRemoved},
         };
@@ -253,6 +253,8 @@ private slots:
         const RestoreWritable restore{folder};
         switch (fault) {
         case Fault::ReadOnlyFolder:
+            // A writable document in a read-only folder is saved in place.
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             break;
         case Fault::DocumentReplacedByFolder: QVERIFY(QFile::remove(file) && QDir().mkpath(file)); break;
