@@ -206,6 +206,16 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    if (altHeldForCommand(e->modifiers()) && !e->text().isEmpty()) {
+        // Scintilla types the text of any key that is no command of its
+        // own; without the text, its Alt commands still run and Alt with a
+        // letter or a digit types nothing.
+        QKeyEvent commandOnly(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                              e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
+        QsciScintilla::keyPressEvent(&commandOnly);
+        e->setAccepted(commandOnly.isAccepted());
+        return;
+    }
     QsciScintilla::keyPressEvent(e);
 }
 
