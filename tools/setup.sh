@@ -8,9 +8,12 @@ mode=${1:-run}
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZORVIK_BUILD_DIR:-$here/build}
 
-# clang and its runtime build the fuzz targets (tools/fuzz.sh).
+# clang and its runtime build the fuzz targets (tools/fuzz.sh). The AT-SPI
+# bus, D-Bus and Python's GObject bindings for libatspi let the accessibility
+# test read the window as a screen reader does.
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
-          algol68g xvfb xauth xterm fonts-dejavu-core clang libclang-rt-14-dev)
+          algol68g xvfb xauth xterm fonts-dejavu-core clang libclang-rt-14-dev
+          at-spi2-core dbus dbus-daemon python3-gi gir1.2-atspi-2.0)
 
 missing=()
 for p in "${packages[@]}"; do

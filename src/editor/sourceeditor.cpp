@@ -4,6 +4,7 @@
 #include "editor/bracketmarks.h"
 #include "editor/changebars.h"
 #include "editor/columnselection.h"
+#include "editor/editoraccessibility.h"
 #include "editor/editoraccessible.h"
 #include "editor/keytable.h"
 #include "editor/lexers/javalexer.h"
@@ -22,7 +23,8 @@ namespace {
 // modification types in this mask. The "before" notifications carry all the
 // change bars need; the "after" ones would also make QScintilla's
 // accessibility code count the characters from the start of the text on
-// every edit, which costs milliseconds per keystroke in a large file.
+// every edit, which costs milliseconds per keystroke in a large file. The
+// editor's own accessible text (editoraccessibility.h) needs no more either.
 constexpr int EditEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 constexpr int ColumnsToScroll = 1024;
@@ -35,7 +37,8 @@ const QColor RightMarginColour(192, 192, 192);
 SourceEditor::SourceEditor(QWidget* parent)
     : QsciScintilla(parent), m_lexer(new JavaLexer(this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
       m_trailingSpaces(std::make_unique<TrailingSpaces>(*this)), m_bookmarks(std::make_unique<Bookmarks>(*this)),
-      m_wordMark(std::make_unique<WordMark>(*this)), m_ownKeys(std::make_unique<OwnKeys>())
+      m_wordMark(std::make_unique<WordMark>(*this)), m_ownKeys(std::make_unique<OwnKeys>()),
+      m_accessibility(std::make_unique<EditorAccessibility>(*this))
 {
     m_baseFont = QFont(QStringLiteral("Courier New"));
     m_baseFont.setStyleHint(QFont::TypeWriter);
@@ -255,6 +258,7 @@ void SourceEditor::resetDocumentState()
     m_wordMark->reset();
     SendScintilla(SCI_GOTOPOS, 0);
     updateLineNumberWidth();
+    m_accessibility->replacedText();
 }
 
 void SourceEditor::setDocumentText(QByteArrayView editorText, bool hasLines)
@@ -348,6 +352,10 @@ void SourceEditor::onModified(int position, int modificationType, const char*, i
         return;
     m_hasLines = true;
     m_changeBars->beforeChange(position, length, modificationType & SC_MOD_BEFOREINSERT);
+    if (modificationType & SC_MOD_BEFOREINSERT)
+        m_accessibility->beforeInsert(position, length);
+    else
+        m_accessibility->beforeDelete(position, length);
     if (modificationType & SC_PERFORMED_USER)
         m_trailingSpaces->userEdited(int(SendScintilla(SCI_LINEFROMPOSITION, position)));
     emit edited();
@@ -361,5 +369,6 @@ void SourceEditor::onUpdateUi(int updated)
     if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) {
         m_trailingSpaces->caretOn(int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS))));
         markBrackets(*this);
+        m_accessibility->viewUpdated();
     }
 }

@@ -15,6 +15,7 @@
 
 class Bookmarks;
 class ChangeBars;
+class EditorAccessibility;
 class JavaLexer;
 class OwnKeys;
 class TrailingSpaces;
@@ -118,4 +119,5 @@ private:
     std::unique_ptr<Bookmarks> m_bookmarks;
     std::unique_ptr<WordMark> m_wordMark;
     std::unique_ptr<OwnKeys> m_ownKeys;
+    std::unique_ptr<EditorAccessibility> m_accessibility;
 };
