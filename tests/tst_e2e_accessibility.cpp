@@ -95,7 +95,8 @@ int runIde()
             // One key a character, with the character as its text, as a
             // keyboard layout that has it sends it.
             int edits = 0;
-            const QMetaObject::Connection counting = QObject::connect(&editor, &SourceEditor::edited, [&edits] { ++edits; });
+            const QMetaObject::Connection counting =
+                QObject::connect(&editor, &SourceEditor::edited, [&edits] { ++edits; });
             for (const QChar c : argument)
                 QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
             // With a screen reader, Qt's bridge first offers each key to it
@@ -126,7 +127,8 @@ int runIde()
 }
 
 // A child that answers each command line with one line that starts with
-// `mark`; other lines (libraries may write to standard output) are passed over.
+// `mark`; other lines are passed over, so that nothing a library writes to
+// standard output is taken for an answer.
 class Talker {
 public:
     QProcess process;

@@ -77,7 +77,6 @@ public:
         env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
         // No settings daemon here: GLib's in-memory settings, without a word about it.
         env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("0"));
         return env;
     }
 
