@@ -2,10 +2,14 @@
 // QMainWindow holding a plain QsciScintilla with the Java lexer and line
 // numbers, loading with SCI_APPENDTEXT): start to first paint; open of 1, 10
 // and 50 MB to first paint with peak memory; save of 50 MB; one typed
-// character at the end and at the start of a 10 MB text.
+// character at the end and at the start of a 10 MB text, without and with
+// an assistive tool active (a session of its own with the AT-SPI bus, and a
+// screen reader's stand-in listening for text and caret events; on Linux).
 //
 // Every figure comes from a child process of its own (see benchutil.h).
 #include "benchutil.h"
+
+#include "a11ysession.h"
 
 #include "core/dialogs.h"
 #include "editor/sourceeditor.h"
@@ -13,6 +17,7 @@
 #include "document/document.h"
 #include "toolchain/platformshell.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -142,6 +147,12 @@ int child(const QStringList& args)
         s->save(path + ".out");
         std::printf("%.1f\n", ms(t));
     } else if (scenario == "type") {
+        // Under an assistive tool, Qt's bridge comes up a turn or two after start.
+        QElapsedTimer wait;
+        wait.start();
+        while (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") && !QAccessible::isActive()
+               && wait.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         s->open(path);
         // Highlight the whole text first, so that neither window counts the
         // styling it would do anyway when the view first reaches the end.
@@ -159,9 +170,41 @@ int child(const QStringList& args)
                 typeChar(s->editor());
             cost[where] = ms(t) / n;
         }
-        std::printf("%.3f %.3f\n", cost[0], cost[1]);
+        std::printf("%.3f %.3f %s\n", cost[0], cost[1], QAccessible::isActive() ? "active" : "inactive");
     }
     return 0;
+}
+
+// The typing figures again, with a screen reader's stand-in listening on
+// the AT-SPI bus of a session of its own.
+void typeWithAnAssistiveTool(int mb, const QString& path)
+{
+#ifdef Q_OS_LINUX
+    AccessibilitySession session;
+    if (!session.start()) {
+        std::printf("typed char in %d MB with an assistive tool: %s\n", mb, qPrintable(session.why()));
+        return;
+    }
+    QProcess reader;
+    reader.setProcessEnvironment(session.environment());
+    reader.setStandardErrorFile(QProcess::nullDevice());
+    reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(ATSPI_PROBE), QStringLiteral("bench_editor")});
+    if (!reader.waitForReadyRead(30000)) {
+        std::printf("typed char in %d MB with an assistive tool: the reader did not start\n", mb);
+        return;
+    }
+    for (const char* which : {"bare", "ide"}) {
+        const QStringList out = bench::runChild({"type", which, path}, session.environment()).split(' ');
+        std::printf("typed char in %d MB  %-4s  with an assistive tool  at end %8.3f ms  at start %8.3f ms  (%s)\n",
+                    mb, which, out.value(0).toDouble(), out.value(1).toDouble(), qPrintable(out.value(2)));
+    }
+    reader.closeWriteChannel();
+    if (!reader.waitForFinished(5000))
+        reader.kill();
+#else
+    Q_UNUSED(mb);
+    Q_UNUSED(path);
+#endif
 }
 
 }  // namespace
@@ -215,6 +258,8 @@ int main(int argc, char* argv[])
                 std::printf("typed char in %d MB  %-4s  at end %8.3f ms  at start %8.3f ms\n", mb, which,
                             out.value(0).toDouble(), out.value(1).toDouble());
             }
+        if (mb == 10 || sizes.size() == 1)
+            typeWithAnAssistiveTool(mb, path);
     }
     return 0;
 }

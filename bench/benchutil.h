@@ -82,10 +82,12 @@ inline void answerAtOnce(FakeDialogs& dialogs, std::function<void(const QString&
     };
 }
 
-// Runs this program again with `args`; returns what the child printed.
-inline QString runChild(const QStringList& args)
+// Runs this program again with `args` (in `env`); returns what the child printed.
+inline QString runChild(const QStringList& args,
+                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess child;
+    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), args);
     if (!child.waitForFinished(600000) || child.exitCode() != 0) {

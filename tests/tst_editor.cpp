@@ -4,6 +4,7 @@
 #include "editor/lexers/javalexer.h"
 #include "editor/sourceeditor.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -187,6 +188,120 @@ private slots:
         QTest::keyClick(&w.editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTEST(w.text(), "result");
         QTEST(w.caretPos(), "caretAfter");
+    }
+
+    // Keys as the window system delivers them, with the text each carries.
+    // Alt with a letter or digit types nothing: those keys are commands.
+    // AltGr types what the layout puts on it: on X11 and Wayland it is the
+    // level-3 shift, which Qt reports as GroupSwitchModifier and never as
+    // Alt (seen under Xvfb with xdotool: Polish AltGr+A arrives as 0x104,
+    // GroupSwitch, "ą"); Windows delivers it as Ctrl+Alt.
+    void altTypesNothingButAltGrTypes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        const int A = Qt::AltModifier, S = Qt::ShiftModifier, C = Qt::ControlModifier;
+        const int level3 = Qt::GroupSwitchModifier;
+        QTest::newRow("Alt+Shift+1") << int(Qt::Key_Exclam) << (A | S) << "!" << "";
+        QTest::newRow("Alt+Shift+3: no comment opened") << int(Qt::Key_NumberSign) << (A | S) << "#" << "";
+        QTest::newRow("Alt+A") << int(Qt::Key_A) << A << "a" << "";
+        QTest::newRow("Alt+Shift+A") << int(Qt::Key_A) << (A | S) << "A" << "";
+        QTest::newRow("Alt+7") << int(Qt::Key_7) << A << "7" << "";
+        QTest::newRow("Alt+Z") << int(Qt::Key_Z) << A << "z" << "";
+        QTest::newRow("German AltGr+Q on X11: @") << int(Qt::Key_At) << level3 << "@" << "@";
+        QTest::newRow("German AltGr+7 on X11: {") << int(Qt::Key_BraceLeft) << level3 << "{" << "{";
+        QTest::newRow("German AltGr+8 on X11: [") << int(Qt::Key_BracketLeft) << level3 << "[" << "[";
+        QTest::newRow("Polish AltGr+A on X11: ą") << 0x104 << level3 << "ą" << "ą";
+        QTest::newRow("Polish AltGr+Shift+A on X11: Ą") << 0x104 << (level3 | S) << "Ą" << "Ą";
+        QTest::newRow("German AltGr+Q on Windows: @") << int(Qt::Key_At) << (C | A) << "@" << "@";
+        QTest::newRow("German AltGr+7 on Windows: {") << int(Qt::Key_BraceLeft) << (C | A) << "{" << "{";
+        QTest::newRow("German AltGr+8 on Windows: [") << int(Qt::Key_BracketLeft) << (C | A) << "[" << "[";
+        QTest::newRow("Polish AltGr+A on Windows: ą") << 0x104 << (C | A) << "ą" << "ą";
+        QTest::newRow("a") << int(Qt::Key_A) << 0 << "a" << "a";
+        QTest::newRow("Shift+1") << int(Qt::Key_Exclam) << S << "!" << "!";
+    }
+
+    void altTypesNothingButAltGrTypes()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        Window w;
+        w.setText("x");
+        w.caret(1);
+        QTest::sendKeyEvent(QTest::Click, &w.editor, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+        QFETCH(QString, typed);
+        QCOMPARE(QString::fromUtf8(w.text()), "x" + typed);
+    }
+
+    // Keys with Alt that are bound still act.
+    void altKeysThatAreBoundStillAct()
+    {
+        Window w;
+        w.setText("one two");
+        w.caret(7);
+        QTest::keyClicks(&w.editor, "z");
+        QTest::sendKeyEvent(QTest::Click, &w.editor, Qt::Key_Backspace, QString(), Qt::AltModifier);
+        QCOMPARE(w.text(), QByteArray("one two"));  // undone
+        QTest::sendKeyEvent(QTest::Click, &w.editor, Qt::Key_Left, QString(), Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(w.editor.selectionStartPos(), 6);  // a column selection of one character
+        QCOMPARE(w.editor.selectionEndPos(), 7);
+    }
+
+    // What an assistive tool reads of the editor, whether or not one was
+    // active when the editor was made (here none ever is): the text, the
+    // caret and the selection, in UTF-16 code units of the text as Qt
+    // decodes it (a character beyond 16 bits counts two, a byte that is no
+    // UTF-8 one).
+    void accessibleTextOfTheEditor()
+    {
+        Window w;
+        w.setText("x := \"\xf0\x9f\x98\x80\xc4\x85\";\r\n\xff odd\r\nfind me");
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&w.editor);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        const QString all = QString::fromUtf8(w.text());
+        QCOMPARE(text->characterCount(), all.size());
+        QCOMPARE(text->text(0, all.size()), all);
+        QCOMPARE(text->text(5, 9), all.mid(5, 4));  // "😀ą
+        const int odd = int(all.indexOf("odd"));
+        int start = -1, end = -1;
+        QCOMPARE(text->textAtOffset(odd, QAccessible::LineBoundary, &start, &end), QString("\uFFFD odd\r\n"));
+        QCOMPARE(start, odd - 2);
+        QCOMPARE(end, odd + 5);
+        QCOMPARE(text->textAtOffset(6, QAccessible::CharBoundary, &start, &end), QString("\U0001F600"));
+        QCOMPARE(end - start, 2);
+
+        const int find = int(all.indexOf("find"));
+        w.editor.selectBytes(int(w.text().indexOf("find")), int(w.text().indexOf("find")) + 4);
+        QCOMPARE(text->cursorPosition(), find);
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(start, find);
+        QCOMPARE(end, find + 4);
+
+        // Set by the tool: the caret and the selection land on those characters.
+        text->setCursorPosition(odd);
+        QCOMPARE(w.caretPos(), int(w.text().indexOf("odd")));
+        QCOMPARE(text->selectionCount(), 0);
+        text->setSelection(0, 5, 8);
+        QCOMPARE(QByteArray(w.text().mid(w.editor.selectionStartPos(), w.editor.selectionEndPos() - w.editor.selectionStartPos())),
+                 QByteArray("\"\xf0\x9f\x98\x80"));
+
+        // Edits: the offsets follow.
+        w.caret(0);
+        QTest::keyClicks(&w.editor, "ab");
+        QCOMPARE(text->characterCount(), all.size() + 2);
+        QCOMPARE(text->cursorPosition(), 2);
+        QCOMPARE(text->text(0, text->characterCount()), "ab" + all);
+        w.caret(int(w.editor.byteLength()));
+        QTest::keyClick(&w.editor, Qt::Key_Backspace);
+        QCOMPARE(text->text(0, text->characterCount()), "ab" + all.chopped(1));
+        QCOMPARE(text->cursorPosition(), text->characterCount());
     }
 
     void bookmarks()

@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 class TestMainForm : public QObject {
     Q_OBJECT
@@ -65,6 +66,30 @@ private slots:
         QDir::setCurrent(old);
         QCOMPARE(dialogs.texts("ErrorBox").size(), 1);
         QVERIFY(dialogs.texts("ErrorBox")[0].startsWith("Unable to open file"));
+    }
+
+    // The title bar shows the file's name as it is, whatever brackets and
+    // stars it holds, modified or not.
+    void titleShowsAnyFileNameAsItIs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("[*] inside") << "a[*]b.a68";
+        QTest::newRow("two [*] in a row") << "[*][*].a68";
+        QTest::newRow("ends in [* before the closing bracket") << "x[*";
+        QTest::newRow("[**]") << "[**].a68";
+    }
+
+    void titleShowsAnyFileNameAsItIs()
+    {
+        QFETCH(QString, name);
+        Ide s;
+        s.show();
+        s.open(name, "x\n");
+        const QString expected = "Algol68 : [" + name + "]";
+        QCOMPARE(s.form->windowHandle()->title(), expected);
+        QTest::keyClicks(&s.editor(), "y");
+        QVERIFY(s.editor().isDocumentModified());
+        QCOMPARE(s.form->windowHandle()->title(), expected);
     }
 
     void layout()

@@ -87,6 +87,8 @@ private slots:
     void replaceAllWithEmptyFindText();
     void replacementsUndoOneByOne();
     void replaceAllLeavesChangeBars();
+    void replaceAllFocusesTheEditorWhenItReplaced_data();
+    void replaceAllFocusesTheEditorWhenItReplaced();
     void replaceDialogControls();
 };
 
@@ -465,6 +467,42 @@ void TestSearch::replacementsUndoOneByOne()
         undone << QString::fromUtf8(ide.text());
     }
     QCOMPARE(undone, (QStringList{"bb bb a", "bb a a", "a a a"}));
+}
+
+void TestSearch::replaceAllFocusesTheEditorWhenItReplaced_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("commands");  // m: Find more, then a: Replace all
+    QTest::addColumn<bool>("editorFocused");
+    QTest::newRow("one occurrence, replaced by the first step") << QByteArray("a cat") << "a" << true;
+    QTest::newRow("one occurrence, found by Find more first") << QByteArray("a cat") << "ma" << true;
+    QTest::newRow("two occurrences") << QByteArray("cat cat") << "a" << true;
+    QTest::newRow("none") << QByteArray("a dog") << "a" << false;
+}
+
+// The user works in the dialog; a replace all that replaced anything
+// brings the editor forward, as a found occurrence does.
+void TestSearch::replaceAllFocusesTheEditorWhenItReplaced()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, commands);
+    SearchFixture ide(text);
+    ide.search.replaceMenuItemClick();
+    ReplaceDialog& dialog = ide.search.replaceDialog();
+    dialog.setFindText("cat");
+    dialog.setReplaceText("dog");
+    for (const QChar command : commands) {
+        dialog.activateWindow();
+        dialog.findEdit()->setFocus();
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        (command == 'm' ? dialog.findMoreButton() : dialog.replaceAllButton())->click();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!ide.text().contains("cat"));
+    QFETCH(bool, editorFocused);
+    QCOMPARE(QApplication::activeWindow(), editorFocused ? &ide.window : static_cast<QWidget*>(&dialog));
+    QCOMPARE(QApplication::focusWidget() == ide.editor, editorFocused);
+    QVERIFY(dialog.isVisible());
 }
 
 void TestSearch::replaceAllLeavesChangeBars()

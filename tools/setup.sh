@@ -11,11 +11,14 @@ build=${ZORVIK_BUILD_DIR:-$here/build}
 # clang and its runtime build the fuzz targets (tools/fuzz.sh). The desktop
 # tools check the installed files (tst_install); xdotool types into the real
 # program under Xvfb (tst_e2e_commandline); dpkg-dev, file and lintian make
-# and check the Debian package (tools/package.sh).
+# and check the Debian package (tools/package.sh). The AT-SPI bus, D-Bus and
+# Python's GObject bindings for libatspi let the accessibility test read the
+# window as a screen reader does.
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
           algol68g xvfb xauth xterm fonts-dejavu-core clang libclang-rt-14-dev
           desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin xdotool
-          dpkg-dev file lintian)
+          dpkg-dev file lintian
+          at-spi2-core dbus dbus-daemon python3-gi gir1.2-atspi-2.0)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include "core/settingsfile.h"
 #include "core/shell.h"
 #include "document/document.h"
+#include "document/windowtitle.h"
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
 #include "toolchain/prettyprinter.h"
@@ -47,7 +48,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     const auto clearList = [this] { ui->errorListBox->clear(); };
     m_document = std::make_unique<Document>(
         *ui->editWin, m_dialogs,
-        Document::Hooks{[this](const QString& title) { setWindowTitle(title); }, clearList,
+        Document::Hooks{[this](const QString& title) { setWindowTitle(literalWindowTitle(title)); }, clearList,
                         [this] { ui->editWin->setFocus(); },
                         [this](const QString& label) { return std::make_unique<ProgressDialog>(this, label); }});
     m_search = std::make_unique<SearchController>(*ui->editWin, m_dialogs, this);

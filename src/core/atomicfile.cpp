@@ -6,6 +6,9 @@
 
 AtomicFile::AtomicFile(const QString& path) : m_path(path), m_file(path)
 {
+    // Only where the temporary file is refused for want of permission
+    // (EACCES): every other failure stays a failure.
+    m_file.setDirectWriteFallback(true);
     if (path.isEmpty() || !m_file.open(QIODevice::WriteOnly))
         fail();
 }
@@ -18,7 +21,10 @@ void AtomicFile::write(QByteArrayView bytes)
 
 void AtomicFile::commit()
 {
-    if (!m_file.commit())
+    // The last buffered bytes reach the file in commit's flush; for a file
+    // written in place not every Qt version reports that flush's failure.
+    // Flushed first, it is heard.
+    if (!m_file.flush() || !m_file.commit())
         fail();
 }
 

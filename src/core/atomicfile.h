@@ -2,6 +2,11 @@
 // through here: the new bytes land in a temporary file beside the target,
 // which replaces the target only once it is complete, so a failed write
 // leaves the old file whole and nothing half-written behind.
+//
+// A folder the user may not write has no room for that temporary file;
+// there a file that is itself writable is written in place. Such a write
+// that fails half-way leaves the file cut short, and is reported like
+// every failure, so that nothing counts it as saved.
 #pragma once
 
 #include <QByteArrayView>
@@ -16,7 +21,7 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Each throws CommandError "Unable to create file" on failure; the
-    // target is then untouched.
+    // target is then untouched, unless it is being written in place.
     void write(QByteArrayView bytes);
     void commit();
 

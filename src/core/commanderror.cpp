@@ -2,7 +2,8 @@
 
 #include "core/dialogs.h"
 
-#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
 
 CommandError unableToOpen(const QString& path)
 {
@@ -33,6 +34,12 @@ void runReported(Dialogs& dialogs, const std::function<void()>& command)
     } catch (const std::exception& e) {
         message = QString::fromLocal8Bit(e.what());
     }
-    if (dialogs.ErrorBox(errorBoxText(message)) == ModalResult::Abort)
-        QCoreApplication::exit(1);
+    if (dialogs.ErrorBox(errorBoxText(message)) == ModalResult::Abort) {
+        // Asking the event loop to quit would do nothing before it runs, and
+        // inside a nested loop it would let the code after the box go on.
+        // "Kill the program" means no clean-up either: nothing that might
+        // write a file runs after the user chose to stop.
+        std::fflush(nullptr);
+        std::_Exit(AbortExitStatus);
+    }
 }

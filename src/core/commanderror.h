@@ -25,6 +25,12 @@ CommandError unableToCreate(const QString& path);
 // empty line, and the two lines that explain the OK and Abort buttons.
 QString errorBoxText(const QString& message);
 
+// The exit status of a program ended by the error box's Abort.
+inline constexpr int AbortExitStatus = 1;
+
 // Runs a command; when it throws, shows the error box, whose Abort ends
-// the program. Every handler the user can reach goes through here.
+// the program there and then, with AbortExitStatus: nothing after the box
+// runs, whether the event loop runs yet or not, and however deep in nested
+// dialog loops the box was shown. Every handler the user can reach goes
+// through here.
 void runReported(Dialogs& dialogs, const std::function<void()>& command);

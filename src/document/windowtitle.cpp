@@ -6,3 +6,9 @@ QString windowTitle(const QString& path)
 {
     return QStringLiteral("%1 : [%2]").arg(QLatin1String(AppName), fileNamePart(path));
 }
+
+QString literalWindowTitle(const QString& title)
+{
+    QString literal = title;
+    return literal.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}

@@ -84,6 +84,11 @@ int keyCombination(int key, Qt::KeyboardModifiers modifiers)
     return key | int(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+bool altHeldForCommand(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier);
+}
+
 const OwnKeys::Action* OwnKeys::find(const QKeyEvent& event) const
 {
     const auto it = m_actions.constFind(keyCombination(event.key(), event.modifiers()));

@@ -4,6 +4,7 @@
 #include "editor/bracketmarks.h"
 #include "editor/changebars.h"
 #include "editor/columnselection.h"
+#include "editor/editoraccessibility.h"
 #include "editor/editoraccessible.h"
 #include "editor/folding.h"
 #include "editor/keytable.h"
@@ -25,7 +26,8 @@ namespace {
 // modification types in this mask. The "before" notifications carry all the
 // change bars need; the "after" ones would also make QScintilla's
 // accessibility code count the characters from the start of the text on
-// every edit, which costs milliseconds per keystroke in a large file.
+// every edit, which costs milliseconds per keystroke in a large file. The
+// editor's own accessible text (editoraccessibility.h) needs no more either.
 constexpr int EditEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 constexpr int ColumnsToScroll = 1024;
@@ -39,7 +41,7 @@ SourceEditor::SourceEditor(QWidget* parent)
     : QsciScintilla(parent), m_javaLexer(new JavaLexer(this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
       m_trailingSpaces(std::make_unique<TrailingSpaces>(*this)), m_bookmarks(std::make_unique<Bookmarks>(*this)),
       m_wordMark(std::make_unique<WordMark>(*this)), m_keywordPairs(std::make_unique<KeywordPairs>(*this)),
-      m_ownKeys(std::make_unique<OwnKeys>())
+      m_ownKeys(std::make_unique<OwnKeys>()), m_accessibility(std::make_unique<EditorAccessibility>(*this))
 {
     m_baseFont = QFont(QStringLiteral("Courier New"));
     m_baseFont.setStyleHint(QFont::TypeWriter);
@@ -285,6 +287,16 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    if (altHeldForCommand(e->modifiers()) && !e->text().isEmpty()) {
+        // Scintilla types the text of any key that is no command of its
+        // own; without the text, its Alt commands still run and Alt with a
+        // letter or a digit types nothing.
+        QKeyEvent commandOnly(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                              e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
+        QsciScintilla::keyPressEvent(&commandOnly);
+        e->setAccepted(commandOnly.isAccepted());
+        return;
+    }
     QsciScintilla::keyPressEvent(e);
 }
 
@@ -324,6 +336,7 @@ void SourceEditor::resetDocumentState()
     m_wordMark->reset();
     SendScintilla(SCI_GOTOPOS, 0);
     updateLineNumberWidth();
+    m_accessibility->replacedText();
 }
 
 void SourceEditor::setDocumentText(QByteArrayView editorText, bool hasLines)
@@ -418,6 +431,10 @@ void SourceEditor::onModified(int position, int modificationType, const char*, i
         return;
     m_hasLines = true;
     m_changeBars->beforeChange(position, length, modificationType & SC_MOD_BEFOREINSERT);
+    if (modificationType & SC_MOD_BEFOREINSERT)
+        m_accessibility->beforeInsert(position, length);
+    else
+        m_accessibility->beforeDelete(position, length);
     if (modificationType & SC_PERFORMED_USER)
         m_trailingSpaces->userEdited(int(SendScintilla(SCI_LINEFROMPOSITION, position)));
     emit edited();
@@ -433,5 +450,6 @@ void SourceEditor::onUpdateUi(int updated)
         markBrackets(*this);
         if (m_highlighting == Highlighting::Algol68)
             m_keywordPairs->mark();
+        m_accessibility->viewUpdated();
     }
 }

@@ -16,6 +16,7 @@
 class Algol68Lexer;
 class Bookmarks;
 class ChangeBars;
+class EditorAccessibility;
 class JavaLexer;
 class KeywordPairs;
 class OwnKeys;
@@ -133,4 +134,5 @@ private:
     std::unique_ptr<WordMark> m_wordMark;
     std::unique_ptr<KeywordPairs> m_keywordPairs;
     std::unique_ptr<OwnKeys> m_ownKeys;
+    std::unique_ptr<EditorAccessibility> m_accessibility;
 };

@@ -105,10 +105,8 @@ void SearchController::ReplaceDialog1Replace()
     if (!all)
         return;
 
-    bool replacedInLoop = false;
     while (const std::optional<TextMatch> match = searchStep(pattern, ReplaceCaption, StepMode::Replacing)) {
         makeReplacement(*match, replacement);
-        replacedInLoop = true;
         if (replaceCount == std::numeric_limits<qint32>::max())
             throw CommandError(QStringLiteral("Arithmetic overflow"));
         ++replaceCount;
@@ -116,7 +114,9 @@ void SearchController::ReplaceDialog1Replace()
     // Change bars of inserted lines wait for the next paint; put them in
     // place now that the text has stopped changing.
     m_editor.flushChangeBars();
-    if (replacedInLoop) {
+    // Whether the first replacement came before the loop or in it, the
+    // editor takes the focus once anything was replaced.
+    if (replaceCount > 0) {
         focusEditor();
         m_editor.SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
     }

@@ -6,14 +6,6 @@
 #include <QStandardPaths>
 #include <QString>
 
-#ifdef Q_OS_WIN
-inline bool runningAsRoot() { return false; }
-#else
-#include <unistd.h>
-// Root ignores file permissions, so tests of refused access skip under it.
-inline bool runningAsRoot() { return geteuid() == 0; }
-#endif
-
 // A file's bytes, or "<missing>" when it cannot be read.
 inline QByteArray readAll(const QString& path)
 {

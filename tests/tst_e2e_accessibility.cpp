@@ -1,0 +1,307 @@
+// End to end through the real AT-SPI bus: the IDE's real window (this
+// program started again as the IDE, on an X server and a D-Bus session of
+// its own) and a screen reader's view of it (tests/support/atspi_probe.py,
+// through libatspi). The reader finds the editor, reads its text after
+// typing and after Open, the caret and selection after Find, hears the
+// change and caret events, and sees the other controls. Both orders: the
+// reader already running when the IDE starts, and the IDE first.
+#include <QtGlobal>
+
+#ifndef Q_OS_LINUX
+#include <QTest>
+class TestE2eAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void editorReachesAScreenReader() { QSKIP("needs Linux with Xvfb and AT-SPI"); }
+};
+QTEST_GUILESS_MAIN(TestE2eAccessibility)
+#else
+
+#include "a11ysession.h"
+#include "app/tt_mainform.h"
+#include "editor/sourceeditor.h"
+#include "fakedialogs.h"
+#include "search/finddialog.h"
+#include "search/searchcontroller.h"
+#include "testutil.h"
+#include "toolchain/platformshell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+constexpr char IdeOption[] = "--ide";
+constexpr char AnswerMark[] = "@ ";
+
+// The IDE side: the real window with scripted dialogs, driven by commands
+// on standard input; each answer is one line after AnswerMark.
+//   type TEXT   keys typed into the editor      -> the editor's bytes, hex
+//               (characters of 16 bits only)
+//   open PATH   File > Open of that file        -> the editor's bytes, hex
+//   find TEXT   Edit > Find and its Find button -> selection start and end
+int runIde()
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    FakeDialogs dialogs;
+    dialogs.unscripted = FakeDialogs::Unscripted::Default;
+    dialogs.defaultAnswer = ModalResult::No;  // the typed text is not kept
+    const std::unique_ptr<Shell> shell = makePlatformShell();
+    TTMainForm form(dialogs, *shell);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 2;
+    SourceEditor& editor = *form.editWin();
+    editor.setFocus();
+    QCoreApplication::processEvents();
+    const auto reply = [](const QByteArray& line) {
+        std::fputs(AnswerMark, stdout);
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    };
+    const auto bytes = [&editor] { return editor.bytes().toByteArray().toHex(); };
+    reply("ready");
+
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return 3;
+    QSocketNotifier notifier(0, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        const QByteArray line = in.readLine().trimmed();
+        if (line.isEmpty() && in.atEnd()) {
+            QCoreApplication::quit();
+            return;
+        }
+        const int space = line.indexOf(' ');
+        const QByteArray command = line.left(space);
+        const QString argument = QString::fromUtf8(line.mid(space + 1));
+        if (command == "type") {
+            editor.setFocus();
+            // One key a character, with the character as its text, as a
+            // keyboard layout that has it sends it.
+            int edits = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(&editor, &SourceEditor::edited, [&edits] { ++edits; });
+            for (const QChar c : argument)
+                QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+            // With a screen reader, Qt's bridge first offers each key to it
+            // and delivers the key once it has declined.
+            QElapsedTimer waited;
+            waited.start();
+            while (edits < argument.size() && waited.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QObject::disconnect(counting);
+            QCoreApplication::processEvents();
+            reply(bytes());
+        } else if (command == "open") {
+            dialogs.files.push_back(argument);
+            form.openMenuItemClick();
+            QCoreApplication::processEvents();
+            reply(bytes());
+        } else if (command == "find") {
+            form.findMenuItemClick();
+            form.search().findDialog().setFindText(argument);
+            form.search().findDialog().findButton()->click();
+            QCoreApplication::processEvents();
+            reply(QByteArray::number(editor.selectionStartPos()) + ' ' + QByteArray::number(editor.selectionEndPos()));
+        } else {
+            reply("unknown command");
+        }
+    });
+    return QApplication::exec();
+}
+
+// A child that answers each command line with one line that starts with
+// `mark`; other lines are passed over, so that nothing a library writes to
+// standard output is taken for an answer.
+class Talker {
+public:
+    QProcess process;
+    QByteArray mark;
+
+    explicit Talker(const QByteArray& answerMark) : mark(answerMark) {}
+
+    bool start(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+    {
+        process.setProcessEnvironment(env);
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(program, args);
+        return process.waitForStarted(10000);
+    }
+    // The next answer, without its mark; empty when none comes in a minute.
+    QByteArray readLine()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60000) {
+            while (process.canReadLine()) {
+                const QByteArray line = process.readLine().trimmed();
+                if (line.startsWith(mark))
+                    return line.mid(mark == "{" ? 0 : mark.size());
+            }
+            if (process.state() != QProcess::Running)
+                break;
+            process.waitForReadyRead(1000);
+        }
+        return QByteArray();
+    }
+    QByteArray ask(const QByteArray& command)
+    {
+        process.write(command + '\n');
+        return readLine();
+    }
+    QJsonObject askJson(const QByteArray& command) { return QJsonDocument::fromJson(ask(command)).object(); }
+    ~Talker()
+    {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+};
+
+QString python()
+{
+    // Debian's interpreter, which has the GObject bindings, whatever else
+    // is first on the PATH.
+    const QString debian = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return debian.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : debian;
+}
+
+// UTF-16 offsets, as Qt's bridge gives them, of a byte position.
+int offsetOf(const QByteArray& bytes, qsizetype position)
+{
+    return int(QString::fromUtf8(bytes.left(position)).size());
+}
+
+bool treeHas(const QJsonArray& tree, const QString& role, const QString& name)
+{
+    for (const QJsonValue& node : tree)
+        if (node[0].toString() == role && (name.isEmpty() || node[1].toString() == name))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+class TestE2eAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editorReachesAScreenReader_data()
+    {
+        QTest::addColumn<bool>("readerFirst");
+        QTest::newRow("screen reader running before the IDE starts") << true;
+        QTest::newRow("IDE first, screen reader later") << false;
+    }
+
+    void editorReachesAScreenReader()
+    {
+        QFETCH(bool, readerFirst);
+        AccessibilitySession session;
+        if (!session.start())
+            QSKIP(qPrintable(session.why()));
+        Talker reader("{"), ide(AnswerMark);
+        const auto startReader = [&] {
+            QVERIFY(reader.start(python(), {QStringLiteral(ATSPI_PROBE), QCoreApplication::applicationName()},
+                                 session.environment()));
+            const QByteArray ready = reader.readLine();
+            QVERIFY2(ready == R"({"ready": true})", ready.constData());
+        };
+        const auto startIde = [&] {
+            QVERIFY(ide.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(IdeOption)},
+                              session.environment()));
+            QCOMPARE(ide.readLine(), QByteArray("ready"));
+        };
+        if (readerFirst) {
+            startReader();
+            startIde();
+        } else {
+            startIde();
+            startReader();
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(reader.askJson("find")["found"].toBool(), true);
+
+        // Typing: the text, the caret after it, and one insert event a key.
+        const QString typed = QStringLiteral("BEGIN print (\"ä\") END");
+        QByteArray bytes = QByteArray::fromHex(ide.ask("type " + typed.toUtf8()));
+        QCOMPARE(QString::fromUtf8(bytes), typed);
+        QCOMPARE(reader.askJson("text"), QJsonObject({{"text", typed}}));
+        QCOMPARE(reader.askJson("caret"), QJsonObject({{"caret", typed.size()}}));
+        const QJsonArray events = reader.askJson("events object:text-changed:insert")["events"].toArray();
+        QString inserted;
+        int lastCaret = -1;
+        for (const QJsonValue& e : events) {
+            if (e["type"].toString() == "object:text-changed:insert")
+                inserted += e["data"].toString();
+            if (e["type"].toString() == "object:text-caret-moved")
+                lastCaret = e["detail1"].toInt();
+        }
+        QCOMPARE(inserted, typed);
+        QCOMPARE(lastCaret, typed.size());
+
+        // Open: a file with characters beyond 16 bits, a byte that is no
+        // UTF-8, and several lines.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prog.a68");
+        QVERIFY(writeFile(path, "x := \"\xf0\x9f\x98\x80\xc4\x85\";\n\xff odd byte\r\nfind me here\nlast\n"));
+        bytes = QByteArray::fromHex(ide.ask("open " + path.toUtf8()));
+        QVERIFY(bytes.contains("find me here"));
+        const QString text = QString::fromUtf8(bytes);
+        QCOMPARE(reader.askJson("text"), QJsonObject({{"text", text}}));
+        QCOMPARE(reader.askJson("count"), QJsonObject({{"count", text.size()}}));
+
+        // Find selects the occurrence; the caret stands at its start.
+        const QList<QByteArray> found = ide.ask("find find me").split(' ');
+        QCOMPARE(found.size(), 2);
+        const int start = offsetOf(bytes, found[0].toInt()), end = offsetOf(bytes, found[1].toInt());
+        QCOMPARE(end - start, 7);
+        QCOMPARE(reader.askJson("caret"), QJsonObject({{"caret", start}}));
+        QCOMPARE(reader.askJson("selection"), QJsonObject({{"selection", QJsonArray{start, end}}}));
+        const QJsonArray line = reader.askJson("line " + QByteArray::number(start))["line"].toArray();
+        QCOMPARE(line, (QJsonArray{"find me here\r\n", start, start + 14}));
+        const QJsonArray moves = reader.askJson("events object:text-selection-changed")["events"].toArray();
+        QVERIFY2(!moves.isEmpty(), "no selection event");
+
+        // The rest of the window is there as before.
+        const QJsonArray tree = reader.askJson("tree")["tree"].toArray();
+        QVERIFY(treeHas(tree, "push button", "Run"));
+        QVERIFY(treeHas(tree, "push button", "Pretty"));
+        QVERIFY(treeHas(tree, "list", QString()));
+        QVERIFY(treeHas(tree, "menu bar", QString()));
+        QVERIFY(treeHas(tree, "menu item", "File"));
+        QVERIFY(treeHas(tree, "dialog", "Find"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], IdeOption) == 0) {
+        QApplication app(argc, argv);
+        return runIde();
+    }
+    QCoreApplication app(argc, argv);
+    TestE2eAccessibility test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#endif
+#include "tst_e2e_accessibility.moc"
