@@ -16,8 +16,10 @@ class TTMainForm;
 }
 
 class Dialogs;
+class DiagnosticList;
 class Document;
 class PrettyPrinter;
+class ProgramCheck;
 class RunCommand;
 class SearchController;
 class Shell;
@@ -41,6 +43,8 @@ public:
     Document& document() const { return *m_document; }
     IdeState& state() { return m_state; }
     SearchController& search() const { return *m_search; }
+    DiagnosticList& diagnostics() const { return *m_diagnostics; }
+    ProgramCheck& check() const { return *m_check; }
 
     // Runs a command; a failure is reported in the error box, whose Abort
     // ends the program.
@@ -67,6 +71,10 @@ public:
     void smallerTextMenuItemClick();
     void chooseSystemMenuItemClick();
     void ShowChosenInterpClick();
+    void checkProgramMenuItemClick();
+    void nextDiagnosticMenuItemClick();
+    void previousDiagnosticMenuItemClick();
+    void checkAsYouTypeMenuItemClick();
     // Help
     void helpMenuItemClick();
     // The button strip
@@ -87,6 +95,7 @@ private:
     void setBusy(bool busy);
     void applyPreferences();
     void setFontSize(int points);
+    void setCheckAsYouType(bool on);
     void savePreferences();
 
     std::unique_ptr<Ui::TTMainForm> ui;
@@ -94,9 +103,11 @@ private:
     Shell& m_shell;
     IdeState m_state;
     Preferences m_preferences;
+    std::unique_ptr<DiagnosticList> m_diagnostics;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<SearchController> m_search;
     std::unique_ptr<RunCommand> m_run;
     std::unique_ptr<PrettyPrinter> m_pretty;
     std::unique_ptr<SystemChoice> m_systemChoice;
+    std::unique_ptr<ProgramCheck> m_check;
 };

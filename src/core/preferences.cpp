@@ -4,12 +4,26 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariant>
+#include <optional>
 
 namespace {
 
 const QString FontSizeKey = QStringLiteral("editor/fontSize");
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString SplitterKey = QStringLiteral("window/splitter");
+const QString CheckAsYouTypeKey = QStringLiteral("check/asYouType");
+
+// "true" or "false" as QSettings writes them; anything else is no value.
+std::optional<bool> readBool(const QVariant& value)
+{
+    const QString text = value.toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -30,6 +44,7 @@ Preferences readPreferences(const QString& file, int fontMin, int fontMax)
         p.fontSize = size;
     p.windowGeometry = settings.value(GeometryKey).toByteArray();
     p.splitterState = settings.value(SplitterKey).toByteArray();
+    p.checkAsYouType = readBool(settings.value(CheckAsYouTypeKey)).value_or(p.checkAsYouType);
     return p;
 }
 
@@ -40,6 +55,7 @@ bool writePreferences(const QString& file, const Preferences& p)
     settings.setValue(FontSizeKey, p.fontSize);
     settings.setValue(GeometryKey, p.windowGeometry);
     settings.setValue(SplitterKey, p.splitterState);
+    settings.setValue(CheckAsYouTypeKey, p.checkAsYouType);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

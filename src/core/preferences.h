@@ -14,10 +14,12 @@ struct Preferences {
     int fontSize = DefaultFontSize;  // editor text, in points
     QByteArray windowGeometry;       // QWidget::saveGeometry(); empty: the window's own place and size
     QByteArray splitterState;        // QSplitter::saveState(); empty: the form's split
+    bool checkAsYouType = true;      // a68g checks the text by itself when typing pauses
 
     friend bool operator==(const Preferences& a, const Preferences& b)
     {
-        return a.fontSize == b.fontSize && a.windowGeometry == b.windowGeometry && a.splitterState == b.splitterState;
+        return a.fontSize == b.fontSize && a.windowGeometry == b.windowGeometry && a.splitterState == b.splitterState &&
+               a.checkAsYouType == b.checkAsYouType;
     }
 };
 
