@@ -29,18 +29,19 @@ int kindOf(A68gSeverity severity)
 const QColor KindColours[DiagnosticMarks::Kinds] = {QColor(220, 30, 30), QColor(230, 150, 0), QColor(160, 40, 200)};
 
 // The sign: a disc for an error, a triangle for a warning, a diamond for a
-// runtime error, in the left third of an image as wide as the column
-// (Scintilla centres a marker's image in it).
+// runtime error, in the leftmost 7 pixels of an image as wide as the column
+// (Scintilla centres a marker's image in it): a bookmark's digit, centred,
+// keeps the rest.
 QImage signImage(int kind, int width)
 {
-    const int height = 11;
+    const int height = 10;
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(KindColours[kind].darker(140), 1));
     p.setBrush(KindColours[kind]);
-    const QRectF box(1.5, 1.5, 8, 8);
+    const QRectF box(0.5, 2, 6, 6);
     QPainterPath path;
     switch (kind) {
     case 0: path.addEllipse(box); break;
