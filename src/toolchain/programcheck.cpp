@@ -53,7 +53,9 @@ void ProgramCheck::cancel()
 
 void ProgramCheck::pauseElapsed()
 {
-    if (!m_asYouType || m_ws.document.editor().byteLength() > AsYouTypeLimit)
+    // An empty text has nothing to say but that it is no program.
+    const qsizetype size = m_ws.document.editor().byteLength();
+    if (!m_asYouType || size == 0 || size > AsYouTypeLimit)
         return;
     if (m_ws.state.A68Compiler.isEmpty()) {
         if (!m_toldNoSystem && m_hooks.show)
