@@ -61,7 +61,8 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
                                          [this](const QList<A68gDiagnostic>& d) { m_diagnostics->add(d); });
     m_pretty = std::make_unique<PrettyPrinter>(
         workspace,
-        PrettyPrinter::Hooks{clearList, [this](bool busy) { setBusy(busy); }, [this](const QList<A68gDiagnostic>& d) { m_diagnostics->show({d, std::nullopt}); }},
+        PrettyPrinter::Hooks{clearList, [this](bool busy) { setBusy(busy); },
+                             [this](const QList<A68gDiagnostic>& d) { m_diagnostics->show({d, std::nullopt}); }},
         this);
     m_systemChoice = std::make_unique<SystemChoice>(m_state, m_dialogs);
     m_check = std::make_unique<ProgramCheck>(

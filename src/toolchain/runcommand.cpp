@@ -48,17 +48,7 @@ void RunCommand::InterpretApplic()
     m_ws.document.DoSaveFile();
     writeScriptFile(job.script, runScript(HostDialect, m_ws.state.A68Compiler, source, m_ws.state.CommandLineArgs));
     makeCurrent(job.folder);
-    // Only the sh script logs its session; the batch file stays as it is.
-    const bool watched = HostDialect == ScriptDialect::Posix && m_addToList;
-    if (watched) {
-        if (!m_watch) {
-            m_watch = std::make_unique<RunWatch>();
-            QObject::connect(m_watch.get(), &RunWatch::ended, m_watch.get(),
-                             [this](const QList<A68gDiagnostic>& diagnostics) { runEnded(diagnostics); });
-        }
-        m_watchedSource = source;
-        m_watch->watch(job.script, m_ws.state.A68Compiler, m_ws.document.editor().bytes().toByteArray());
-    }
+    startWatching(job.script, source);
     bool started = false;
     try {
         started = m_ws.shell.RunInConsole(job).has_value();
@@ -70,6 +60,21 @@ void RunCommand::InterpretApplic()
         stopWatching();
         m_ws.dialogs.ShowMessage(QLatin1String(NoTerminalMsg));
     }
+}
+
+// Before the console starts: the watch first removes what an earlier run
+// left. Only the sh script logs its session; the batch file stays as it is.
+void RunCommand::startWatching(const QString& script, const QString& source)
+{
+    if (HostDialect != ScriptDialect::Posix || !m_addToList)
+        return;
+    if (!m_watch) {
+        m_watch = std::make_unique<RunWatch>();
+        QObject::connect(m_watch.get(), &RunWatch::ended, m_watch.get(),
+                         [this](const QList<A68gDiagnostic>& diagnostics) { runEnded(diagnostics); });
+    }
+    m_watchedSource = source;
+    m_watch->watch(script, m_ws.state.A68Compiler, m_ws.document.editor().bytes().toByteArray());
 }
 
 // Another document since, or none: its lines are not the program's.

@@ -9,6 +9,7 @@
 #include "toolchain/workspace.h"
 
 #include <QList>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,7 @@ public:
     void showCommLineArgsMenuClick();
 
 private:
+    void startWatching(const QString& script, const QString& source);
     void runEnded(const QList<A68gDiagnostic>& diagnostics);
 
     Workspace m_ws;
