@@ -352,16 +352,16 @@ private slots:
         QVERIFY(marks.messagesAt(y).startsWith("error: tag \"y\" has not been declared properly"));
         QCOMPARE(marks.messagesOnLine(1).count('\n'), 1);  // y and z
 
-        // The mouse rests on y.
+        // The mouse rests on y, then on the sign in the gutter.
         const int px = int(e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, y));
         const int py = int(e.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, y));
-        emit e.SCN_DWELLSTART(y, px + 2, py + 2);
+        QTest::mouseMove(e.viewport(), QPoint(px + 3, py + 5));
         QTRY_VERIFY(QToolTip::isVisible());
         QVERIFY(QToolTip::text().startsWith("error: tag \"y\""));
-        emit e.SCN_DWELLEND(y, px + 2, py + 2);
+        QCOMPARE(QToolTip::text().count("error: tag"), 1);
+        QTest::mouseMove(e.viewport(), QPoint(px + 40, py + 60));
         QTRY_VERIFY(!QToolTip::isVisible());
-        // And on the sign in the gutter.
-        emit e.SCN_DWELLSTART(-1, 3, py + 2);
+        QTest::mouseMove(e.viewport(), QPoint(3, py + 5));
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text().count("error: tag"), 2);
     }

@@ -1,3 +1,5 @@
+// `zorvik --check FILE`: its arguments, the system from a68.ini or PATH,
+// one check with the window's runner, the GNU lines and the exit status.
 #include "app/checkcommand.h"
 
 #include "core/commanderror.h"

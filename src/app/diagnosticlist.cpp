@@ -1,3 +1,5 @@
+// The list's rows and their signs, going to a row's place, stepping through
+// the places in the text's order, and the rows' lines kept up with edits.
 #include "app/diagnosticlist.h"
 
 #include "editor/diagnosticmarks.h"

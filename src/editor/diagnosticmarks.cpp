@@ -1,3 +1,5 @@
+// The diagnostics' markers, squiggles and tooltips in the editor, through
+// Scintilla's markers, indicators (with a mark's id as the value) and dwell.
 #include "editor/diagnosticmarks.h"
 
 #include "editor/sourceeditor.h"

@@ -1,3 +1,5 @@
+// The notes and words of the list and of `zorvik --check`: a check's
+// result as a report, and a diagnostic as a row or a GNU line.
 #include "toolchain/checkreport.h"
 
 #include <QFileInfo>

@@ -1,3 +1,5 @@
+// The check command and checking as you type: the pause timer, one check
+// at a time with one more waiting, and the stale rule on the result.
 #include "toolchain/programcheck.h"
 
 #include "core/dialogs.h"

@@ -1,3 +1,5 @@
+// The logs beside the run and pretty-print scripts: their paths, reading
+// a log's tail, and the diagnostics in it, without script's own lines.
 #include "toolchain/runlog.h"
 
 #include <QByteArrayView>

@@ -1,3 +1,5 @@
+// The watch on a run: a timer that looks for the status file, then reads
+// and removes the log and the status.
 #include "toolchain/runwatch.h"
 
 #include "toolchain/runlog.h"
