@@ -122,6 +122,8 @@ int DiagnosticMarks::add(int line, int byteOffset, A68gSeverity severity, const 
         m_editor.SendScintilla(Sci::SCI_SETINDICATORCURRENT, FirstIndicator + kind);
         m_editor.SendScintilla(Sci::SCI_SETINDICATORVALUE, id + 1);
         m_editor.SendScintilla(Sci::SCI_INDICATORFILLRANGE, start, end - start);
+        // The value is the editor's for every fill: back to Scintilla's own.
+        m_editor.SendScintilla(Sci::SCI_SETINDICATORVALUE, 1);
     }
     m_marks.push_back(std::move(mark));
     return id;
