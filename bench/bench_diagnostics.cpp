@@ -1,12 +1,23 @@
 // a68g diagnostics: parsing an output of 10 000 diagnostic blocks, next to
-// only splitting that output into lines; and the check round trip (runner
-// start to result) for programs of about 100, 1000 and 5000 lines, next to
-// `a68g --check` run directly on the same file, and the time start() holds
-// the event loop. Medians.
+// only splitting that output into lines; the check round trip for programs
+// of about 100, 1000 and 5000 lines, from the runner's start to its result
+// and from the Check Program command to the list filled in the window, next
+// to `a68g --check` run directly on the same file, and the time start()
+// holds the event loop; and a typed character at the end of a 10 MB text
+// with checking as you type on, next to off. Medians.
+#include "app/diagnosticlist.h"
+#include "app/tt_mainform.h"
+#include "benchutil.h"
+#include "document/document.h"
+#include "editor/sourceeditor.h"
 #include "text/a68gdiagnostics.h"
 #include "toolchain/checkrunner.h"
+#include "toolchain/platformshell.h"
+#include "toolchain/programcheck.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -140,6 +151,17 @@ int benchRoundTrip(const QString& a68g)
             return 1;
         f.close();
 
+        FakeDialogs dialogs;
+        bench::answerAtOnce(dialogs);
+        const std::unique_ptr<Shell> shell = makePlatformShell();
+        TTMainForm form(dialogs, *shell);
+        form.state().A68Compiler = a68g;
+        form.document().SetFileName(document);
+        form.editWin()->setDocumentText(text, true);
+        form.check().setAsYouType(false);
+        QEventLoop listLoop;
+        QObject::connect(&form.diagnostics(), &DiagnosticList::changed, &listLoop, &QEventLoop::quit);
+
         CheckRunner runner;
         CheckResult result;
         QEventLoop loop;
@@ -148,7 +170,7 @@ int benchRoundTrip(const QString& a68g)
             loop.quit();
         });
         // Interleaved, so that both see the same load on the machine.
-        std::vector<double> directMs, runnerMs, startMs;
+        std::vector<double> directMs, runnerMs, startMs, windowMs;
         for (int run = 0; run < 9; ++run) {
             QElapsedTimer t;
             t.start();
@@ -171,25 +193,91 @@ int benchRoundTrip(const QString& a68g)
                 std::fprintf(stderr, "check failed on %d lines\n", lines);
                 return 1;
             }
+
+            // The command in the window, to the list filled.
+            form.diagnostics().clear();
+            t.start();
+            form.checkProgramMenuItemClick();
+            listLoop.exec();
+            windowMs.push_back(t.nsecsElapsed() / 1e6);
+            if (form.errorListBox()->count() != 1) {
+                std::fprintf(stderr, "the list has %d rows for %d lines\n", form.errorListBox()->count(), lines);
+                return 1;
+            }
         }
-        const double viaRunner = median(runnerMs), direct = median(directMs);
+        const double viaRunner = median(runnerMs), direct = median(directMs), window = median(windowMs);
         std::printf("check lines=%d runner_ms=%.1f a68g_ms=%.1f added_ms=%.1f (of which in start() start_ms=%.2f)\n",
                     lines, viaRunner, direct, viaRunner - direct, median(startMs));
+        std::printf("check command to list filled lines=%d window_ms=%.1f a68g_ms=%.1f added_ms=%.1f\n", lines, window,
+                    direct, window - direct);
         std::fflush(stdout);
     }
     return 0;
+}
+
+void typeChar(QWidget* editor)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(editor, &press);
+    QApplication::sendEvent(editor, &release);
+    QCoreApplication::processEvents();
+    editor->repaint();
+}
+
+// Typing at the end of 10 MB in the window, checking as you type on and off
+// in turns, with a68g chosen.
+void benchTyping(const QString& a68g)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.a68"));
+    bench::writeFile(path, bench::algolText(qint64(10) << 20));
+    FakeDialogs dialogs;
+    bench::answerAtOnce(dialogs);
+    dialogs.defaultFile = path;
+    const std::unique_ptr<Shell> shell = makePlatformShell();
+    TTMainForm form(dialogs, *shell);
+    form.state().A68Compiler = a68g;
+    form.show();
+    form.document().Open();
+    SourceEditor* editor = form.editWin();
+    editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+    editor->setFocus();
+    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    typeChar(editor);  // warm up the view at the end
+    std::vector<double> costs[2];
+    const int n = 40;
+    for (int round = 0; round < 10; ++round)
+        for (int on = 0; on < 2; ++on) {
+            form.check().setAsYouType(on == 1);
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < n; ++i)
+                typeChar(editor);
+            costs[on].push_back(t.nsecsElapsed() / 1e6 / n);
+        }
+    std::printf("typed char at the end of 10 MB  check_as_you_type_on_ms=%.3f off_ms=%.3f\n", median(costs[1]),
+                median(costs[0]));
+    std::fflush(stdout);
+    form.document().ClearEditWin();
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchParse();
     const QString a68g = QStandardPaths::findExecutable(QStringLiteral("a68g"));
     if (a68g.isEmpty()) {
         std::fprintf(stderr, "a68g not found\n");
         return 1;
     }
-    return benchRoundTrip(a68g);
+    const int rc = benchRoundTrip(a68g);
+    if (rc != 0)
+        return rc;
+    benchTyping(a68g);
+    return 0;
 }

@@ -1,5 +1,6 @@
 // The a68g output parser: any output with any source gives diagnostics
-// whose places lie inside the source, and the same ones every time.
+// whose places lie inside the source, and the same ones every time, for a
+// report through a pipe and for one from a terminal (a run's log).
 // The input is the output, a NUL byte, then the source (all output when
 // there is no NUL).
 #include "fuzzcheck.h"
@@ -20,17 +21,11 @@ QList<QByteArray> editorLines(const QByteArray& text)
     return lines;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// Every place the parser gives lies inside the source, and the same input
+// gives the same list.
+void checkReport(const QByteArray& output, const QByteArray& source, const QList<QByteArray>& lines, A68gReport report)
 {
-    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    const qsizetype nul = input.indexOf('\0');
-    const QByteArray output = nul < 0 ? input : input.left(nul);
-    const QByteArray source = nul < 0 ? QByteArray() : input.mid(nul + 1);
-    const QList<QByteArray> lines = editorLines(source);
-
-    const QList<A68gDiagnostic> diagnostics = parseA68gDiagnostics(output, QStringLiteral("a68g"), source);
+    const QList<A68gDiagnostic> diagnostics = parseA68gDiagnostics(output, QStringLiteral("a68g"), source, report);
     for (const A68gDiagnostic& d : diagnostics) {
         FUZZ_CHECK(d.severity != A68gSeverity::Fatal || !d.hasLocation());
         if (!d.hasLocation()) {
@@ -48,6 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const int related : d.relatedLines)
             FUZZ_CHECK(related <= lines.size());
     }
-    FUZZ_CHECK(parseA68gDiagnostics(output, QStringLiteral("a68g"), source) == diagnostics);
+    FUZZ_CHECK(parseA68gDiagnostics(output, QStringLiteral("a68g"), source, report) == diagnostics);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const qsizetype nul = input.indexOf('\0');
+    const QByteArray output = nul < 0 ? input : input.left(nul);
+    const QByteArray source = nul < 0 ? QByteArray() : input.mid(nul + 1);
+    const QList<QByteArray> lines = editorLines(source);
+    checkReport(output, source, lines, A68gReport::Piped);
+    checkReport(output, source, lines, A68gReport::Terminal);
     return 0;
 }

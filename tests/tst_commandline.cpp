@@ -56,6 +56,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         const int window = int(CommandLine::Mode::Window);
         const int exit = int(CommandLine::Mode::Exit);
+        const int check = int(CommandLine::Mode::Check);
         QTest::newRow("nothing") << QStringList{} << window << "" << 0;
         QTest::newRow("a file") << QStringList{"prog.a68"} << window << "prog.a68" << 0;
         QTest::newRow("a file in a folder") << QStringList{"sub/../x/prog.a68"} << window << "x/prog.a68" << 0;
@@ -72,6 +73,10 @@ private slots:
         QTest::newRow("unknown option beside a file") << QStringList{"prog.a68", "--frobnicate"} << exit << "" << 2;
         QTest::newRow("two files") << QStringList{"a.a68", "b.a68"} << exit << "" << 2;
         QTest::newRow("a value for --version") << QStringList{"--version=3"} << exit << "" << 2;
+        // The check judges its own arguments (tst_checkcommand).
+        QTest::newRow("--check FILE") << QStringList{"--check", "prog.a68"} << check << "" << 0;
+        QTest::newRow("--check alone") << QStringList{"--check"} << check << "" << 0;
+        QTest::newRow("--check after a file opens nothing") << QStringList{"prog.a68", "--check"} << exit << "" << 2;
     }
     void parse()
     {
@@ -79,6 +84,8 @@ private slots:
         QFETCH(QString, file);
         const CommandLine c = parseCommandLine(QStringList{"/usr/bin/zorvik"} + arguments);
         QTEST(int(c.mode), "mode");
+        if (c.mode == CommandLine::Mode::Check)
+            QCOMPARE(c.checkArguments, arguments.mid(1));
         QTEST(c.exitCode, "exitCode");
         QCOMPARE(c.file, file.isEmpty() ? QString() : QDir::current().absoluteFilePath(file));
         if (c.exitCode == UsageExitCode) {

@@ -122,6 +122,31 @@ private slots:
         QCOMPARE(preferencesFile(), QString("/somewhere/config/zorvik/zorvik.conf"));
         qputenv("XDG_CONFIG_HOME", old);
     }
+
+    // Checking as you type is on unless the file says "false".
+    void checkAsYouType_data()
+    {
+        QTest::addColumn<QByteArray>("contents");  // null: no file at all
+        QTest::addColumn<bool>("on");
+        QTest::newRow("no file") << QByteArray() << true;
+        QTest::newRow("switched off") << QByteArray("[check]\nasYouType=false\n") << false;
+        QTest::newRow("switched on") << QByteArray("[check]\nasYouType=true\n") << true;
+        QTest::newRow("not a truth value") << QByteArray("[check]\nasYouType=maybe\n") << true;
+        QTest::newRow("a number") << QByteArray("[check]\nasYouType=0\n") << true;
+    }
+    void checkAsYouType()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zorvik.conf");
+        if (!contents.isNull())
+            QVERIFY(writeFile(file, contents));
+        Preferences p = readPreferences(file, FontMin, FontMax);
+        QTEST(p.checkAsYouType, "on");
+        p.checkAsYouType = !p.checkAsYouType;
+        QVERIFY(writePreferences(file, p));
+        QCOMPARE(readPreferences(file, FontMin, FontMax).checkAsYouType, p.checkAsYouType);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPreferences)

@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "app/checkcommand.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -30,8 +32,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                   QStringLiteral("Show this help and end."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and end."));
+    const QCommandLineOption check(QString::fromLatin1(CheckOption).mid(2),
+                                   QStringLiteral("Check FILE with a68g and print its diagnostics, one a line as "
+                                                  "FILE:LINE:COLUMN: SEVERITY: MESSAGE; exit 0 without errors, 1 "
+                                                  "with errors, 2 when the check could not run."),
+                                   QStringLiteral("FILE"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(check);
     // Further options go here, each with its branch below.
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("An Algol 68 source file to open."),
                                  QStringLiteral("[FILE]"));
@@ -44,6 +52,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return QStringLiteral("Usage: %1 [options] [FILE]").arg(program) + text.mid(text.indexOf(QLatin1Char('\n')));
     };
 
+    // The check takes the rest of the line as it is and says itself what is
+    // wrong with it.
+    if (arguments.size() >= 2 && arguments[1] == QLatin1String(CheckOption)) {
+        CommandLine c;
+        c.mode = CommandLine::Mode::Check;
+        c.checkArguments = arguments.mid(2);
+        return c;
+    }
     if (!parser.parse(arguments))
         return exitWith(UsageExitCode, QString(), parser.errorText() + QLatin1Char('\n') + helpText());
     if (parser.isSet(help))

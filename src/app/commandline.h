@@ -1,6 +1,6 @@
-// The command line: `zorvik [FILE]`, --help, --version. Parsed before any
-// window or display is needed, so that --help and --version work without
-// one; the result says what main does next.
+// The command line: `zorvik [FILE]`, --help, --version and --check FILE.
+// Parsed before any window or display is needed, so that all but the first
+// work without one; the result says what main does next.
 #pragma once
 
 #include <QString>
@@ -13,6 +13,7 @@ struct CommandLine {
     enum class Mode {
         Window,  // the IDE, opening `file` once the window shows
         Exit,    // print `out` and `err`, end with `exitCode`
+        Check,   // a68g's check of a file, without a window (app/checkcommand.h)
     };
 
     Mode mode = Mode::Window;
@@ -20,6 +21,7 @@ struct CommandLine {
     QString out;   // Exit: for standard output
     QString err;   // Exit: for standard error
     int exitCode = 0;
+    QStringList checkArguments;  // Check: the arguments after --check, which the check itself judges
 };
 
 inline constexpr int UsageExitCode = 2;

@@ -1,5 +1,7 @@
-// The entry: the command line first (it needs no display), then the
-// application, the main window, the message loop.
+// The entry: the command line first (it needs no display), then either
+// the check without a window or the application, the main window and the
+// message loop.
+#include "app/checkcommand.h"
 #include "app/commandline.h"
 #include "app/qtdialogs.h"
 #include "app/tt_mainform.h"
@@ -46,6 +48,8 @@ int main(int argc, char* argv[])
     switch (commandLine.mode) {
     case CommandLine::Mode::Exit:
         return printAndEnd(commandLine);
+    case CommandLine::Mode::Check:
+        return checkCommandMain(argc, argv, commandLine.checkArguments);
     case CommandLine::Mode::Window:
         break;
     }

@@ -1,6 +1,7 @@
 #include "app/tt_mainform.h"
 
 #include "app/appicon.h"
+#include "app/diagnosticlist.h"
 #include "app/filedrop.h"
 #include "app/help.h"
 #include "app/progressdialog.h"
@@ -14,6 +15,7 @@
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
 #include "toolchain/prettyprinter.h"
+#include "toolchain/programcheck.h"
 #include "toolchain/runcommand.h"
 #include "toolchain/systemchoice.h"
 #include "ui_tt_mainform.h"
@@ -45,7 +47,13 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     setUpIcon();
     applyPreferences();
 
-    const auto clearList = [this] { ui->errorListBox->clear(); };
+    m_diagnostics = std::make_unique<DiagnosticList>(*ui->errorListBox, *ui->editWin);
+    // What is under way for the old list goes with it.
+    const auto clearList = [this] {
+        m_run->stopWatching();
+        m_check->cancel();
+        m_diagnostics->clear();
+    };
     m_document = std::make_unique<Document>(
         *ui->editWin, m_dialogs,
         Document::Hooks{[this](const QString& title) { setWindowTitle(literalWindowTitle(title)); }, clearList,
@@ -53,10 +61,18 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
                         [this](const QString& label) { return std::make_unique<ProgressDialog>(this, label); }});
     m_search = std::make_unique<SearchController>(*ui->editWin, m_dialogs, this);
     const Workspace workspace{*m_document, m_state, m_dialogs, m_shell};
-    m_run = std::make_unique<RunCommand>(workspace, clearList);
+    m_run = std::make_unique<RunCommand>(workspace, clearList,
+                                         [this](const QList<A68gDiagnostic>& d) { m_diagnostics->add(d); });
     m_pretty = std::make_unique<PrettyPrinter>(
-        workspace, PrettyPrinter::Hooks{clearList, [this](bool busy) { setBusy(busy); }}, this);
+        workspace,
+        PrettyPrinter::Hooks{clearList, [this](bool busy) { setBusy(busy); },
+                             [this](const QList<A68gDiagnostic>& d) { m_diagnostics->show({d, std::nullopt}); }},
+        this);
     m_systemChoice = std::make_unique<SystemChoice>(m_state, m_dialogs);
+    m_check = std::make_unique<ProgramCheck>(
+        workspace, ProgramCheck::Hooks{[this](const DiagnosticReport& r) { m_diagnostics->show(r); }});
+    m_check->setAsYouType(m_preferences.checkAsYouType);
+    ui->checkAsYouTypeMenuItem->setChecked(m_preferences.checkAsYouType);
     setUpFileRoutes();
     connectActions();
     guarded([this] { FormCreate(); });
@@ -180,6 +196,10 @@ void TTMainForm::connectActions()
     on(ui->showCommLineArgsMenu, &TTMainForm::showCommLineArgsMenuClick);
     on(ui->chooseSystemMenuItem, &TTMainForm::chooseSystemMenuItemClick);
     on(ui->ShowChosenInterp, &TTMainForm::ShowChosenInterpClick);
+    on(ui->checkProgramMenuItem, &TTMainForm::checkProgramMenuItemClick);
+    on(ui->nextDiagnosticMenuItem, &TTMainForm::nextDiagnosticMenuItemClick);
+    on(ui->previousDiagnosticMenuItem, &TTMainForm::previousDiagnosticMenuItemClick);
+    on(ui->checkAsYouTypeMenuItem, &TTMainForm::checkAsYouTypeMenuItemClick);
     on(ui->algol68HighlightingMenuItem, &TTMainForm::algol68HighlightingMenuItemClick);
     on(ui->helpMenuItem, &TTMainForm::helpMenuItemClick);
     connect(ui->runButton, &QPushButton::clicked, this, [this] { guarded([this] { runButtonClick(); }); });
@@ -210,6 +230,10 @@ void TTMainForm::setCommandLineArgsClickClick() { m_run->setCommandLineArgsClick
 void TTMainForm::showCommLineArgsMenuClick() { m_run->showCommLineArgsMenuClick(); }
 void TTMainForm::chooseSystemMenuItemClick() { m_systemChoice->chooseSystemMenuItemClick(); }
 void TTMainForm::ShowChosenInterpClick() { m_systemChoice->ShowChosenInterpClick(); }
+void TTMainForm::checkProgramMenuItemClick() { m_check->checkProgramClick(); }
+void TTMainForm::nextDiagnosticMenuItemClick() { m_diagnostics->nextDiagnostic(); }
+void TTMainForm::previousDiagnosticMenuItemClick() { m_diagnostics->previousDiagnostic(); }
+void TTMainForm::checkAsYouTypeMenuItemClick() { setCheckAsYouType(ui->checkAsYouTypeMenuItem->isChecked()); }
 void TTMainForm::helpMenuItemClick() { openHelp(m_state, m_dialogs, m_shell); }
 void TTMainForm::runButtonClick() { m_run->runButtonClick(); }
 void TTMainForm::newUnitppClick() { m_pretty->newUnitppClick(); }
@@ -245,6 +269,14 @@ void TTMainForm::setFontSize(int points)
     writePreferences(preferencesFile(), m_preferences);
 }
 
+// Remembered at once, as the text size is.
+void TTMainForm::setCheckAsYouType(bool on)
+{
+    m_check->setAsYouType(on);
+    m_preferences.checkAsYouType = on;
+    writePreferences(preferencesFile(), m_preferences);
+}
+
 // The commands wait while the pretty printer runs.
 void TTMainForm::setBusy(bool busy)
 {
@@ -252,8 +284,9 @@ void TTMainForm::setBusy(bool busy)
     menuBar()->setEnabled(!busy);
 }
 
-// No part of the IDE reacts to single changes; the editor keeps the modified flag.
-void TTMainForm::editWinChange() {}
+// The editor keeps the modified flag; a change restarts the pause before
+// the text is checked by itself.
+void TTMainForm::editWinChange() { m_check->textEdited(); }
 
 bool TTMainForm::FormCloseQuery()
 {

@@ -16,9 +16,11 @@ class TTMainForm;
 }
 
 class Dialogs;
+class DiagnosticList;
 class Document;
 class PrettyPrinter;
 class RecentMenu;
+class ProgramCheck;
 class RunCommand;
 class SearchController;
 class Shell;
@@ -42,6 +44,8 @@ public:
     Document& document() const { return *m_document; }
     IdeState& state() { return m_state; }
     SearchController& search() const { return *m_search; }
+    DiagnosticList& diagnostics() const { return *m_diagnostics; }
+    ProgramCheck& check() const { return *m_check; }
 
     // Runs a command; a failure is reported in the error box, whose Abort
     // ends the program.
@@ -72,6 +76,10 @@ public:
     void chooseSystemMenuItemClick();
     void ShowChosenInterpClick();
     void algol68HighlightingMenuItemClick();
+    void checkProgramMenuItemClick();
+    void nextDiagnosticMenuItemClick();
+    void previousDiagnosticMenuItemClick();
+    void checkAsYouTypeMenuItemClick();
     // Help
     void helpMenuItemClick();
     // The button strip
@@ -92,6 +100,7 @@ private:
     void setBusy(bool busy);
     void applyPreferences();
     void setFontSize(int points);
+    void setCheckAsYouType(bool on);
     void savePreferences();
     void setUpFileRoutes();
     void rememberRecentFiles(const QStringList& files);
@@ -101,10 +110,12 @@ private:
     Shell& m_shell;
     IdeState m_state;
     Preferences m_preferences;
+    std::unique_ptr<DiagnosticList> m_diagnostics;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<SearchController> m_search;
     std::unique_ptr<RunCommand> m_run;
     std::unique_ptr<PrettyPrinter> m_pretty;
     std::unique_ptr<SystemChoice> m_systemChoice;
     std::unique_ptr<RecentMenu> m_recent;
+    std::unique_ptr<ProgramCheck> m_check;
 };

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariant>
+#include <optional>
 
 namespace {
 
@@ -14,6 +16,18 @@ const QString GeometryKey = QStringLiteral("window/geometry");
 const QString SplitterKey = QStringLiteral("window/splitter");
 const QString Algol68HighlightingKey = QStringLiteral("editor/algol68Highlighting");
 const QString RecentKey = QStringLiteral("files/recent");
+const QString CheckAsYouTypeKey = QStringLiteral("check/asYouType");
+
+// "true" or "false" as QSettings writes them; anything else is no value.
+std::optional<bool> readBool(const QVariant& value)
+{
+    const QString text = value.toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -34,8 +48,9 @@ Preferences readPreferences(const QString& file, int fontMin, int fontMax)
         p.fontSize = size;
     p.windowGeometry = settings.value(GeometryKey).toByteArray();
     p.splitterState = settings.value(SplitterKey).toByteArray();
-    p.algol68Highlighting = settings.value(Algol68HighlightingKey).toString() == QLatin1String("true");
+    p.algol68Highlighting = readBool(settings.value(Algol68HighlightingKey)).value_or(p.algol68Highlighting);
     p.recentFiles = tidyRecentFiles(settings.value(RecentKey).toStringList());
+    p.checkAsYouType = readBool(settings.value(CheckAsYouTypeKey)).value_or(p.checkAsYouType);
     return p;
 }
 
@@ -48,6 +63,7 @@ bool writePreferences(const QString& file, const Preferences& p)
     settings.setValue(SplitterKey, p.splitterState);
     settings.setValue(Algol68HighlightingKey, p.algol68Highlighting);
     settings.setValue(RecentKey, p.recentFiles);
+    settings.setValue(CheckAsYouTypeKey, p.checkAsYouType);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

@@ -17,11 +17,13 @@ struct Preferences {
     QByteArray splitterState;        // QSplitter::saveState(); empty: the form's split
     bool algol68Highlighting = false;  // the Algol 68 highlighter instead of the Java one
     QStringList recentFiles;         // most recent first, at most RecentFilesMax (core/recentfiles.h)
+    bool checkAsYouType = true;      // a68g checks the text by itself when typing pauses
 
     friend bool operator==(const Preferences& a, const Preferences& b)
     {
         return a.fontSize == b.fontSize && a.windowGeometry == b.windowGeometry && a.splitterState == b.splitterState
-            && a.algol68Highlighting == b.algol68Highlighting && a.recentFiles == b.recentFiles;
+            && a.algol68Highlighting == b.algol68Highlighting && a.recentFiles == b.recentFiles
+            && a.checkAsYouType == b.checkAsYouType;
     }
 };
 

@@ -10,8 +10,9 @@ class QsciScintilla;
 
 class KeywordPairs {
 public:
-    static constexpr int MatchedIndicator = 9;
-    static constexpr int UnmatchedIndicator = 10;
+    // After the word mark (8) and the diagnostics' squiggles (9 to 11).
+    static constexpr int MatchedIndicator = 12;
+    static constexpr int UnmatchedIndicator = 13;
 
     explicit KeywordPairs(QsciScintilla& editor) : m_editor(editor) {}
 

@@ -23,6 +23,9 @@ constexpr size_t MaxSegments = 16;
 // a68g's messages name one or two other lines; program output that looks
 // like a message may name any number.
 constexpr qsizetype MaxRelatedLines = 16;
+// A message wrapped at a terminal's width takes a few lines; program output
+// that looks like a wrapped message is cut off here.
+constexpr int MaxContinuationLines = 32;
 
 constexpr char HexDigits[] = "0123456789abcdef";
 
@@ -432,16 +435,33 @@ QList<int> relatedLines(QByteArrayView text, int lineCount)
     return lines;
 }
 
+// Whether a message's text is complete: a68g ends each with one '.', while
+// ".." shortens a mode name in the middle.
+bool endsMessage(QByteArrayView text)
+{
+    while (!text.isEmpty() && text.back() == ' ')
+        text.chop(1);
+    return text.endsWith('.') && !text.endsWith("..");
+}
+
 class Parser {
 public:
-    Parser(const QString& programName, const QByteArray& source)
-        : m_prefix((programName.isEmpty() ? QStringLiteral("a68g") : programName).toUtf8() + ": "), m_source(source)
+    Parser(const QString& programName, const QByteArray& source, A68gReport report)
+        : m_prefix((programName.isEmpty() ? QStringLiteral("a68g") : programName).toUtf8() + ": "), m_source(source),
+          m_report(report)
     {
         m_block.segments.reserve(MaxSegments);
     }
 
     void feed(QByteArrayView line)
     {
+        if (m_wrapped.lines > 0) {
+            if (continuesMessage(line)) {
+                continueMessage(line);
+                return;
+            }
+            m_wrapped = {};
+        }
         if (line.startsWith(m_prefix)) {
             message(line.sliced(m_prefix.size()));
             m_block.awaitingMarker = false;
@@ -496,6 +516,25 @@ private:
                line.sliced(2, 3) == "   ";
     }
 
+    // A line after a message that a terminal's wrap split off it.
+    bool continuesMessage(QByteArrayView line) const
+    {
+        int number = 0;
+        return !line.isEmpty() && !line.startsWith(m_prefix) && !isEcho(line, number) && !isSegment(line) &&
+               m_wrapped.lines <= MaxContinuationLines;
+    }
+
+    void continueMessage(QByteArrayView line)
+    {
+        m_wrapped.text += line;
+        ++m_wrapped.lines;
+        A68gDiagnostic& d = m_diagnostics.back();
+        d.message = QString::fromUtf8(m_wrapped.text);
+        d.relatedLines = relatedLines(m_wrapped.text, d.file.isEmpty() ? m_source.count() : INT_MAX);
+        if (endsMessage(m_wrapped.text))
+            m_wrapped = {};
+    }
+
     static bool isMarker(QByteArrayView line)
     {
         if (line.size() <= EchoPrefix || !line.startsWith("      "))
@@ -535,6 +574,8 @@ private:
         if (m_block.open)
             locate(d, findMarker(m_block, m.number), m.severity != nullptr);
         m_diagnostics.push_back(std::move(d));
+        if (m_report == A68gReport::Terminal && !endsMessage(text))
+            m_wrapped = {text.toByteArray(), 1};
     }
 
     void locate(A68gDiagnostic& d, const MarkerHit& hit, bool trustColumn)
@@ -605,8 +646,15 @@ private:
 
     QByteArray m_prefix;
     SourceLines m_source;
+    A68gReport m_report;
     Block m_block;
     QList<A68gDiagnostic> m_diagnostics;
+    // The last message while a terminal's wrap may still continue it: its
+    // text so far and its number of lines; none when lines is 0.
+    struct Wrapped {
+        QByteArray text;
+        int lines = 0;
+    } m_wrapped;
 };
 
 }  // namespace
@@ -614,7 +662,13 @@ private:
 QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QString& programName,
                                            const QByteArray& source)
 {
-    Parser parser(programName, source);
+    return parseA68gDiagnostics(output, programName, source, A68gReport::Piped);
+}
+
+QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QString& programName,
+                                           const QByteArray& source, A68gReport report)
+{
+    Parser parser(programName, source, report);
     const char* p = output.constData();
     const char* const end = p + output.size();
     while (p < end) {

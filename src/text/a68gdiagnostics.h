@@ -52,6 +52,18 @@ struct A68gDiagnostic {
     }
 };
 
+// How a68g's report reached us.
+enum class A68gReport {
+    // stdin not a terminal (a pipe, /dev/null): each message is one line.
+    Piped,
+    // Captured from a terminal session (the run's log): a68g wrapped its
+    // messages at the terminal's width with no sign of the wrap, and the
+    // echo at the same width in .1 .2 segments. A message goes on over the
+    // lines after it until one ends in a single '.', an empty line, a line
+    // of a new block or a new message; lines may end in CR LF.
+    Terminal,
+};
+
 // The diagnostics in `output`, all of a68g's stdout (and stderr after it, if
 // wanted), in the order printed.
 //
@@ -71,3 +83,6 @@ struct A68gDiagnostic {
 // Lines of included files are taken as printed.
 QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QString& programName,
                                            const QByteArray& source);
+// The same for a report of the given kind: Piped is the call above.
+QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QString& programName,
+                                           const QByteArray& source, A68gReport report);

@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "editor/sourceeditor.h"
 #include "toolchain/messages.h"
+#include "toolchain/runlog.h"
 #include "toolchain/scriptjob.h"
 #include "toolchain/scripts.h"
 #include "toolchain/scriptwait.h"
@@ -16,6 +17,10 @@
 #include <QProcess>
 
 namespace {
+
+// a68g's report before the pretty printer gives up is short: five errors
+// and five warnings. Anything longer is read only this far back.
+constexpr qint64 LogLimit = 1 << 20;
 
 // Undoes the busy state however the wait ends.
 class BusyGuard {
@@ -67,12 +72,31 @@ void PrettyPrinter::newUnitppClick()
     const bool ranToEnd = runScript(job);
     if (!ranToEnd)
         QFile::remove(output);
-    if (ranToEnd && QFileInfo(output).isFile()) {
+    const bool prettified = ranToEnd && QFileInfo(output).isFile();
+    const QList<A68gDiagnostic> reported = takeReport(job, ranToEnd && !prettified);
+    if (prettified) {
         m_ws.dialogs.ShowMessage(QLatin1String(PrettyDoneMsg));
         m_ws.document.LoadText(output);  // gives the editor the focus and sets the modified flag
     } else {
+        if (ranToEnd && m_hooks.failed)
+            m_hooks.failed(reported);
         m_ws.dialogs.ShowMessage(QLatin1String(PrettyFailedMsg));
     }
+}
+
+// What a68g printed, read from the script's log when it is wanted; the log
+// goes in any case, so that nothing of it stays beside the program.
+QList<A68gDiagnostic> PrettyPrinter::takeReport(const ScriptJob& job, bool wanted)
+{
+    if (HostDialect != ScriptDialect::Posix)
+        return {};
+    const QString log = scriptLogPath(job.script);
+    const QList<A68gDiagnostic> reported =
+        wanted ? prettyDiagnostics(readLogTail(log, LogLimit), QFileInfo(m_ws.state.A68Compiler).fileName(),
+                                   m_ws.document.editor().bytes().toByteArray())
+               : QList<A68gDiagnostic>();
+    QFile::remove(log);
+    return reported;
 }
 
 // The editor stays read-only and the commands off until the script has

@@ -1,11 +1,14 @@
 // Pretty: save the program, run a68g's pretty printer on it through the
 // pretty-print script as a child process, wait for it with the window
-// repainting, and load the reformatted text when there is one.
+// repainting, and load the reformatted text when there is one, or hand on
+// what a68g reported when there is none.
 #pragma once
 
 #include "core/shell.h"
+#include "text/a68gdiagnostics.h"
 #include "toolchain/workspace.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -18,6 +21,10 @@ public:
         // Turns the window's commands off while the pretty printer runs and
         // on again after; the editor is made read-only here.
         std::function<void(bool busy)> setBusy;
+        // The pretty printer ran to its end and wrote nothing: what a68g
+        // reported about the saved text (nothing where the script keeps no
+        // log: batch files). Called before the message that says so.
+        std::function<void(const QList<A68gDiagnostic>&)> failed;
     };
 
     // The wait dialog shows over `window`.
@@ -31,6 +38,7 @@ public:
 
 private:
     bool runScript(const ScriptJob& job);
+    QList<A68gDiagnostic> takeReport(const ScriptJob& job, bool wanted);
 
     Workspace m_ws;
     Hooks m_hooks;

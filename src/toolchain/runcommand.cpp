@@ -5,10 +5,26 @@
 #include "core/pathparts.h"
 #include "core/shell.h"
 #include "document/document.h"
+#include "editor/sourceeditor.h"
 #include "toolchain/messages.h"
+#include "toolchain/runwatch.h"
 #include "toolchain/scriptjob.h"
 #include "toolchain/scripts.h"
 #include "toolchain/terminal.h"
+
+RunCommand::RunCommand(Workspace workspace, std::function<void()> clearList,
+                       std::function<void(const QList<A68gDiagnostic>&)> addToList)
+    : m_ws(workspace), m_clearList(std::move(clearList)), m_addToList(std::move(addToList))
+{
+}
+
+RunCommand::~RunCommand() = default;
+
+void RunCommand::stopWatching()
+{
+    if (m_watch)
+        m_watch->stop();
+}
 
 void RunCommand::runButtonClick()
 {
@@ -32,8 +48,40 @@ void RunCommand::InterpretApplic()
     m_ws.document.DoSaveFile();
     writeScriptFile(job.script, runScript(HostDialect, m_ws.state.A68Compiler, source, m_ws.state.CommandLineArgs));
     makeCurrent(job.folder);
-    if (!m_ws.shell.RunInConsole(job))
+    startWatching(job.script, source);
+    bool started = false;
+    try {
+        started = m_ws.shell.RunInConsole(job).has_value();
+    } catch (...) {
+        stopWatching();
+        throw;
+    }
+    if (!started) {
+        stopWatching();
         m_ws.dialogs.ShowMessage(QLatin1String(NoTerminalMsg));
+    }
+}
+
+// Before the console starts: the watch first removes what an earlier run
+// left. Only the sh script logs its session; the batch file stays as it is.
+void RunCommand::startWatching(const QString& script, const QString& source)
+{
+    if (HostDialect != ScriptDialect::Posix || !m_addToList)
+        return;
+    if (!m_watch) {
+        m_watch = std::make_unique<RunWatch>();
+        QObject::connect(m_watch.get(), &RunWatch::ended, m_watch.get(),
+                         [this](const QList<A68gDiagnostic>& diagnostics) { runEnded(diagnostics); });
+    }
+    m_watchedSource = source;
+    m_watch->watch(script, m_ws.state.A68Compiler, m_ws.document.editor().bytes().toByteArray());
+}
+
+// Another document since, or none: its lines are not the program's.
+void RunCommand::runEnded(const QList<A68gDiagnostic>& diagnostics)
+{
+    if (!diagnostics.isEmpty() && m_ws.document.FileNameWithPath() == m_watchedSource)
+        m_addToList(diagnostics);
 }
 
 void RunCommand::setCommandLineArgsClickClick()

@@ -1,19 +1,32 @@
 // Run: save the program, write the run script into its folder and hand it
 // to the shell, which runs it in a console of its own; and the program
-// arguments that go on the run command line.
+// arguments that go on the run command line. Where the console's session
+// is logged (POSIX), the errors the program stopped on reach the list once
+// it has ended.
 #pragma once
 
+#include "text/a68gdiagnostics.h"
 #include "toolchain/workspace.h"
 
+#include <QList>
+#include <QString>
 #include <functional>
+#include <memory>
+
+class RunWatch;
 
 class RunCommand {
 public:
-    // clearList empties the list under the editor.
-    RunCommand(Workspace workspace, std::function<void()> clearList)
-        : m_ws(workspace), m_clearList(std::move(clearList))
-    {
-    }
+    // clearList empties the list under the editor; addToList adds the
+    // errors a run stopped on to it.
+    RunCommand(Workspace workspace, std::function<void()> clearList,
+               std::function<void(const QList<A68gDiagnostic>&)> addToList = {});
+    ~RunCommand();
+    RunCommand(const RunCommand&) = delete;
+    RunCommand& operator=(const RunCommand&) = delete;
+
+    // Forgets the program still running: what it reports is not wanted.
+    void stopWatching();
 
     // Refuses with a message when the document was never saved or no
     // system is chosen; otherwise InterpretApplic. Throws CommandError when
@@ -25,6 +38,12 @@ public:
     void showCommLineArgsMenuClick();
 
 private:
+    void startWatching(const QString& script, const QString& source);
+    void runEnded(const QList<A68gDiagnostic>& diagnostics);
+
     Workspace m_ws;
     std::function<void()> m_clearList;
+    std::function<void(const QList<A68gDiagnostic>&)> m_addToList;
+    std::unique_ptr<RunWatch> m_watch;
+    QString m_watchedSource;
 };

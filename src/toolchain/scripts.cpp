@@ -45,9 +45,29 @@ QByteArray runScript(ScriptDialect dialect, const QString& a68Compiler, const QS
     // has no "read -n", so the terminal is put into single-key mode for the
     // one byte; without a terminal (stdin from a pipe) stty fails quietly
     // and dd reads one byte or end of file.
-    const QString text = QLatin1String("trap : INT\n") + scriptValue(dialect, a68Compiler) + QLatin1Char(' ')
-        + scriptValue(dialect, source) + QLatin1Char(' ') + args + QLatin1Char('\n')
-        + QLatin1String("printf '%s' 'Press any key to continue . . . '\n"
+    //
+    // In a terminal, util-linux's script runs this script again ("captured")
+    // on a terminal of its own, the same size, and logs the session beside
+    // it, so that the IDE can read a68g's report once the program has ended:
+    // the status file, written after the session, says it has. The program
+    // keeps a real terminal for its input and output, and the environment
+    // it had. Without a terminal or without util-linux it runs as it is.
+    // The command line stays one line of its own.
+    const QString text = QLatin1String(
+            "trap : INT\n"
+            "if [ \"${1-}\" != captured ] && [ -t 0 ] && script --version 2>/dev/null | grep -q util-linux; then\n"
+            "  rm -f \"${0%.sh}.log\" \"${0%.sh}.status\"\n"
+            "  ZORVIK_RUN_SCRIPT=$0 ZORVIK_SHELL=${SHELL-/bin/sh} SHELL=/bin/sh script -qefc "
+            "'exec env -u ZORVIK_RUN_SCRIPT -u ZORVIK_SHELL SHELL=\"$ZORVIK_SHELL\" sh \"$ZORVIK_RUN_SCRIPT\" captured' "
+            "\"${0%.sh}.log\"\n"
+            "  echo \"$?\" >\"${0%.sh}.status\"\n"
+            "else\n")
+        + scriptValue(dialect, a68Compiler) + QLatin1Char(' ') + scriptValue(dialect, source) + QLatin1Char(' ') + args
+        + QLatin1Char('\n')
+        + QLatin1String("fi\n"
+                        "status=$?\n"
+                        "[ \"${1-}\" = captured ] && exit \"$status\"\n"
+                        "printf '%s' 'Press any key to continue . . . '\n"
                         "saved=$(stty -g 2>/dev/null)\n"
                         "stty -icanon -echo min 1 2>/dev/null\n"
                         "dd bs=1 count=1 >/dev/null 2>&1\n"

@@ -1,0 +1,88 @@
+// `zorvik --check FILE`: its arguments, the system from a68.ini or PATH,
+// one check with the window's runner, the GNU lines and the exit status.
+#include "app/checkcommand.h"
+
+#include "core/commanderror.h"
+#include "core/settingsfile.h"
+#include "toolchain/checkreport.h"
+#include "toolchain/checkrunner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void print(std::FILE* stream, const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+CheckExit notRun(std::FILE* err, const QString& reason)
+{
+    print(err, QStringLiteral("zorvik: ") + reason);
+    return CheckExit::NotRun;
+}
+
+}  // namespace
+
+CheckExit runCheckCommand(const QStringList& arguments, std::FILE* out, std::FILE* err)
+{
+    if (arguments.size() != 1 || arguments[0].isEmpty())
+        return notRun(err, QStringLiteral("usage: zorvik --check FILE"));
+    const QString file = arguments[0];
+
+    QString a68g;
+    try {
+        if (const std::optional<Settings> settings = readSettingsFile(QDir::currentPath()))
+            a68g = settings->a68Compiler;
+    } catch (const CommandError& e) {
+        return notRun(err, e.message());
+    }
+    if (a68g.isEmpty())
+        a68g = QStringLiteral("a68g");
+
+    QFile source(file);
+    if (QFileInfo(file).isDir() || !source.open(QIODevice::ReadOnly))
+        return notRun(err, QStringLiteral("cannot read \"") + file + QStringLiteral("\": ") +
+                               (QFileInfo(file).isDir() ? QStringLiteral("it is a folder") : source.errorString()));
+    const QByteArray text = source.readAll();
+    source.close();
+
+    CheckRunner runner;
+    CheckResult result;
+    QEventLoop loop;
+    QObject::connect(&runner, &CheckRunner::finished, &loop, [&](const CheckResult& r) {
+        result = r;
+        loop.quit();
+    });
+    runner.start(a68g, text, QFileInfo(file).absoluteFilePath());
+    loop.exec();
+
+    const DiagnosticReport report = checkReport(result, a68g, CheckRunner::DefaultTimeout);
+    if (result.status != CheckStatus::Checked)
+        return notRun(err, report.note ? report.note->text : QStringLiteral("the check could not run"));
+    for (const A68gDiagnostic& d : report.diagnostics)
+        print(out, gnuLine(file, d));
+    // a68g refused the program without saying where.
+    if (report.note && report.note->kind == NoteKind::Problem) {
+        A68gDiagnostic whole;
+        whole.message = report.note->text;
+        print(out, gnuLine(file, whole));
+        return CheckExit::Errors;
+    }
+    std::fflush(out);
+    return hasError(report.diagnostics) ? CheckExit::Errors : CheckExit::Clean;
+}
+
+int checkCommandMain(int argc, char* argv[], const QStringList& arguments)
+{
+    QCoreApplication app(argc, argv);
+    const CheckExit exit = runCheckCommand(arguments, stdout, stderr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return int(exit);
+}

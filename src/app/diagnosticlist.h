@@ -1,0 +1,76 @@
+// The list under the editor (errorListBox) as the place where a68g's
+// diagnostics are shown: one row per diagnostic with its line, column,
+// severity and message and a sign per severity, or one note; a click or
+// Enter on a row takes the caret there; the next and previous diagnostic
+// commands; and the marks in the editor that go with the rows. A row's
+// line follows its mark through later edits.
+#pragma once
+
+#include "toolchain/checkreport.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DiagnosticMarks;
+class QListWidget;
+class QListWidgetItem;
+class SourceEditor;
+
+class DiagnosticList : public QObject {
+    Q_OBJECT
+
+public:
+    // How soon after an edit the rows show the lines their marks moved to.
+    static constexpr int RefreshMs = 150;
+
+    DiagnosticList(QListWidget& list, SourceEditor& editor, QObject* parent = nullptr);
+    ~DiagnosticList() override;
+
+    // Empties the list and takes the marks away.
+    void clear();
+    // The rows of a check, in place of all there were.
+    void show(const DiagnosticReport& report);
+    // More rows after those there are (what a run stopped on).
+    void add(const QList<A68gDiagnostic>& diagnostics);
+
+    // The caret to the diagnostic after (before) the caret, round the end
+    // of the text; its row becomes the current one.
+    void nextDiagnostic();
+    void previousDiagnostic();
+    // The caret to a row's place, in view, and the focus to the editor.
+    // Nothing for a row without a place in the text.
+    void goToRow(int row);
+
+    DiagnosticMarks& marks() const { return *m_marks; }
+
+signals:
+    // The rows were replaced, added to or taken away.
+    void changed();
+
+private:
+    struct Entry {
+        std::optional<A68gDiagnostic> diagnostic;  // none for a note
+        std::optional<DiagnosticNote> note;
+        int mark = -1;   // the mark in the editor; -1 for none
+        int shownLine = 0;
+    };
+
+    void append(Entry entry);
+    void refreshLines();
+    void edited();
+    int entryLine(const Entry& entry) const;
+    int entryPosition(const Entry& entry) const;
+    void step(bool forward);
+    int rowOf(QListWidgetItem* item) const;
+
+    QListWidget& m_list;
+    SourceEditor& m_editor;
+    std::unique_ptr<DiagnosticMarks> m_marks;
+    std::vector<Entry> m_entries;
+    QTimer m_refresh;
+    int m_current = -1;  // the entry the last step or click went to
+};

@@ -1,0 +1,101 @@
+// The check command and checking as you type: the pause timer, one check
+// at a time with one more waiting, and the stale rule on the result.
+#include "toolchain/programcheck.h"
+
+#include "core/dialogs.h"
+#include "core/idestate.h"
+#include "document/document.h"
+#include "editor/sourceeditor.h"
+#include "toolchain/messages.h"
+
+ProgramCheck::ProgramCheck(Workspace workspace, Hooks hooks, QObject* parent)
+    : QObject(parent), m_ws(workspace), m_hooks(std::move(hooks))
+{
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(TypingPause);
+    connect(&m_pause, &QTimer::timeout, this, &ProgramCheck::pauseElapsed);
+    connect(&m_runner, &CheckRunner::finished, this, &ProgramCheck::finished);
+}
+
+void ProgramCheck::checkProgramClick()
+{
+    if (m_ws.state.A68Compiler.isEmpty()) {
+        m_ws.dialogs.ShowMessage(QLatin1String(NoSystemMsg));
+        return;
+    }
+    m_pause.stop();
+    m_pending = false;
+    start(Trigger::Command);
+}
+
+void ProgramCheck::textEdited()
+{
+    if (m_asYouType)
+        m_pause.start();
+}
+
+void ProgramCheck::setAsYouType(bool on)
+{
+    m_asYouType = on;
+    if (on)
+        return;
+    m_pause.stop();
+    m_pending = false;
+    if (m_runner.isRunning() && m_trigger == Trigger::AsYouType)
+        m_runner.cancel();
+}
+
+void ProgramCheck::cancel()
+{
+    m_pause.stop();
+    m_pending = false;
+    m_runner.cancel();
+    m_toldNoSystem = false;
+}
+
+void ProgramCheck::pauseElapsed()
+{
+    // An empty text has nothing to say but that it is no program.
+    const qsizetype size = m_ws.document.editor().byteLength();
+    if (!m_asYouType || size == 0 || size > AsYouTypeLimit)
+        return;
+    if (m_ws.state.A68Compiler.isEmpty()) {
+        if (!m_toldNoSystem && m_hooks.show)
+            m_hooks.show({{}, DiagnosticNote{NoteKind::Info, QLatin1String(NoSystemNoteText)}});
+        m_toldNoSystem = true;
+        return;
+    }
+    // One at a time: the one running finishes first.
+    if (m_runner.isRunning()) {
+        m_pending = true;
+        return;
+    }
+    start(Trigger::AsYouType);
+}
+
+void ProgramCheck::start(Trigger trigger)
+{
+    m_trigger = trigger;
+    m_checkedText = m_ws.document.editor().bytes().toByteArray();
+    m_a68g = m_ws.state.A68Compiler;
+    m_runner.start(m_a68g, m_checkedText, m_ws.document.FileNameWithPath(), m_timeout);
+    emit checkStarted(trigger);
+}
+
+void ProgramCheck::finished(const CheckResult& result)
+{
+    const Trigger trigger = m_trigger;
+    // What the user asked for is shown whatever was typed meanwhile.
+    const bool stale = trigger == Trigger::AsYouType && m_ws.document.editor().bytes() != m_checkedText;
+    m_checkedText.clear();
+    if (!stale) {
+        m_toldNoSystem = false;
+        if (m_hooks.show)
+            m_hooks.show(checkReport(result, m_a68g, m_timeout));
+    }
+    emit checkEnded(trigger, !stale);
+    if (m_pending) {
+        m_pending = false;
+        pauseElapsed();
+    }
+}

@@ -1,0 +1,81 @@
+// Checking the program in the editor with `a68g --check`: the Check Program
+// command and the check that runs by itself when typing pauses. It owns the check runner, the pause,
+// the rule that drops a result for a text that has changed since, and the
+// size above which only the command checks.
+#pragma once
+
+#include "toolchain/checkreport.h"
+#include "toolchain/checkrunner.h"
+#include "toolchain/workspace.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+
+class ProgramCheck : public QObject {
+    Q_OBJECT
+
+public:
+    // How long typing must pause before the text is checked by itself.
+    static constexpr std::chrono::milliseconds TypingPause{500};
+    // Larger texts are checked on the command only: a68g's default heap
+    // gives up on programs of about 100 KB anyway.
+    static constexpr qsizetype AsYouTypeLimit = 512 * 1024;
+
+    enum class Trigger { Command, AsYouType };
+    Q_ENUM(Trigger)
+
+    struct Hooks {
+        // Replaces what the list shows with a check's report.
+        std::function<void(const DiagnosticReport&)> show;
+    };
+
+    ProgramCheck(Workspace workspace, Hooks hooks, QObject* parent = nullptr);
+
+    // The command: the text as it is now, unsaved. Without a chosen system,
+    // the message that says so.
+    void checkProgramClick();
+    // The editor's text changed: the pause starts again. Costs the same for
+    // any size of text.
+    void textEdited();
+
+    // Checking as you type; off, it neither waits nor runs.
+    void setAsYouType(bool on);
+    bool asYouType() const { return m_asYouType; }
+
+    // Forgets what is under way: the pause, a check still running (its
+    // result is not shown). The list was emptied, so a missing system is
+    // told again.
+    void cancel();
+    bool isRunning() const { return m_runner.isRunning(); }
+
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+
+signals:
+    void checkStarted(ProgramCheck::Trigger trigger);
+    // `shown` is false when the result was dropped: checked as you type,
+    // for a text that has changed since.
+    void checkEnded(ProgramCheck::Trigger trigger, bool shown);
+
+private:
+    void pauseElapsed();
+    void start(Trigger trigger);
+    void finished(const CheckResult& result);
+
+    Workspace m_ws;
+    Hooks m_hooks;
+    CheckRunner m_runner;
+    QTimer m_pause;
+    std::chrono::milliseconds m_timeout = CheckRunner::DefaultTimeout;
+    bool m_asYouType = true;
+    // A pause ended while a check ran: check again once it is done.
+    bool m_pending = false;
+    bool m_toldNoSystem = false;
+    // The running check's: what it was asked, for the stale rule and the notes.
+    Trigger m_trigger = Trigger::Command;
+    QByteArray m_checkedText;
+    QString m_a68g;
+};

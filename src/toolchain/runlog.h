@@ -1,0 +1,32 @@
+// What a run leaves beside its script on systems with util-linux's
+// `script`: the terminal session's log (all the program and a68g printed)
+// and, once the program has ended, a status file; the pretty printer's log;
+// and the diagnostics read back from those logs.
+#pragma once
+
+#include "text/a68gdiagnostics.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// "docomp.sh" → "docomp.log" and "docomp.status", beside it ("do68pp.sh"
+// → "do68pp.log" for the pretty printer's). The scripts name them from
+// their own path, as ${0%.sh}.log and ${0%.sh}.status.
+QString scriptLogPath(const QString& script);
+QString scriptStatusPath(const QString& script);
+
+// The errors and runtime errors a68g reported in a run's log, located in
+// `source`, the text that was run. The log is a terminal session: a68g
+// wrapped its report at the terminal's width, and `script` put a line of
+// its own before and after the session. Warnings are left out: a68g prints
+// them before the program's output, which a wrapped warning could not be
+// told from.
+QList<A68gDiagnostic> runDiagnostics(const QByteArray& log, const QString& programName, const QByteArray& source);
+
+// The diagnostics in the pretty printer's log (a68g's stdout, no terminal),
+// located in `source`, the text it was given.
+QList<A68gDiagnostic> prettyDiagnostics(const QByteArray& log, const QString& programName, const QByteArray& source);
+
+// A log's last `bytes`, from the start of a line; empty when it cannot be read.
+QByteArray readLogTail(const QString& path, qint64 bytes);

@@ -1,0 +1,217 @@
+// `zorvik --check FILE` through the real executable, with no display (Qt
+// told to use X, with no X server to reach, so any window would fail): what
+// it prints in the GNU form, its exit status, the system it picks (a68.ini
+// in the current folder, else a68g on PATH), the reasons it cannot check,
+// and that nothing stays beside the file.
+#include "testutil.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Outcome {
+    int exit = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The executable in `folder` with `arguments`; PATH as given, or as it is.
+Outcome zorvik(const QString& folder, const QStringList& arguments, const QString& path = QString())
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    if (!path.isNull())
+        env.insert("PATH", path);
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(ZORVIK_EXECUTABLE, arguments);
+    if (!p.waitForFinished(60000))
+        return {};
+    Outcome o;
+    o.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    o.out = p.readAllStandardOutput();
+    o.err = p.readAllStandardError();
+    return o;
+}
+
+QMap<QString, QByteArray> snapshot(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files[QDir(root).relativeFilePath(file)] = readAll(file);
+    }
+    return files;
+}
+
+QString executable(const QString& path, const QByteArray& body)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    writeFile(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+}  // namespace
+
+class TestCheckCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+    }
+
+    void diagnosticsInGnuForm_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("library");  // lib.a68 beside it when not empty
+        QTest::addColumn<QByteArray>("out");      // %L: lib.a68's absolute path
+        QTest::addColumn<int>("exit");
+        const QByteArray none;
+        QTest::newRow("two errors on one line")
+            << "p.a68" << QByteArray("BEGIN\n  INT x := y + z;\n  print(x)\nEND\n") << none
+            << QByteArray("p.a68:2:12: error: tag \"y\" has not been declared properly, in closed-clause starting at "
+                          "\"BEGIN\" in line 1.\n"
+                          "p.a68:2:16: error: tag \"z\" has not been declared properly, in closed-clause starting at "
+                          "\"BEGIN\" in line 1.\n")
+            << 1;
+        QTest::newRow("clean: nothing printed") << "p.a68" << QByteArray("BEGIN print(1) END\n") << none << QByteArray()
+                                                << 0;
+        QTest::newRow("warnings only: no error")
+            << "p.a68" << QByteArray("BEGIN\n  INT unused := 1;\n  print(1)\nEND\n") << none
+            << QByteArray("p.a68:2:7: warning: tag \"unused\" is not used, in VOID closed-clause starting at "
+                          "\"BEGIN\" in line 1.\n")
+            << 0;
+        QTest::newRow("CR LF, a tab and non-ASCII: the column in characters")
+            << "p.a68" << QByteArray("BEGIN\r\n\tSTRING s := \"\xc3\xa9t\xc3\xa9\"; INT k := q;\r\nSKIP END\r\n") << none
+            << QByteArray("p.a68:2:30: error: tag \"q\" has not been declared properly, in closed-clause starting at "
+                          "\"BEGIN\" in line 1.\n")
+            << 1;
+        QTest::newRow("the name as given, with a space and %1")
+            << "my %1 prog.a68" << QByteArray("BEGIN\n  print(w)\nEND\n") << none
+            << QByteArray("my %1 prog.a68:2:9: error: tag \"w\" has not been declared properly, in closed-clause "
+                          "starting at \"BEGIN\" in line 1.\n")
+            << 1;
+        QTest::newRow("an error in an included file names that file")
+            << "p.a68" << QByteArray("BEGIN\n  PR read \"lib.a68\" PR\n  print(f(1))\nEND\n")
+            << QByteArray("PROC f = (INT a) INT: a + undefined var;\n")
+            << QByteArray("%L:1:27: error: tag \"undefined var\" has not been declared properly, in closed-clause "
+                          "starting at \"BEGIN\" in this line.\n")
+            << 1;
+        QTest::newRow("scanner error") << "p.a68" << QByteArray("BEGIN\n  print(\"abc)\nEND\n") << none
+                                       << QByteArray("p.a68:2:3: error: unterminated string.\n") << 1;
+        QTest::newRow("empty file: a68g's message with no place")
+            << "p.a68" << QByteArray() << none
+            << QByteArray("p.a68: error: exiting: ./src/a68g/a68g.c: 379: source file contains no program (operation "
+                          "canceled)\n")
+            << 1;
+    }
+    void diagnosticsInGnuForm()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, library);
+        QFETCH(QByteArray, out);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(name), text));
+        if (!library.isEmpty())
+            QVERIFY(writeFile(dir.filePath("lib.a68"), library));
+        const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+        const Outcome o = zorvik(dir.path(), {"--check", name});
+
+        QCOMPARE(o.out, out.replace("%L", dir.filePath("lib.a68").toUtf8()));
+        QCOMPARE(o.err, QByteArray());
+        QTEST(o.exit, "exit");
+        QCOMPARE(snapshot(dir.path()), before);
+    }
+
+    // a68.ini in the current folder names the system; without one, a68g on PATH.
+    void theSystemItUses()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("p.a68"), "BEGIN\n  print(w)\nEND\n"));
+        const QString marker = dir.filePath("used");
+        const QString chosen = executable(dir.filePath("chosen/a68g"),
+                                          "echo chosen > '" + marker.toUtf8() + "'\nexec '" + a68g().toUtf8() + "' \"$@\"\n");
+        QVERIFY(writeFile(dir.filePath("a68.ini"), chosen.toUtf8() + "\r\n\r\n"));
+        Outcome o = zorvik(dir.path(), {"--check", "p.a68"});
+        QCOMPARE(o.exit, 1);
+        QVERIFY(o.out.startsWith("p.a68:2:9: error: tag \"w\""));
+        QCOMPARE(readAll(marker), QByteArray("chosen\n"));
+
+        // An empty first line chooses nothing: a68g on PATH, here a stand-in.
+        QVERIFY(writeFile(dir.filePath("a68.ini"), "\r\n/some/folder\r\n"));
+        executable(dir.filePath("bin/a68g"), "echo path > '" + marker.toUtf8() + "'\nexec '" + a68g().toUtf8() + "' \"$@\"\n");
+        o = zorvik(dir.path(), {"--check", "p.a68"}, dir.filePath("bin") + ":/usr/bin:/bin");
+        QCOMPARE(o.exit, 1);
+        QCOMPARE(readAll(marker), QByteArray("path\n"));
+
+        QVERIFY(QFile::remove(dir.filePath("a68.ini")));
+        QVERIFY(QFile::remove(marker));
+        o = zorvik(dir.path(), {"--check", "p.a68"}, dir.filePath("bin") + ":/usr/bin:/bin");
+        QCOMPARE(o.exit, 1);
+        QCOMPARE(readAll(marker), QByteArray("path\n"));
+    }
+
+    // Exit 2 and the reason on stderr, nothing on stdout.
+    void cannotCheck_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("settings");  // a68.ini, %D: the folder; null: none
+        QTest::addColumn<QByteArray>("path");      // PATH; null: as it is
+        QTest::addColumn<QByteArray>("err");       // %D: the folder
+        QTest::newRow("no file named") << QStringList{"--check"} << QByteArray() << QByteArray()
+                                       << QByteArray("zorvik: usage: zorvik --check FILE\n");
+        QTest::newRow("two files") << QStringList{"--check", "p.a68", "q.a68"} << QByteArray() << QByteArray()
+                                   << QByteArray("zorvik: usage: zorvik --check FILE\n");
+        QTest::newRow("no such file") << QStringList{"--check", "nothere.a68"} << QByteArray() << QByteArray()
+                                      << QByteArray("zorvik: cannot read \"nothere.a68\": No such file or directory\n");
+        QTest::newRow("a folder") << QStringList{"--check", "sub"} << QByteArray() << QByteArray()
+                                  << QByteArray("zorvik: cannot read \"sub\": it is a folder\n");
+        QTest::newRow("the chosen system is missing")
+            << QStringList{"--check", "p.a68"} << QByteArray("%D/none/a68g\r\n\r\n") << QByteArray()
+            << QByteArray("zorvik: Not checked: the Algol 68 system \"%D/none/a68g\" was not found.\n");
+        QTest::newRow("none chosen and none on PATH")
+            << QStringList{"--check", "p.a68"} << QByteArray() << QByteArray("%D/empty")
+            << QByteArray("zorvik: Not checked: the Algol 68 system \"a68g\" was not found.\n");
+        QTest::newRow("the chosen system crashes")
+            << QStringList{"--check", "p.a68"} << QByteArray("%D/sys/crash\r\n") << QByteArray()
+            << QByteArray("zorvik: The check failed: \"%D/sys/crash\" crashed (signal 11).\n");
+    }
+    void cannotCheck()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, settings);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, err);
+        QTemporaryDir dir;
+        const QByteArray folder = dir.path().toUtf8();
+        QVERIFY(writeFile(dir.filePath("p.a68"), "BEGIN print(1) END\n"));
+        QVERIFY(QDir(dir.path()).mkpath("sub") && QDir(dir.path()).mkpath("empty"));
+        executable(dir.filePath("sys/crash"), "kill -SEGV $$\n");
+        if (!settings.isNull())
+            QVERIFY(writeFile(dir.filePath("a68.ini"), settings.replace("%D", folder)));
+        const Outcome o = zorvik(dir.path(), arguments, path.isNull() ? QString() : QString::fromUtf8(path.replace("%D", folder)));
+        QCOMPARE(o.err, err.replace("%D", folder));
+        QCOMPARE(o.out, QByteArray());
+        QCOMPARE(o.exit, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheckCommand)
+#include "tst_checkcommand.moc"

@@ -1,0 +1,612 @@
+// a68g's diagnostics in the real window with the real a68g: Check Program
+// and its rows, a click and Enter on a row, the marks in the editor, the
+// next and previous commands, rows following their lines, what empties the
+// list, the ways a check fails, checking as you type (the pause, stale
+// results, typing meanwhile, switched off, the size limit), and Pretty's
+// diagnostics when it fails.
+#include "app/diagnosticlist.h"
+#include "editor/diagnosticmarks.h"
+#include "idefixture.h"
+#include "toolchain/programcheck.h"
+#include "toolchain/runlog.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray TwoErrors = "BEGIN\n  INT x := y + z;\n  print(x)\nEND";
+const QString RowY = "Line 2, column 12: error: tag \"y\" has not been declared properly, in closed-clause starting "
+                     "at \"BEGIN\" in line 1.";
+const QString RowZ = "Line 2, column 16: error: tag \"z\" has not been declared properly, in closed-clause starting "
+                     "at \"BEGIN\" in line 1.";
+
+QStringList rows(Ide& ide)
+{
+    QStringList out;
+    QListWidget* list = ide.form->errorListBox();
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// Every file under a folder, hidden ones too, with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files[QDir(root).relativeFilePath(file)] = readAll(file);
+    }
+    return files;
+}
+
+// The caret as line and character index, both 0-based.
+QPair<int, int> caret(Ide& ide)
+{
+    int line = 0, index = 0;
+    ide.editor().getCursorPosition(&line, &index);
+    return {line, index};
+}
+
+// A stand-in named a68g (so that the messages keep their prefix) that runs
+// the real one once the gate file exists.
+QString gatedA68g(const QString& folder, const QString& gate)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + "/a68g";
+    writeFile(path, "#!/bin/sh\nwhile [ ! -e '" + gate.toUtf8() + "' ]; do sleep 0.02; done\nexec '" +
+                        a68g().toUtf8() + "' \"$@\"\n");
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+// The number of pixels of a picture that are clearly blue (a bookmark's
+// digit, antialiased).
+int bluish(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.blue() > c.red() + 40 && c.blue() > c.green() + 40;
+        }
+    return n;
+}
+
+// The number of pixels of a picture near a colour.
+int pixelsNear(const QImage& image, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40 &&
+                qAbs(c.blue() - colour.blue()) < 40)
+                ++n;
+        }
+    return n;
+}
+
+// Where the sign is drawn, at the mark column's left edge.
+constexpr int SignWidth = 7;
+
+// The mark column of one line, as painted.
+QImage markColumn(Ide& ide, int line)
+{
+    SourceEditor& e = ide.editor();
+    const int top = int(e.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0,
+                                        e.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line)));
+    const int height = int(e.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line));
+    return e.viewport()->grab(QRect(0, top, e.marginWidth(SourceEditor::MarksMargin), height)).toImage();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ProgramCheck::Trigger)
+
+class TestDiagnostics : public QObject {
+    Q_OBJECT
+
+    // The IDE with the real a68g chosen, the window shown.
+    void startWithA68g(Ide& ide)
+    {
+        ide.state().A68Compiler = a68g();
+        ide.show();
+    }
+
+    // Check Program with F9 in the editor; waits for the rows.
+    void checkWithF9(Ide& ide)
+    {
+        QSignalSpy changed(&ide.form->diagnostics(), &DiagnosticList::changed);
+        ide.editor().setFocus();
+        QTest::keyClick(&ide.editor(), Qt::Key_F9);
+        QVERIFY(ide.form->check().isRunning());
+        QVERIFY(changed.wait(20000));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+    }
+
+    void menuItems_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::newRow("check") << "checkProgramMenuItem" << "Check Program" << "F9";
+        QTest::newRow("next") << "nextDiagnosticMenuItem" << "Next Diagnostic" << "F8";
+        QTest::newRow("previous") << "previousDiagnosticMenuItem" << "Previous Diagnostic" << "Shift+F8";
+        QTest::newRow("as you type") << "checkAsYouTypeMenuItem" << "Check As You Type" << "";
+    }
+    void menuItems()
+    {
+        QFETCH(QString, item);
+        Ide ide;
+        QAction* action = ide.action(qPrintable(item));
+        QVERIFY(action);
+        QTEST(action->text(), "caption");
+        QTEST(action->shortcut().toString(), "shortcut");
+        QMenu* tools = nullptr;
+        for (QAction* top : ide.form->menuBar()->actions())
+            if (top->menu() && top->menu()->title() == "Tools")
+                tools = top->menu();
+        QVERIFY(tools && tools->actions().contains(action));
+    }
+
+    // F9 checks the text as it is in the editor, unsaved: the rows say what
+    // a68g found, and nothing moves, changes or stays behind.
+    void checkProgram_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("two errors on one line") << TwoErrors << true << QStringList{RowY, RowZ};
+        QTest::newRow("never saved") << TwoErrors << false << QStringList{RowY, RowZ};
+        QTest::newRow("clean: one row that says so") << ValidProgram << true << QStringList{"No problems found."};
+        QTest::newRow("warnings only")
+            << QByteArray("BEGIN\n  INT unused := 1;\n  print(1)\nEND") << true
+            << QStringList{"Line 2, column 7: warning: tag \"unused\" is not used, in VOID closed-clause starting at "
+                           "\"BEGIN\" in line 1."};
+        QTest::newRow("scanner error: the line without a column")
+            << QByteArray("BEGIN\n  print(\"abc)\nEND") << true
+            << QStringList{"Line 2: error: unterminated string."};
+        QTest::newRow("CR LF, a tab and non-ASCII before the error")
+            << QByteArray("BEGIN\r\n\tSTRING s := \"gr\xc3\xb6\xc3\x9f" "e\"; INT k := undefinedx;\r\n  print(k)\r\nEND")
+            << true
+            << QStringList{"Line 2, column 32: error: tag \"undefinedx\" has not been declared properly, in "
+                           "closed-clause starting at \"BEGIN\" in line 1."};
+    }
+    void checkProgram()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, named);
+        Ide ide;
+        startWithA68g(ide);
+        QString file;
+        if (named) {
+            file = ide.open("prog/p.a68", "BEGIN SKIP END\n");
+            ide.editor().selectAll();
+            ide.editor().replaceSelectionBytes(text);
+        } else {
+            ide.setEditorText(text);
+        }
+        ide.editor().selectBytes(1, 4);
+        const bool modified = ide.editor().isDocumentModified();
+        const QMap<QString, QByteArray> before = snapshot(ide.dir.path());
+
+        checkWithF9(ide);
+
+        QTEST(rows(ide), "rows");
+        QCOMPARE(ide.editorText(), text);
+        QCOMPARE(ide.editor().isDocumentModified(), modified);
+        QCOMPARE(ide.editor().selectionStartPos(), 1);
+        QCOMPARE(ide.editor().selectionEndPos(), 4);
+        QVERIFY(ide.editor().hasFocus());
+        QCOMPARE(snapshot(ide.dir.path()), before);
+        QVERIFY(ide.dialogs.shown.empty());
+    }
+
+    // PR read finds its file beside the document, as for the saved file.
+    void includeResolvesBesideTheDocument()
+    {
+        Ide ide;
+        startWithA68g(ide);
+        QVERIFY(QDir().mkpath(ide.path("prog")));
+        QVERIFY(writeFile(ide.path("prog/lib.a68"), "PROC f = (INT a) INT: a + 1;\n"));
+        ide.open("prog/p.a68", "BEGIN SKIP END\n");
+        ide.editor().selectAll();
+        ide.editor().replaceSelectionBytes("BEGIN\n  PR read \"lib.a68\" PR\n  print(f(1) + q)\nEND");
+        checkWithF9(ide);
+        QCOMPARE(rows(ide), QStringList{"Line 3, column 16: error: tag \"q\" has not been declared properly, in "
+                                        "closed-clause starting at \"BEGIN\" in line 1."});
+    }
+
+    void checkWithoutASystemSaysSo()
+    {
+        Ide ide;
+        ide.show();
+        ide.setEditorText(TwoErrors);
+        ide.form->errorListBox()->addItem("old");
+        ide.action("checkProgramMenuItem")->trigger();
+        QCOMPARE(ide.dialogs.texts(), QStringList{NoSystemMsg});
+        QVERIFY(!ide.form->check().isRunning());
+        QCOMPARE(rows(ide), QStringList{"old"});
+    }
+
+    // a68g missing, not a program, crashing or hanging: one row that says
+    // so, and the document is not touched.
+    void checkFails_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("row");  // %1: the system's path
+        QTest::newRow("missing") << "missing" << "Not checked: the Algol 68 system \"%1\" was not found.";
+        QTest::newRow("a folder") << "folder" << "Not checked: \"%1\" is not a program that can be run.";
+        QTest::newRow("crashes") << "crash" << "The check failed: \"%1\" crashed (signal 11).";
+        QTest::newRow("hangs") << "hang" << "The check failed: \"%1\" did not finish within 0.5 seconds and was stopped.";
+    }
+    void checkFails()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, row);
+        Ide ide;
+        ide.show();
+        const QString file = ide.open("prog/p.a68", TwoErrors);
+        QString system = ide.path("sys/a68g");
+        QDir().mkpath(ide.path("sys"));
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(system));
+        else if (kind == "crash")
+            system = fakeCompiler(ide.path("sys"), "kill -SEGV $$\n");
+        else if (kind == "hang")
+            system = fakeCompiler(ide.path("sys"), "exec sleep 60\n");
+        ide.state().A68Compiler = system;
+        ide.form->check().setTimeout(500ms);
+        const QByteArray text = ide.editorText();
+
+        checkWithF9(ide);
+
+        QCOMPARE(rows(ide), QStringList{row.arg(system)});
+        QCOMPARE(ide.editorText(), text);
+        QCOMPARE(readAll(file), TwoErrors);
+        QCOMPARE(QDir(ide.path("prog")).entryList(QDir::Files | QDir::Hidden), QStringList{"p.a68"});
+    }
+
+    // A click, and Enter, on a row: the caret on the spot, in view, and the
+    // editor has the focus.
+    void clickAndEnterGoToTheSpot()
+    {
+        Ide ide;
+        startWithA68g(ide);
+        QByteArray text = "BEGIN\n";
+        for (int i = 0; i < 300; ++i)
+            text += "  SKIP;\n";
+        text += "  STRING s := \"\xc3\xa9t\xc3\xa9\"; INT k := missing;\n  SKIP\nEND";
+        ide.setEditorText(text);
+        checkWithF9(ide);
+        QCOMPARE(rows(ide).size(), 1);
+        QVERIFY(rows(ide)[0].startsWith("Line 302, column 31: error: tag \"missing\""));
+        QListWidget* list = ide.form->errorListBox();
+        SourceEditor& e = ide.editor();
+
+        list->setFocus();
+        QVERIFY(e.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE) < 100);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(caret(ide), qMakePair(301, 30));
+        QVERIFY(e.hasFocus());
+        const long first = e.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        QVERIFY(first <= 301 && 301 < first + e.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+
+        e.setCursorPosition(0, 0);
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(caret(ide), qMakePair(301, 30));
+        QVERIFY(e.hasFocus());
+    }
+
+    // The sign in the gutter beside a bookmark's digit, the squiggle under
+    // the token, and the message when the mouse rests on it.
+    void marksInTheEditor()
+    {
+        Ide ide;
+        startWithA68g(ide);
+        ide.setEditorText(TwoErrors);
+        SourceEditor& e = ide.editor();
+        e.setFocus();
+        e.setCursorPosition(1, 0);
+        QTest::keyClick(&e, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);  // bookmark 3 on line 2
+        QVERIFY(e.SendScintilla(QsciScintillaBase::SCI_MARKERGET, 1) & (1 << 3));
+        // The bookmark's digit, centred in the column, right of the sign's place.
+        const QImage withDigit = markColumn(ide, 1);
+        const QRect digitPart(SignWidth, 0, withDigit.width() - SignWidth, withDigit.height());
+        QVERIFY(bluish(withDigit.copy(digitPart)) > 0);
+
+        checkWithF9(ide);
+
+        DiagnosticMarks& marks = ide.form->diagnostics().marks();
+        QVERIFY(!marks.lineHasMark(0) && marks.lineHasMark(1) && !marks.lineHasMark(2));
+        const QImage column = markColumn(ide, 1);
+        QCOMPARE(column.copy(digitPart), withDigit.copy(digitPart));  // the digit untouched
+        QVERIFY(pixelsNear(column, QColor(220, 30, 30)) > 5);          // the sign beside it
+        QCOMPARE(pixelsNear(markColumn(ide, 2), QColor(220, 30, 30)), 0);
+
+        const int lineStart = int(e.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1));
+        const int y = lineStart + int(QByteArray("  INT x := ").size());
+        QCOMPARE(marks.marksAt(y).size(), 1);
+        QCOMPARE(marks.marksAt(y + 1).size(), 0);  // the blank after y
+        QCOMPARE(marks.marksAt(y + 4).size(), 1);  // z
+        QVERIFY(marks.messagesAt(y).startsWith("error: tag \"y\" has not been declared properly"));
+        QCOMPARE(marks.messagesOnLine(1).count('\n'), 1);  // y and z
+
+        // The mouse rests on y, then on the sign in the gutter.
+        const int px = int(e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, y));
+        const int py = int(e.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, y));
+        QTest::mouseMove(e.viewport(), QPoint(px + 3, py + 5));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().startsWith("error: tag \"y\""));
+        QCOMPARE(QToolTip::text().count("error: tag"), 1);
+        QTest::mouseMove(e.viewport(), QPoint(px + 40, py + 60));
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QTest::mouseMove(e.viewport(), QPoint(3, py + 5));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text().count("error: tag"), 2);
+    }
+
+    // F8 and Shift+F8 go through the diagnostics in the order of the text,
+    // two at one place one after the other, round the ends.
+    void nextAndPrevious()
+    {
+        Ide ide;
+        startWithA68g(ide);
+        ide.form->check().setAsYouType(false);
+        ide.setEditorText("BEGIN\n  INT a := 1;\n  GOTO nowhere;\n  INT unused := 2, other := 3;\n  print(a)\nEND");
+        checkWithF9(ide);
+        // nowhere twice (an error and a warning), then other before unused:
+        // a68g's order is not the text's.
+        QCOMPARE(rows(ide).size(), 4);
+        QVERIFY(rows(ide)[2].startsWith("Line 4, column 20: warning: tag \"other\""));
+        SourceEditor& e = ide.editor();
+        e.setCursorPosition(1, 0);
+        QListWidget* list = ide.form->errorListBox();
+        const QList<int> rowOrder = {0, 1, 3, 2};
+        const QList<QPair<int, int>> places = {{2, 7}, {2, 7}, {3, 19}, {3, 6}};  // by row
+        for (int round = 0; round < 2; ++round)
+            for (const int row : rowOrder) {
+                QTest::keyClick(&e, Qt::Key_F8);
+                QCOMPARE(list->currentRow(), row);
+                QCOMPARE(caret(ide), places[row]);
+                QVERIFY(e.hasFocus());
+            }
+        // Now at other: back through unused, the two at nowhere, and round to other.
+        for (const int row : {3, 1, 0, 2}) {
+            QTest::keyClick(&e, Qt::Key_F8, Qt::ShiftModifier);
+            QCOMPARE(list->currentRow(), row);
+            QCOMPARE(caret(ide), places[row]);
+        }
+        // From between two, the next after the caret and the one before it.
+        e.setCursorPosition(3, 10);
+        ide.action("nextDiagnosticMenuItem")->trigger();
+        QCOMPARE(caret(ide), qMakePair(3, 19));
+        e.setCursorPosition(3, 10);
+        ide.action("previousDiagnosticMenuItem")->trigger();
+        QCOMPARE(caret(ide), qMakePair(3, 6));
+    }
+
+    // Lines added above a diagnostic: its row and its click follow it.
+    void rowsFollowTheirLines()
+    {
+        Ide ide;
+        startWithA68g(ide);
+        ide.form->check().setAsYouType(false);
+        ide.setEditorText(TwoErrors);
+        checkWithF9(ide);
+        SourceEditor& e = ide.editor();
+        e.setCursorPosition(1, 0);
+        QTest::keyClick(&e, Qt::Key_Return);
+        QTest::keyClick(&e, Qt::Key_Return);
+        QTRY_COMPARE(rows(ide).value(0), QString(RowY).replace("Line 2", "Line 4"));
+        QCOMPARE(rows(ide).value(1), QString(RowZ).replace("Line 2", "Line 4"));
+        QVERIFY(ide.form->diagnostics().marks().lineHasMark(3));
+        e.setCursorPosition(0, 0);
+        ide.form->diagnostics().goToRow(1);
+        QCOMPARE(caret(ide), qMakePair(3, 15));
+    }
+
+    // Open empties the list and takes the marks; New leaves the rows, as it
+    // always has, while the marks go with the text.
+    void openAndNew()
+    {
+        Ide ide;
+        startWithA68g(ide);
+        ide.form->check().setAsYouType(false);
+        ide.setEditorText(TwoErrors);
+        checkWithF9(ide);
+        ide.editor().setDocumentModified(false);
+        ide.dialogs.answers = {ModalResult::No};
+        ide.form->newFileClickClick();
+        QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
+        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(1));
+
+        ide.setEditorText(TwoErrors);
+        checkWithF9(ide);
+        ide.editor().setDocumentModified(false);
+        ide.open("prog/q.a68", TwoErrors);
+        QCOMPARE(rows(ide), QStringList{});
+        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(1));
+    }
+
+    // Typing pauses: the check comes by itself, the rows with it; nothing
+    // moves in the editor.
+    void checkAsYouType()
+    {
+        Ide ide;
+        startWithA68g(ide);
+        ide.setEditorText("BEGIN\n  INT x := 1;\n  print(x)\nEND");
+        SourceEditor& e = ide.editor();
+        e.setFocus();
+        e.setCursorPosition(2, 9);
+        QSignalSpy started(&ide.form->check(), &ProgramCheck::checkStarted);
+        QSignalSpy ended(&ide.form->check(), &ProgramCheck::checkEnded);
+        QElapsedTimer sinceTyping;
+        QTest::keyClicks(&e, " + y");
+        sinceTyping.start();
+        QVERIFY(started.wait(5000));
+        QVERIFY(sinceTyping.elapsed() >= ProgramCheck::TypingPause.count() - 50);
+        QCOMPARE(started.at(0).at(0).value<ProgramCheck::Trigger>(), ProgramCheck::Trigger::AsYouType);
+        e.selectBytes(3, 6);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(ended.at(0).at(1).toBool(), true);
+        QCOMPARE(rows(ide), QStringList{"Line 3, column 13: error: tag \"y\" has not been declared properly, in "
+                                        "closed-clause starting at \"BEGIN\" in line 1."});
+        QCOMPARE(e.selectionStartPos(), 3);
+        QCOMPARE(e.selectionEndPos(), 6);
+        QVERIFY(e.hasFocus());
+        QCOMPARE(started.size(), 1);
+    }
+
+    // A check still running when the text changes: its result is dropped,
+    // the text is checked again once it is done; typing goes on meanwhile.
+    void staleResultIsDropped()
+    {
+        Ide ide;
+        ide.show();
+        const QString gate = ide.path("gate");
+        ide.state().A68Compiler = gatedA68g(ide.path("sys"), gate);
+        ide.setEditorText("BEGIN\n  INT x := 1;\n  print(x)\nEND");
+        SourceEditor& e = ide.editor();
+        e.setFocus();
+        e.setCursorPosition(2, 9);
+        QSignalSpy started(&ide.form->check(), &ProgramCheck::checkStarted);
+        QSignalSpy ended(&ide.form->check(), &ProgramCheck::checkEnded);
+        QTest::keyClicks(&e, " + y");
+        QVERIFY(started.wait(5000));
+        QVERIFY(ide.form->check().isRunning());
+
+        // a68g is held at the gate: typing goes on.
+        e.setCursorPosition(1, 12);
+        QTest::keyClick(&e, Qt::Key_Backspace);
+        QTest::keyClicks(&e, "y");
+        QCOMPARE(ide.editorText(), QByteArray("BEGIN\n  INT x := y;\n  print(x + y)\nEND"));
+        QVERIFY(ide.form->check().isRunning());
+        // The pause ends while the first check runs; the second waits for it.
+        QVERIFY(!started.wait(int(ProgramCheck::TypingPause.count()) + 300));
+        QVERIFY(writeFile(gate, ""));
+
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 20000);
+        QCOMPARE(ended.at(0).at(1).toBool(), false);  // for the old text: dropped
+        QCOMPARE(ended.at(1).at(1).toBool(), true);
+        QCOMPARE(started.size(), 2);
+        // a68g says it once, at the first y: the new text's report.
+        QCOMPARE(rows(ide).size(), 1);
+        QVERIFY(rows(ide)[0].startsWith("Line 2, column 12: error: tag \"y\""));
+    }
+
+    // Switched off, nothing comes by itself, and it stays off at the next
+    // start; the command still checks.
+    void switchedOffIsRemembered()
+    {
+        Ide ide;
+        startWithA68g(ide);
+        QAction* toggle = ide.action("checkAsYouTypeMenuItem");
+        QVERIFY(toggle->isCheckable() && toggle->isChecked());
+        toggle->trigger();
+        QVERIFY(!toggle->isChecked() && !ide.form->check().asYouType());
+
+        ide.setEditorText(ValidProgram);
+        QSignalSpy started(&ide.form->check(), &ProgramCheck::checkStarted);
+        ide.editor().setFocus();
+        QTest::keyClicks(&ide.editor(), "x");
+        QVERIFY(!started.wait(int(ProgramCheck::TypingPause.count()) * 3));
+        checkWithF9(ide);
+        QCOMPARE(started.size(), 1);
+
+        ide.restart();
+        QVERIFY(!ide.action("checkAsYouTypeMenuItem")->isChecked());
+        QVERIFY(!ide.form->check().asYouType());
+        QVERIFY(!QFile::exists(ide.path("ide/a68.ini")));
+        ide.action("checkAsYouTypeMenuItem")->trigger();
+        ide.restart();
+        QVERIFY(ide.action("checkAsYouTypeMenuItem")->isChecked());
+    }
+
+    // A text over the limit is checked on the command only.
+    void largeTextOnlyOnCommand()
+    {
+        Ide ide;
+        startWithA68g(ide);
+        QByteArray text = "BEGIN\n";
+        while (text.size() <= ProgramCheck::AsYouTypeLimit)
+            text += "  INT a := 1; a +:= 1; print((a, newline));\n";
+        text += "  SKIP\nEND";
+        ide.setEditorText(text);
+        QSignalSpy started(&ide.form->check(), &ProgramCheck::checkStarted);
+        ide.editor().setFocus();
+        QTest::keyClicks(&ide.editor(), "x");
+        QVERIFY(!started.wait(int(ProgramCheck::TypingPause.count()) * 3));
+        QTest::keyClick(&ide.editor(), Qt::Key_F9);
+        QCOMPARE(started.size(), 1);
+    }
+
+    // No system chosen: checking as you type says so once, and checks nothing.
+    void noSystemToldOnce()
+    {
+        Ide ide;
+        ide.show();
+        ide.setEditorText(ValidProgram);
+        QSignalSpy changed(&ide.form->diagnostics(), &DiagnosticList::changed);
+        ide.editor().setFocus();
+        QTest::keyClicks(&ide.editor(), "x");
+        QVERIFY(changed.wait(5000));
+        QCOMPARE(rows(ide), QStringList{NoSystemNoteText});
+        QTest::keyClicks(&ide.editor(), "y");
+        QVERIFY(!changed.wait(int(ProgramCheck::TypingPause.count()) * 3));
+        QCOMPARE(rows(ide), QStringList{NoSystemNoteText});
+        QVERIFY(ide.dialogs.shown.empty());
+        QVERIFY(!ide.form->check().isRunning());
+    }
+
+    // Pretty that fails shows a68g's diagnostics besides its message, and
+    // leaves no log beside the program.
+    void prettyFailureShowsDiagnostics()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        const QString file = ide.open("prog/hello.a68", "BEGIN SKIP END");
+        ide.setEditorText(TwoErrors);
+        ide.form->newUnitpp()->click();
+        QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
+        QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
+        QVERIFY(ide.form->diagnostics().marks().lineHasMark(1));
+        QVERIFY(!QFile::exists(scriptLogPath(ide.path("prog/do68pp.sh"))));
+    }
+
+    // A pretty print that works leaves the list empty, and no log either.
+    void prettySuccessLeavesNoRows()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.open("prog/hello.a68", ValidProgram);
+        ide.form->errorListBox()->addItem("old");
+        ide.form->newUnitpp()->click();
+        QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));
+        QCOMPARE(rows(ide), QStringList{});
+        QVERIFY(!QFile::exists(scriptLogPath(ide.path("prog/do68pp.sh"))));
+    }
+};
+
+QTEST_MAIN(TestDiagnostics)
+#include "tst_diagnostics.moc"
