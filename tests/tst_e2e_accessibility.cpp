@@ -26,6 +26,7 @@ QTEST_GUILESS_MAIN(TestE2eAccessibility)
 #include "testutil.h"
 #include "toolchain/platformshell.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -53,6 +54,8 @@ constexpr char AnswerMark[] = "@ ";
 //               (characters of 16 bits only)
 //   open PATH   File > Open of that file        -> the editor's bytes, hex
 //   find TEXT   Edit > Find and its Find button -> selection start and end
+//   active      waits until Qt has seen a screen reader (a bus that says
+//               one is there), at most 30 s      -> "yes" or "no"
 int runIde()
 {
     QTemporaryDir dir;
@@ -88,7 +91,7 @@ int runIde()
             return;
         }
         const int space = line.indexOf(' ');
-        const QByteArray command = line.left(space);
+        const QByteArray command = space < 0 ? line : line.left(space);
         const QString argument = QString::fromUtf8(line.mid(space + 1));
         if (command == "type") {
             editor.setFocus();
@@ -113,6 +116,14 @@ int runIde()
             form.openMenuItemClick();
             QCoreApplication::processEvents();
             reply(bytes());
+        } else if (command == "active") {
+            // Qt learns of a reader that starts later from the bus, a little
+            // after the reader itself is ready.
+            QElapsedTimer waited;
+            waited.start();
+            while (!QAccessible::isActive() && waited.elapsed() < 30000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            reply(QAccessible::isActive() ? "yes" : "no");
         } else if (command == "find") {
             form.findMenuItemClick();
             form.search().findDialog().setFindText(argument);
@@ -238,6 +249,8 @@ private slots:
         }
         if (QTest::currentTestFailed())
             return;
+        QCOMPARE(ide.ask("active"), QByteArray("yes"));
+        QCOMPARE(reader.askJson("listen")["listening"].toBool(), true);
         QCOMPARE(reader.askJson("find")["found"].toBool(), true);
 
         // Typing: the text, the caret after it, and one insert event a key.
@@ -246,14 +259,20 @@ private slots:
         QCOMPARE(QString::fromUtf8(bytes), typed);
         QCOMPARE(reader.askJson("text"), QJsonObject({{"text", typed}}));
         QCOMPARE(reader.askJson("caret"), QJsonObject({{"caret", typed.size()}}));
-        const QJsonArray events = reader.askJson("events object:text-changed:insert")["events"].toArray();
+        // The events come over the bus in their own time: gather them until
+        // all keys are heard, within a bound.
         QString inserted;
         int lastCaret = -1;
-        for (const QJsonValue& e : events) {
-            if (e["type"].toString() == "object:text-changed:insert")
-                inserted += e["data"].toString();
-            if (e["type"].toString() == "object:text-caret-moved")
-                lastCaret = e["detail1"].toInt();
+        QElapsedTimer gathering;
+        gathering.start();
+        while ((inserted.size() < typed.size() || lastCaret != typed.size()) && gathering.elapsed() < 30000) {
+            const QJsonArray events = reader.askJson("events object:text-changed:insert")["events"].toArray();
+            for (const QJsonValue& e : events) {
+                if (e["type"].toString() == "object:text-changed:insert")
+                    inserted += e["data"].toString();
+                if (e["type"].toString() == "object:text-caret-moved")
+                    lastCaret = e["detail1"].toInt();
+            }
         }
         QCOMPARE(inserted, typed);
         QCOMPARE(lastCaret, typed.size());

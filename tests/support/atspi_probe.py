@@ -14,6 +14,10 @@
 #   tree               role and name of every object under the application
 #   events TYPE        the editor's events since the last call, once one of
 #                      the given type has come (waits up to 10 s)
+#   listen             registers for the events again: an application whose
+#                      bridge started after the first registration may have
+#                      missed it (Qt asks the registry once, then hears only
+#                      of later registrations)
 #
 # Failures come back as {"error": "..."}, so that the test can say what the
 # tool met.
@@ -84,8 +88,18 @@ def find_editor():
     return None
 
 
+def listen():
+    for kind in KINDS:
+        listener.deregister(kind)
+        listener.register(kind)
+    pump(0.2)
+
+
 def run(command, argument):
     global editor
+    if command == "listen":
+        listen()
+        return {"listening": True}
     if command == "find":
         end = time.monotonic() + 30
         while editor is None and time.monotonic() < end:
@@ -124,10 +138,15 @@ def run(command, argument):
     return {"error": "unknown command " + command}
 
 
+KINDS = ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed")
+listener = None
+
+
 def main():
+    global listener
     Atspi.init()
     listener = Atspi.EventListener.new(on_event)
-    for kind in ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed"):
+    for kind in KINDS:
         listener.register(kind)
     Atspi.get_desktop(0).get_child_count()  # joins the bus, starting it if need be
     answer({"ready": True})
