@@ -10,7 +10,7 @@
 #include <memory>
 
 class Progress;
-
+class Recovery;
 class SourceEditor;
 
 inline constexpr char FileSaveMsg[] = "Save changes to %s?";
@@ -30,6 +30,7 @@ public:
     };
 
     Document(SourceEditor& editor, Dialogs& dialogs, Hooks hooks);
+    ~Document();
 
     const QString& FileNameWithPath() const { return m_fileNameWithPath; }
     SourceEditor& editor() const { return m_editor; }
@@ -53,8 +54,16 @@ public:
     QString openDialogDir() const { return m_openDir; }
     QString saveDialogDir() const { return m_saveDir; }
 
+    // A recovery copy kept while the text has unsaved changes (recovery.h);
+    // none until one is set.
+    void setRecovery(std::unique_ptr<Recovery> recovery);
+    Recovery* recovery() const { return m_recovery.get(); }
+    // The changes were saved or given up.
+    void discardRecoveryCopy();
+
 private:
     bool isUntouchedNewProgram() const;
+    void loadText(const QString& path);
     void loadIntoEditor(const QString& path);
     std::unique_ptr<Progress> progress(const QString& label) const;
 
@@ -64,4 +73,5 @@ private:
     QString m_fileNameWithPath;
     QString m_openDir;
     QString m_saveDir;
+    std::unique_ptr<Recovery> m_recovery;
 };

@@ -1,0 +1,95 @@
+#include "document/recovery.h"
+
+#include "document/document.h"
+#include "document/recoveryfolder.h"
+#include "document/recoverysnapshot.h"
+#include "editor/sourceeditor.h"
+
+#include <QDateTime>
+
+Recovery::Recovery(const Document& document, RecoveryOptions options)
+    : m_document(document), m_options(std::move(options)), m_self(currentProcess()), m_timing(m_options.delays)
+{
+    if (m_options.stateFolder.isEmpty())
+        m_options.stateFolder = ideStateFolder();
+    m_folder = recoveryFolder(m_options.stateFolder, m_options.startFolder);
+    m_clock.start();
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { copyIsDue(); });
+    QObject::connect(&m_document.editor(), &SourceEditor::edited, &m_timer, [this] { noteChange(); });
+    m_writer = std::make_unique<RecoveryWriter>(
+        recoveryCopyPath(m_folder, m_self, QDateTime::currentMSecsSinceEpoch()),
+        [this](const RecoveryOutcome& outcome) {
+            QMetaObject::invokeMethod(&m_timer, [this, outcome] { heard(outcome); }, Qt::QueuedConnection);
+        });
+}
+
+Recovery::~Recovery() = default;
+
+void Recovery::noteChange()
+{
+    m_timing.changed(m_clock.elapsed());
+    arm();
+}
+
+void Recovery::arm()
+{
+    if (const std::optional<qint64> due = m_timing.due())
+        m_timer.start(int(qMax<qint64>(0, *due - m_clock.elapsed())));
+    else
+        m_timer.stop();
+}
+
+void Recovery::copyIsDue()
+{
+    // Undone back to the saved text: nothing to keep.
+    if (!m_document.editor().isDocumentModified()) {
+        discard();
+        return;
+    }
+    writeNow();
+}
+
+void Recovery::writeNow(std::vector<AdoptedCopy> replaces)
+{
+    m_writer->write(snapshot(), std::move(replaces));
+    m_timing.taken(m_clock.elapsed());
+    arm();
+}
+
+void Recovery::discard()
+{
+    m_timing.clear();
+    arm();
+    m_writer->remove();
+}
+
+RecoverySnapshot Recovery::snapshot() const
+{
+    RecoverySnapshot s;
+    s.header.documentPath = m_document.FileNameWithPath();
+    s.header.startFolder = m_options.startFolder;
+    s.header.time = QDateTime::currentDateTimeUtc();
+    s.header.writer = m_self;
+    s.editorText = copyEditorText(m_document.editor());
+    s.hasLines = m_document.editor().hasLines();
+    return s;
+}
+
+void Recovery::heard(const RecoveryOutcome& outcome)
+{
+    switch (outcome.kind) {
+    case RecoveryOutcome::Kind::Written:
+        ++m_written;
+        m_noticeGiven = false;
+        break;
+    case RecoveryOutcome::Kind::Failed:
+        if (!m_noticeGiven && m_options.notice)
+            m_options.notice(QStringLiteral("Unsaved changes cannot be kept for recovery: %1").arg(outcome.fault));
+        m_noticeGiven = true;
+        break;
+    case RecoveryOutcome::Kind::Removed:
+    case RecoveryOutcome::Kind::Stopped:
+        break;
+    }
+}
