@@ -93,14 +93,16 @@ public:
 };
 
 // The IDE started in its own folder "ide" (optionally with a settings file),
-// with a configuration folder "config" of its own, and documents in other
-// folders of the same temporary folder.
+// with a configuration folder "config" and a state folder "state" (recovery
+// copies) of its own, and documents in other folders of the same temporary
+// folder.
 struct Ide {
     QTemporaryDir dir;
     WatchingDialogs dialogs;
     ShShell shell;
     std::unique_ptr<TTMainForm> form;
     QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    QByteArray oldStateHome = qgetenv("XDG_STATE_HOME");
 
     explicit Ide(const QByteArray& settings = QByteArray())
     {
@@ -108,12 +110,14 @@ struct Ide {
         if (!settings.isNull())
             writeFile(dir.filePath("ide/a68.ini"), settings);
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        qputenv("XDG_STATE_HOME", dir.filePath("state").toUtf8());
         start();
     }
     ~Ide()
     {
         stop();
         qputenv("XDG_CONFIG_HOME", oldConfigHome);
+        qputenv("XDG_STATE_HOME", oldStateHome);
         QDir::setCurrent(QDir::tempPath());
     }
 
