@@ -8,9 +8,10 @@ mode=${1:-run}
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZORVIK_BUILD_DIR:-$here/build}
 
-# clang and its runtime build the fuzz targets (tools/fuzz.sh).
+# clang and its runtime build the fuzz targets (tools/fuzz.sh); xdotool types
+# into the window in the end-to-end tests.
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
-          algol68g xvfb xauth xterm fonts-dejavu-core clang libclang-rt-14-dev)
+          algol68g xvfb xauth xterm xdotool fonts-dejavu-core clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
