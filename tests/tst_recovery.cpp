@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
@@ -317,6 +318,38 @@ private slots:
         QCOMPARE(outcomes.kinds.first(), RecoveryOutcome::Kind::Written);
         QCOMPARE(outcomes.kinds.last(), RecoveryOutcome::Kind::Removed);
         QCOMPARE(outcomes.kinds.count(RecoveryOutcome::Kind::Written), 1);
+    }
+
+    // The memory a snapshot is copied into is made on the writer's thread
+    // and kept from one snapshot to the next; a removal lets it go.
+    void writerKeepsTheSnapshotBuffer()
+    {
+        QTemporaryDir dir;
+        RecoveryWriter writer(dir.filePath("copy.recovery"), {});
+        QVERIFY(writer.takeBuffer(1).isNull());
+        writer.prepare(100000);
+        QByteArray buffer;
+        const auto taken = [&] {
+            if (buffer.isNull())
+                buffer = writer.takeBuffer(100000);
+            return !buffer.isNull();
+        };
+        QTRY_VERIFY(taken());
+        QVERIFY(buffer.size() >= 100000);
+        QVERIFY(writer.takeBuffer(1).isNull());  // one buffer, now the caller's
+        const char* memory = buffer.constData();
+        buffer.resize(5);
+        std::memcpy(buffer.data(), "hello", 5);
+        writer.write(snapshotOf(std::move(buffer)));
+        writer.waitUntilIdle();
+        QCOMPARE(copyBytes(dir.filePath("copy.recovery")), QByteArray("hello\r\n"));
+        // Back for the next snapshot, whole.
+        buffer = writer.takeBuffer(100000);
+        QCOMPARE(buffer.constData(), memory);
+        writer.write(snapshotOf(std::move(buffer)));
+        writer.remove();
+        writer.waitUntilIdle();
+        QVERIFY(writer.takeBuffer(1).isNull());
     }
 
     // A copy restored at start goes once its text is in this process's

@@ -26,10 +26,28 @@ Recovery::Recovery(const Document& document, RecoveryOptions options)
 
 Recovery::~Recovery() = default;
 
+namespace {
+
+// How often a due copy looks again whether its buffer is ready.
+constexpr qint64 BufferRetry = 50;
+
+}  // namespace
+
 void Recovery::noteChange()
 {
     m_timing.changed(m_clock.elapsed());
+    askForBuffer();
     arm();
+}
+
+// Room for some growth, so that typing on does not ask again and again.
+void Recovery::askForBuffer()
+{
+    const qsizetype length = m_document.editor().byteLength();
+    if (length <= m_bufferAsked)
+        return;
+    m_bufferAsked = length + length / 8 + 64 * 1024;
+    m_writer->prepare(m_bufferAsked);
 }
 
 void Recovery::arm()
@@ -47,12 +65,31 @@ void Recovery::copyIsDue()
         discard();
         return;
     }
-    writeNow();
+    QByteArray buffer = m_writer->takeBuffer(m_document.editor().byteLength());
+    if (buffer.isNull()) {
+        askForBuffer();
+        const qint64 now = m_clock.elapsed();
+        const qint64 deadline = m_timing.deadline().value_or(now);
+        if (now < deadline) {
+            m_timer.start(int(qMin(BufferRetry, deadline - now)));
+            return;
+        }
+    }
+    try {
+        m_writer->write(snapshot(std::move(buffer)));
+    } catch (const std::bad_alloc&) {
+        // No memory for a snapshot: the next change tries again.
+        if (m_options.notice && !m_noticeGiven)
+            m_options.notice(QStringLiteral("Unsaved changes cannot be kept for recovery: not enough memory"));
+        m_noticeGiven = true;
+    }
+    m_timing.taken(m_clock.elapsed());
+    arm();
 }
 
 void Recovery::writeNow(std::vector<AdoptedCopy> replaces)
 {
-    m_writer->write(snapshot(), std::move(replaces));
+    m_writer->write(snapshot(m_writer->takeBuffer(m_document.editor().byteLength())), std::move(replaces));
     m_timing.taken(m_clock.elapsed());
     arm();
 }
@@ -61,17 +98,18 @@ void Recovery::discard()
 {
     m_timing.clear();
     arm();
+    m_bufferAsked = 0;
     m_writer->remove();
 }
 
-RecoverySnapshot Recovery::snapshot() const
+RecoverySnapshot Recovery::snapshot(QByteArray buffer) const
 {
     RecoverySnapshot s;
     s.header.documentPath = m_document.FileNameWithPath();
     s.header.startFolder = m_options.startFolder;
     s.header.time = QDateTime::currentDateTimeUtc();
     s.header.writer = m_self;
-    s.editorText = copyEditorText(m_document.editor());
+    s.editorText = copyEditorText(m_document.editor(), std::move(buffer));
     s.hasLines = m_document.editor().hasLines();
     return s;
 }

@@ -4,6 +4,11 @@
 // it to RecoveryWriter, which writes it off the window's thread. Saving or
 // giving up the changes removes the copy (Document calls discard()).
 //
+// The first change asks the writer for a buffer the size of the text, so
+// that the snapshot is one copy into memory made ready beforehand. A copy
+// due before the buffer is ready waits for it, but never past the
+// deadline; then it is copied into fresh memory.
+//
 // The copies of an IDE started in one folder live in
 // recoveryFolder(stateFolder, startFolder); this process's copy is named
 // after it. recoveryoffer.h offers the copies of IDEs that no longer run.
@@ -56,8 +61,9 @@ public:
 
 private:
     void arm();
+    void askForBuffer();
     void copyIsDue();
-    RecoverySnapshot snapshot() const;
+    RecoverySnapshot snapshot(QByteArray buffer) const;
     void heard(const RecoveryOutcome& outcome);
 
     const Document& m_document;
@@ -67,6 +73,7 @@ private:
     RecoveryTiming m_timing;
     QElapsedTimer m_clock;
     QTimer m_timer;  // also the context that brings the writer's news to the window's thread
+    qsizetype m_bufferAsked = 0;  // the size of the buffer asked of the writer
     bool m_noticeGiven = false;
     int m_written = 0;
     std::unique_ptr<RecoveryWriter> m_writer;  // last: it goes first, while the rest still stands

@@ -14,11 +14,11 @@ const char* range(const SourceEditor& editor, qsizetype start, qsizetype length)
 
 }  // namespace
 
-QByteArray copyEditorText(const SourceEditor& editor)
+QByteArray copyEditorText(const SourceEditor& editor, QByteArray text)
 {
     const qsizetype length = editor.byteLength();
     const qsizetype gap = qBound<qsizetype>(0, qsizetype(editor.direct(QsciScintillaBase::SCI_GETGAPPOSITION)), length);
-    QByteArray text(length, Qt::Uninitialized);
+    text.resize(length);  // no new memory when the buffer has the room
     // Neither range spans the gap, so Scintilla hands both out as they lie.
     if (gap > 0)
         std::memcpy(text.data(), range(editor, 0, gap), size_t(gap));

@@ -16,5 +16,6 @@ struct RecoverySnapshot {
 
 // The editor's text, copied without moving Scintilla's gap: the copy right
 // after typing in the middle of a large text moves none of it, and the next
-// keystroke there finds the gap where it was.
-QByteArray copyEditorText(const SourceEditor& editor);
+// keystroke there finds the gap where it was. Into `buffer` when it is large
+// enough, else into fresh memory.
+QByteArray copyEditorText(const SourceEditor& editor, QByteArray buffer = QByteArray());

@@ -29,3 +29,10 @@ std::optional<qint64> RecoveryTiming::due() const
         at = std::max(at, *m_lastTaken + m_delays.longest);
     return std::min(at, *m_firstChange + m_delays.longest);
 }
+
+std::optional<qint64> RecoveryTiming::deadline() const
+{
+    if (!m_firstChange)
+        return std::nullopt;
+    return *m_firstChange + m_delays.longest;
+}

@@ -32,6 +32,8 @@ public:
 
     // When the next copy is due; nothing while no change waits.
     std::optional<qint64> due() const;
+    // The latest a copy may come: `longest` after the oldest change it holds.
+    std::optional<qint64> deadline() const;
 
 private:
     Delays m_delays;

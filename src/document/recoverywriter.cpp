@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,10 @@ void RecoveryWriter::write(RecoverySnapshot snapshot, std::vector<AdoptedCopy> r
 
 void RecoveryWriter::remove()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_wanted = 0;
+    }
     queue(Job{std::nullopt, {}});
 }
 
@@ -65,21 +70,88 @@ void RecoveryWriter::waitUntilIdle()
     m_wake.wait(lock, [this] { return !m_busy && !m_waiting; });
 }
 
+void RecoveryWriter::prepare(qsizetype bytes)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (bytes <= m_wanted)
+            return;
+        m_wanted = bytes;
+    }
+    m_wake.notify_all();
+}
+
+QByteArray RecoveryWriter::takeBuffer(qsizetype bytes)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_buffer.size() < bytes)
+        return QByteArray();
+    return std::exchange(m_buffer, QByteArray());
+}
+
+void RecoveryWriter::makeBuffer(qsizetype bytes)
+{
+    try {
+        QByteArray buffer(bytes, Qt::Uninitialized);
+        char* data = buffer.data();
+        for (qsizetype at = 0; at < bytes; at += 4096)
+            data[at] = 0;
+        keepBuffer(std::move(buffer));
+    } catch (const std::bad_alloc&) {
+        // No room to spare: snapshots make their own, and no more is asked.
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_wanted = m_buffer.size();
+    }
+}
+
+// Keeps the larger of the buffer at hand and this one while a buffer is
+// wanted, none while none is; what is not kept is let go here, off the
+// window's thread.
+void RecoveryWriter::keepBuffer(QByteArray buffer)
+{
+    // A text still shared with its maker is not this writer's to fill.
+    if (buffer.isDetached())
+        buffer.resize(buffer.capacity());
+    else
+        buffer = QByteArray();
+    QByteArray drop;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_wanted == 0)
+            drop = std::exchange(m_buffer, QByteArray());
+        else if (buffer.size() > m_buffer.size())
+            std::swap(buffer, m_buffer);
+    }
+}
+
 void RecoveryWriter::run()
 {
     for (;;) {
         Job job;
+        qsizetype buffer = 0;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_waiting || m_stopping; });
-            if (!m_waiting)
-                return;
-            job = std::move(*m_waiting);
-            m_waiting.reset();
-            m_cancel = false;
-            m_busy = true;
+            m_wake.wait(lock, [this] { return m_waiting || m_stopping || m_buffer.size() < m_wanted; });
+            if (!m_waiting) {
+                if (m_stopping)
+                    return;
+                buffer = m_wanted;
+            } else {
+                job = std::move(*m_waiting);
+                m_waiting.reset();
+                m_cancel = false;
+                m_busy = true;
+            }
+        }
+        if (buffer > 0) {
+            makeBuffer(buffer);
+            continue;
         }
         const RecoveryOutcome outcome = perform(job);
+        if (job.snapshot)
+            keepBuffer(std::move(job.snapshot->editorText));
+        else
+            keepBuffer(QByteArray());  // a removal: the one at hand goes too
         // Heard before the writer counts as idle: waitUntilIdle() then
         // knows every outcome.
         if (m_done)

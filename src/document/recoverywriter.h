@@ -6,6 +6,12 @@
 //
 // A job may also name copies it replaces (a copy restored at start): they
 // are removed once this one is written, and their locks let go then.
+//
+// The writer also keeps the memory a snapshot is copied into: fresh memory
+// costs a page fault every 4 KB when first written, which for a large text
+// is far more than the copy itself. So the buffer is made and touched here,
+// off the window's thread, when asked for (prepare), and a written
+// snapshot's buffer is kept for the next one. A removal lets it go.
 #pragma once
 
 #include "document/recoverysnapshot.h"
@@ -46,6 +52,10 @@ public:
 
     void write(RecoverySnapshot snapshot, std::vector<AdoptedCopy> replaces = {});
     void remove();
+    // A buffer of at least `bytes`, ready to copy a text into.
+    void prepare(qsizetype bytes);
+    // The buffer, when one of at least `bytes` is ready; else a null one.
+    QByteArray takeBuffer(qsizetype bytes);
     // Until nothing is under way or waiting; for tests and benchmarks.
     void waitUntilIdle();
 
@@ -59,6 +69,8 @@ private:
     void queue(Job job);
     RecoveryOutcome perform(Job& job);
     void writeCopy(const RecoverySnapshot& snapshot);
+    void makeBuffer(qsizetype bytes);
+    void keepBuffer(QByteArray buffer);
 
     const QString m_copyPath;
     const std::function<void(const RecoveryOutcome&)> m_done;
@@ -68,6 +80,8 @@ private:
     bool m_busy = false;
     bool m_stopping = false;
     bool m_cancel = false;  // read by the writing thread between pieces; guarded by m_mutex
+    qsizetype m_wanted = 0;  // the buffer asked for; 0: none
+    QByteArray m_buffer;     // ready for the next snapshot; its size is what it holds
     std::vector<AdoptedCopy> m_unreplaced;  // from jobs that failed; the writer's thread only
     std::thread m_thread;
 };
