@@ -68,14 +68,20 @@ QByteArray encodeRecoveryHeader(const RecoveryHeader& h)
 
 RecoveryFile readRecoveryFile(const QString& path)
 {
-    RecoveryFile copy;
-    copy.path = path;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    RecoveryFile copy;
+    if (file.open(QIODevice::ReadOnly))
+        copy = parseRecoveryFile(file.read(MaxHeader), file.size());
+    else
         copy.fault = file.errorString();
-        return copy;
-    }
-    const QByteArray start = file.read(MaxHeader);
+    copy.path = path;
+    return copy;
+}
+
+RecoveryFile parseRecoveryFile(QByteArrayView start, qint64 fileSize)
+{
+    RecoveryFile copy;
+    start = start.first(qMin<qsizetype>(start.size(), MaxHeader));
     const QByteArray formatLine = QByteArray(RecoveryFormatLine) + '\n';
     if (!start.startsWith(formatLine)) {
         // The same name with another number is a format from another version.
@@ -83,7 +89,7 @@ RecoveryFile readRecoveryFile(const QString& path)
                                                                : QStringLiteral("not a recovery copy");
         return copy;
     }
-    const qsizetype end = start.indexOf("\n\n", formatLine.size() - 1);
+    const qsizetype end = start.indexOf(QByteArrayView("\n\n"), formatLine.size() - 1);
     if (end < 0) {
         copy.fault = QStringLiteral("a header without its end");
         return copy;
@@ -91,17 +97,19 @@ RecoveryFile readRecoveryFile(const QString& path)
     copy.textOffset = end + 2;
     const qsizetype length = end - formatLine.size();
     copy.fault = length <= 0 ? QStringLiteral("an empty header")
-                             : parseHeader(start.mid(formatLine.size(), length), copy.header);
-    if (copy.fault.isEmpty() && file.size() != copy.textOffset + copy.header.size)
-        copy.fault = file.size() < copy.textOffset + copy.header.size ? QStringLiteral("cut short")
-                                                                     : QStringLiteral("longer than its header says");
+                             : parseHeader(start.sliced(formatLine.size(), length).toByteArray(), copy.header);
+    // Compared with what follows the header, so that no size can overflow.
+    const qint64 following = fileSize - copy.textOffset;
+    if (copy.fault.isEmpty() && copy.header.size != following)
+        copy.fault = copy.header.size > following ? QStringLiteral("cut short")
+                                                  : QStringLiteral("longer than its header says");
     return copy;
 }
 
 bool readRecoveryBytes(const RecoveryFile& copy, const std::function<void(QByteArrayView)>& sink)
 {
     QFile file(copy.path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != copy.textOffset + copy.header.size
+    if (!file.open(QIODevice::ReadOnly) || file.size() - copy.textOffset != copy.header.size
         || !file.seek(copy.textOffset))
         return false;
     QByteArray piece(Piece, Qt::Uninitialized);

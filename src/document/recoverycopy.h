@@ -48,6 +48,9 @@ struct RecoveryFile {
 // Reads and checks the header: the format line, every field, and that the
 // file holds exactly `size` bytes after it. Never throws.
 RecoveryFile readRecoveryFile(const QString& path);
+// The same for a file of `fileSize` bytes that starts with `start` (its
+// first 64 KB, or all of it when shorter); the path is left empty.
+RecoveryFile parseRecoveryFile(QByteArrayView start, qint64 fileSize);
 
 // Hands the document's bytes to `sink` in pieces; false when the file
 // cannot be read whole.
