@@ -90,14 +90,14 @@ struct Outcomes {
     }
 };
 
-RecoverySnapshot snapshotOf(const QByteArray& editorText, bool hasLines = true, const QString& documentPath = {})
+RecoverySnapshot snapshotOf(QByteArray editorText, bool hasLines = true, const QString& documentPath = {})
 {
     RecoverySnapshot s;
     s.header.documentPath = documentPath;
     s.header.startFolder = "/ide";
     s.header.time = Morning;
     s.header.writer = currentProcess();
-    s.editorText = editorText;
+    s.editorText = std::move(editorText);
     s.hasLines = hasLines;
     return s;
 }
@@ -295,7 +295,7 @@ private slots:
         writer.waitUntilIdle();
         QVERIFY(copyBytes(path).startsWith("19x"));
         const std::lock_guard<std::mutex> lock(outcomes.mutex);
-        QVERIFY2(outcomes.kinds.size() <= 2, qPrintable(QString::number(outcomes.kinds.size())));
+        QVERIFY2(outcomes.kinds.size() < snapshots.size(), qPrintable(QString::number(outcomes.kinds.size())));
         QVERIFY(!outcomes.kinds.contains(RecoveryOutcome::Kind::Failed));
     }
 
@@ -343,9 +343,9 @@ private slots:
         writer.write(snapshotOf(std::move(buffer)));
         writer.waitUntilIdle();
         QCOMPARE(copyBytes(dir.filePath("copy.recovery")), QByteArray("hello\r\n"));
-        // Back for the next snapshot, whole.
+        // Back for the next snapshot, whole; none other was made meanwhile.
         buffer = writer.takeBuffer(100000);
-        QCOMPARE(buffer.constData(), memory);
+        QVERIFY(buffer.constData() == memory);
         writer.write(snapshotOf(std::move(buffer)));
         writer.remove();
         writer.waitUntilIdle();

@@ -11,6 +11,7 @@
 
 class Progress;
 class Recovery;
+
 class SourceEditor;
 
 inline constexpr char FileSaveMsg[] = "Save changes to %s?";

@@ -43,6 +43,7 @@ void RecoveryWriter::remove()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_wanted = 0;
+        m_lent = false;
     }
     queue(Job{std::nullopt, {}});
 }
@@ -86,6 +87,7 @@ QByteArray RecoveryWriter::takeBuffer(qsizetype bytes)
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_buffer.size() < bytes)
         return QByteArray();
+    m_lent = true;
     return std::exchange(m_buffer, QByteArray());
 }
 
@@ -124,6 +126,11 @@ void RecoveryWriter::keepBuffer(QByteArray buffer)
     }
 }
 
+bool RecoveryWriter::needsBuffer() const
+{
+    return !m_lent && m_buffer.size() < m_wanted;
+}
+
 void RecoveryWriter::run()
 {
     for (;;) {
@@ -131,7 +138,7 @@ void RecoveryWriter::run()
         qsizetype buffer = 0;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_waiting || m_stopping || m_buffer.size() < m_wanted; });
+            m_wake.wait(lock, [this] { return m_waiting || m_stopping || needsBuffer(); });
             if (!m_waiting) {
                 if (m_stopping)
                     return;
@@ -148,10 +155,15 @@ void RecoveryWriter::run()
             continue;
         }
         const RecoveryOutcome outcome = perform(job);
-        if (job.snapshot)
+        if (job.snapshot) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_lent = false;
+            }
             keepBuffer(std::move(job.snapshot->editorText));
-        else
+        } else {
             keepBuffer(QByteArray());  // a removal: the one at hand goes too
+        }
         // Heard before the writer counts as idle: waitUntilIdle() then
         // knows every outcome.
         if (m_done)

@@ -55,6 +55,8 @@ public:
     // A buffer of at least `bytes`, ready to copy a text into.
     void prepare(qsizetype bytes);
     // The buffer, when one of at least `bytes` is ready; else a null one.
+    // Lent: none is made while it is out, and it comes back once the
+    // snapshot it holds is written.
     QByteArray takeBuffer(qsizetype bytes);
     // Until nothing is under way or waiting; for tests and benchmarks.
     void waitUntilIdle();
@@ -69,6 +71,7 @@ private:
     void queue(Job job);
     RecoveryOutcome perform(Job& job);
     void writeCopy(const RecoverySnapshot& snapshot);
+    bool needsBuffer() const;  // under m_mutex
     void makeBuffer(qsizetype bytes);
     void keepBuffer(QByteArray buffer);
 
@@ -82,6 +85,7 @@ private:
     bool m_cancel = false;  // read by the writing thread between pieces; guarded by m_mutex
     qsizetype m_wanted = 0;  // the buffer asked for; 0: none
     QByteArray m_buffer;     // ready for the next snapshot; its size is what it holds
+    bool m_lent = false;     // the buffer is out with a snapshot and comes back with its job
     std::vector<AdoptedCopy> m_unreplaced;  // from jobs that failed; the writer's thread only
     std::thread m_thread;
 };
