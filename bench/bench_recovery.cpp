@@ -5,7 +5,8 @@
 //     a 50 MB document until its copy is on disk (a 1 ms timer notes the
 //     largest gap between its ticks), and what the snapshot of the text on
 //     the window's thread costs, with the gap at the end and in the middle;
-//   - one typed character at the end of a 10 MB text, typed back to back,
+//   - one typed character at the end of a 10 MB text, typed back to back
+//     right after the first change and once the first copy is written,
 //     and what recovery itself does for one edit;
 //   - a typing session at 20 characters a second at the end of 10 MB,
 //     long enough for copies to be taken while it goes on: the mean and the
@@ -163,10 +164,21 @@ int perEdit(const QString& path)
     return 0;
 }
 
-int typeBackToBack(const QString& path, bool recovery)
+// Forty characters typed back to back. "first": right after the first
+// change, while the writer makes the snapshot buffer; "later": once the
+// first copy is written (without recovery, after as long a pause).
+int typeBackToBack(const QString& path, bool recovery, bool later)
 {
     Window w(path, recovery);
     w.typeChar();  // warm up the view at that place
+    if (later) {
+        QElapsedTimer t;
+        t.start();
+        if (recovery)
+            runUntil([&] { return w.recovery()->copiesWritten() > 0; }, 60000);
+        else
+            runUntil([] { return false; }, 1500);
+    }
     const int n = 40;
     QElapsedTimer t;
     t.start();
@@ -215,7 +227,7 @@ int child(const QStringList& args)
     if (scenario == "edit")
         return perEdit(path);
     if (scenario == "type")
-        return typeBackToBack(path, recovery);
+        return typeBackToBack(path, recovery, args.value(3) == "later");
     if (scenario == "session")
         return session(path, recovery, args.value(3).toInt());
     return 2;
@@ -269,14 +281,16 @@ int main(int argc, char* argv[])
 
     const QString text = dir.filePath(QStringLiteral("gen%1.a68").arg(typeMb));
     bench::writeFile(text, bench::algolText(typeMb << 20));
-    std::vector<double> type[2];
-    for (int round = 0; round < 7; ++round)
-        for (int k = 0; k < 2; ++k)
-            type[k].push_back(bench::runChild({"type", k ? "on" : "off", text}).toDouble());
-    for (int k : {1, 0})
-        std::printf("typed char at the end of %lld MB, back to back  %-3s %8.3f  (median of 7, %.3f to %.3f)\n", typeMb,
-                    k ? "on" : "off", median(type[k]), *std::min_element(type[k].begin(), type[k].end()),
-                    *std::max_element(type[k].begin(), type[k].end()));
+    for (const char* when : {"first", "later"}) {
+        std::vector<double> type[2];
+        for (int round = 0; round < 7; ++round)
+            for (int k = 0; k < 2; ++k)
+                type[k].push_back(bench::runChild({"type", k ? "on" : "off", text, when}).toDouble());
+        for (int k : {1, 0})
+            std::printf("typed char at the end of %lld MB, back to back, %-5s %-3s %8.3f  (median of 7, %.3f to %.3f)\n",
+                        typeMb, when, k ? "on" : "off", median(type[k]), *std::min_element(type[k].begin(), type[k].end()),
+                        *std::max_element(type[k].begin(), type[k].end()));
+    }
     std::printf("recovery's own work for one edit  %.3f us\n", bench::runChild({"edit", "on", text}).toDouble());
 
     const int seconds = 12;
