@@ -142,6 +142,12 @@ void DiagnosticList::add(const QList<A68gDiagnostic>& diagnostics)
     emit changed();
 }
 
+void DiagnosticList::addNote(const DiagnosticNote& note)
+{
+    append(Entry{std::nullopt, note});
+    emit changed();
+}
+
 void DiagnosticList::append(Entry entry)
 {
     auto* item = new QListWidgetItem;

@@ -36,6 +36,9 @@ public:
     void show(const DiagnosticReport& report);
     // More rows after those there are (what a run stopped on).
     void add(const QList<A68gDiagnostic>& diagnostics);
+    // A row of its own after those there are, with no place in the text
+    // (a notice from elsewhere in the IDE); the next check replaces it too.
+    void addNote(const DiagnosticNote& note);
 
     // The caret to the diagnostic after (before) the caret, round the end
     // of the text; its row becomes the current one.

@@ -12,6 +12,8 @@
 #include "core/shell.h"
 #include "document/document.h"
 #include "document/windowtitle.h"
+#include "document/recovery.h"
+#include "document/recoveryoffer.h"
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
 #include "toolchain/prettyprinter.h"
@@ -76,6 +78,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     setUpFileRoutes();
     connectActions();
     guarded([this] { FormCreate(); });
+    setUpRecovery();
     ui->Panel1->setFocus();
 }
 
@@ -152,6 +155,15 @@ void TTMainForm::setUpIcon()
     // Decoding six pictures is a good part of start-up; the window can be
     // painted first.
     QTimer::singleShot(0, this, [this] { setWindowIcon(appIcon()); });
+}
+
+// A copy of unsaved changes in the user's state folder; once the window
+// shows, the copies of IDEs that ended without saving are offered back.
+void TTMainForm::setUpRecovery()
+{
+    const auto notice = [this](const QString& text) { m_diagnostics->addNote({NoteKind::Problem, text}); };
+    m_document->setRecovery(std::make_unique<Recovery>(*m_document, RecoveryOptions{m_state.IDEDirectory, {}, {}, notice}));
+    QTimer::singleShot(0, this, [this] { guarded([this] { offerRecoveredCopies(*m_document, m_dialogs); }); });
 }
 
 void TTMainForm::FormCreate()
@@ -298,6 +310,7 @@ bool TTMainForm::FormCloseQuery()
 void TTMainForm::closeEvent(QCloseEvent* event)
 {
     if (FormCloseQuery()) {
+        m_document->discardRecoveryCopy();
         savePreferences();
         event->accept();
     } else {

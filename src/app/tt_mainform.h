@@ -97,6 +97,7 @@ private:
     bool FormCloseQuery();
     void setUpLayout();
     void setUpIcon();
+    void setUpRecovery();
     void setBusy(bool busy);
     void applyPreferences();
     void setFontSize(int points);

@@ -4,6 +4,7 @@
 #include "core/pathparts.h"
 #include "core/progress.h"
 #include "document/documentfile.h"
+#include "document/recovery.h"
 #include "document/windowtitle.h"
 #include "editor/sourceeditor.h"
 
@@ -13,6 +14,19 @@
 Document::Document(SourceEditor& editor, Dialogs& dialogs, Hooks hooks)
     : m_editor(editor), m_dialogs(dialogs), m_hooks(std::move(hooks))
 {
+}
+
+Document::~Document() = default;
+
+void Document::setRecovery(std::unique_ptr<Recovery> recovery)
+{
+    m_recovery = std::move(recovery);
+}
+
+void Document::discardRecoveryCopy()
+{
+    if (m_recovery)
+        m_recovery->discard();
 }
 
 void Document::SetFileName(const QString& fileName)
@@ -70,7 +84,7 @@ bool Document::OkToCloseCurrentDoc()
         if (!m_editor.isDocumentModified() || m_editor.byteLength() == 0 || isUntouchedNewProgram())
             return true;
         switch (ConfirmFileSave(QLatin1String(NewFileName), FileSaveMsg)) {
-        case ModalResult::No: return true;
+        case ModalResult::No: discardRecoveryCopy(); return true;
         case ModalResult::Yes: return SaveFileAs() == ModalResult::Yes;
         default: return false;
         }
@@ -78,7 +92,7 @@ bool Document::OkToCloseCurrentDoc()
     if (!m_editor.isDocumentModified())
         return true;
     switch (ConfirmFileSave(m_fileNameWithPath, FileSaveMsg)) {
-    case ModalResult::No: return true;
+    case ModalResult::No: discardRecoveryCopy(); return true;
     // Yes gives the document up only when it was written; a Save As whose
     // overwrite question was answered No keeps it.
     case ModalResult::Yes: return SaveFile() == ModalResult::Yes;
@@ -122,12 +136,14 @@ void Document::DoSaveFile()
                       progress(QStringLiteral("Saving %1").arg(fileNamePart(m_fileNameWithPath))).get());
     m_editor.setDocumentModified(false);
     fileUsed(m_fileNameWithPath);
+    discardRecoveryCopy();
 }
 
 void Document::NewProgram()
 {
     if (!OkToCloseCurrentDoc())
         return;
+    discardRecoveryCopy();
     SetFileName(QString());
     m_hooks.focusEditor();
     const QByteArray text(NewProgramTemplate);
@@ -139,6 +155,7 @@ void Document::Open()
 {
     if (!OkToCloseCurrentDoc())
         return;
+    discardRecoveryCopy();
     const std::optional<QString> chosen =
         m_dialogs.FileDialog({FileDialogKind::Open, QString(), QString::fromLatin1(DocumentFilter), m_openDir});
     if (!chosen)
@@ -159,12 +176,20 @@ void Document::openChosen(const QString& path)
 {
     m_openDir = folderPart(path);
     m_hooks.clearList();
-    LoadText(path);
+    loadText(path);
     SetFileName(path);
     fileUsed(path);
 }
 
+// A text loaded over the document's (the pretty printer's) is a change to keep.
 void Document::LoadText(const QString& path)
+{
+    loadText(path);
+    if (m_recovery)
+        m_recovery->noteChange();
+}
+
+void Document::loadText(const QString& path)
 {
     const bool hadText = m_editor.byteLength() > 0;
     try {

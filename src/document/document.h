@@ -10,6 +10,7 @@
 #include <memory>
 
 class Progress;
+class Recovery;
 
 class SourceEditor;
 
@@ -30,6 +31,7 @@ public:
     };
 
     Document(SourceEditor& editor, Dialogs& dialogs, Hooks hooks);
+    ~Document();
 
     const QString& FileNameWithPath() const { return m_fileNameWithPath; }
     SourceEditor& editor() const { return m_editor; }
@@ -60,10 +62,18 @@ public:
     // Hears the path of each file opened or saved, once that worked.
     void setFileUsedListener(std::function<void(const QString& path)> listener);
 
+    // A recovery copy kept while the text has unsaved changes (recovery.h);
+    // none until one is set.
+    void setRecovery(std::unique_ptr<Recovery> recovery);
+    Recovery* recovery() const { return m_recovery.get(); }
+    // The changes were saved or given up.
+    void discardRecoveryCopy();
+
 private:
     bool isUntouchedNewProgram() const;
     void openChosen(const QString& path);
     void fileUsed(const QString& path) const;
+    void loadText(const QString& path);
     void loadIntoEditor(const QString& path);
     std::unique_ptr<Progress> progress(const QString& label) const;
 
@@ -74,4 +84,5 @@ private:
     QString m_fileNameWithPath;
     QString m_openDir;
     QString m_saveDir;
+    std::unique_ptr<Recovery> m_recovery;
 };

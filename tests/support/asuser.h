@@ -52,6 +52,7 @@ inline bool asOrdinaryUser()
     env.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
     env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));  // the parent's may be root's own
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), bin.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), bin.filePath(QStringLiteral("state")));
     child.setProcessEnvironment(env);
     child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                                             QStringLiteral("--clear-groups"), QStringLiteral("--"), copy, row});

@@ -93,15 +93,19 @@ public:
 };
 
 // The IDE started in its own folder "ide" (optionally with a settings file),
-// with a configuration folder of its own apart from it (configPath()), and
-// documents in other folders of the same temporary folder.
+// with a configuration folder and a state folder (recovery copies) of its
+// own apart from it (configPath(), statePath()), and documents in other
+// folders of the same temporary folder.
 struct Ide {
     QTemporaryDir dir;
-    QTemporaryDir configDir;  // apart, so that the files under dir are the IDE's work alone
+    // Apart, so that the files under dir are the IDE's work alone.
+    QTemporaryDir configDir;
+    QTemporaryDir stateDir;
     WatchingDialogs dialogs;
     ShShell shell;
     std::unique_ptr<TTMainForm> form;
     QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    QByteArray oldStateHome = qgetenv("XDG_STATE_HOME");
 
     explicit Ide(const QByteArray& settings = QByteArray())
     {
@@ -109,12 +113,14 @@ struct Ide {
         if (!settings.isNull())
             writeFile(dir.filePath("ide/a68.ini"), settings);
         qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
+        qputenv("XDG_STATE_HOME", stateDir.path().toUtf8());
         start();
     }
     ~Ide()
     {
         stop();
         qputenv("XDG_CONFIG_HOME", oldConfigHome);
+        qputenv("XDG_STATE_HOME", oldStateHome);
         QDir::setCurrent(QDir::tempPath());
     }
 
@@ -148,6 +154,7 @@ struct Ide {
 
     QString path(const QString& rel) const { return dir.filePath(rel); }
     QString configPath(const QString& rel) const { return configDir.filePath(rel); }
+    QString statePath(const QString& rel) const { return stateDir.filePath(rel); }
     QAction* action(const char* name) const { return form->findChild<QAction*>(name); }
     IdeState& state() { return form->state(); }
     SourceEditor& editor() { return *form->editWin(); }

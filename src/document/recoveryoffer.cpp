@@ -1,0 +1,135 @@
+#include "document/recoveryoffer.h"
+
+#include "core/commanderror.h"
+#include "core/dialogs.h"
+#include "core/pathparts.h"
+#include "document/document.h"
+#include "document/recovery.h"
+#include "document/recoverycopy.h"
+#include "document/recoveryfolder.h"
+#include "document/windowtitle.h"
+#include "editor/sourceeditor.h"
+#include "text/lineends.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+enum class Restored { Yes, KeptCurrent, Unreadable };
+
+// The copies worth a look: ours aside, those of a running writer or of
+// another start folder left alone. Unreadable ones are taken, to be reported.
+std::vector<RecoveryFile> candidates(const Recovery& recovery)
+{
+    std::vector<RecoveryFile> found;
+    for (const QString& path : recoveryCopies(recovery.folder())) {
+        if (path == recovery.copyPath())
+            continue;
+        RecoveryFile copy = readRecoveryFile(path);
+        if (copy.fault.isEmpty()
+            && (copy.header.startFolder != recovery.startFolder() || isRunning(copy.header.writer)))
+            continue;
+        found.push_back(std::move(copy));
+    }
+    // Unreadable ones first, then the oldest.
+    const auto taken = [](const RecoveryFile& copy) {
+        return copy.fault.isEmpty() ? copy.header.time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    };
+    std::stable_sort(found.begin(), found.end(),
+                     [&](const RecoveryFile& a, const RecoveryFile& b) { return taken(a) < taken(b); });
+    return found;
+}
+
+void reportUnreadable(const RecoveryFile& copy, Dialogs& dialogs)
+{
+    const QString aside = setRecoveryCopyAside(copy.path);
+    const QString path = QDir::toNativeSeparators(copy.path);
+    dialogs.ShowMessage(aside.isEmpty() ? QString::fromLatin1(UnmovableCopyMsg).arg(path, copy.fault)
+                                        : QString::fromLatin1(UnreadableCopyMsg)
+                                              .arg(path, copy.fault, QDir::toNativeSeparators(aside)));
+}
+
+// Loads the copy as Open loads a file: its bytes become the editor's text.
+Restored restore(Document& document, const RecoveryFile& copy)
+{
+    if (!document.OkToCloseCurrentDoc())
+        return Restored::KeptCurrent;
+    SourceEditor& editor = document.editor();
+    LineEndNormalizer normalizer;
+    QByteArray converted;
+    bool read = false;
+    try {
+        editor.beginLoad(copy.header.size);
+        read = readRecoveryBytes(copy, [&](QByteArrayView piece) {
+            converted.clear();
+            normalizer.feed(piece, converted);
+            editor.appendLoaded(converted);
+        });
+    } catch (const std::bad_alloc&) {
+        editor.abandonLoad();
+        document.SetFileName(QString());
+        throw CommandError(QStringLiteral("Not enough memory to restore \"%1\"").arg(QDir::toNativeSeparators(copy.path)));
+    }
+    if (!read) {
+        editor.abandonLoad();
+        document.SetFileName(QString());
+        return Restored::Unreadable;
+    }
+    editor.endLoad(normalizer.hasLines());
+    document.SetFileName(copy.header.documentPath);
+    editor.setDocumentModified(true);
+    return Restored::Yes;
+}
+
+}  // namespace
+
+QString recoveredQuestion(const QString& documentPath, const QDateTime& time)
+{
+    const QString name = documentPath.isEmpty() ? QString::fromLatin1(NewFileName) : fileNamePart(documentPath);
+    return QString::fromLatin1(RecoveredMsg).arg(name, time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+}
+
+void offerRecoveredCopies(Document& document, Dialogs& dialogs)
+{
+    Recovery* recovery = document.recovery();
+    if (!recovery)
+        return;
+    for (RecoveryFile& found : candidates(*recovery)) {
+        auto lock = std::make_unique<QLockFile>(found.path + QStringLiteral(".lock"));
+        lock->setStaleLockTime(0);  // held as long as the question is open; a dead holder's lock is stale
+        // Another IDE is asking about it. A folder where no lock can be made
+        // is one where the copy cannot be removed either: ask all the same.
+        if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+            continue;
+        // Read again under the lock: the other IDE may have dealt with it.
+        const RecoveryFile copy = readRecoveryFile(found.path);
+        if (!QFile::exists(copy.path))
+            continue;
+        if (!copy.fault.isEmpty()) {
+            reportUnreadable(copy, dialogs);
+            continue;
+        }
+        switch (dialogs.MessageDlg(recoveredQuestion(copy.header.documentPath, copy.header.time),
+                                   QuestionButtons::YesNoCancel)) {
+        case ModalResult::Yes:
+            switch (restore(document, copy)) {
+            case Restored::Yes: {
+                std::vector<AdoptedCopy> replaces;
+                replaces.push_back(AdoptedCopy{copy.path, std::move(lock)});
+                recovery->writeNow(std::move(replaces));
+                break;
+            }
+            case Restored::Unreadable: reportUnreadable(copy, dialogs); break;
+            case Restored::KeptCurrent: break;
+            }
+            break;
+        case ModalResult::No: QFile::remove(copy.path); break;
+        default: break;
+        }
+    }
+}
