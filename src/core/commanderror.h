@@ -26,5 +26,6 @@ CommandError unableToCreate(const QString& path);
 QString errorBoxText(const QString& message);
 
 // Runs a command; when it throws, shows the error box, whose Abort ends
-// the program. Every handler the user can reach goes through here.
+// the program; work the user cancelled (WorkCancelled) ends without a box.
+// Every handler the user can reach goes through here.
 void runReported(Dialogs& dialogs, const std::function<void()>& command);
