@@ -4,6 +4,7 @@
 #include "core/pathparts.h"
 #include "core/progress.h"
 #include "document/documentfile.h"
+#include "document/loadrules.h"
 #include "document/windowtitle.h"
 #include "editor/sourceeditor.h"
 
@@ -139,6 +140,7 @@ void Document::Open()
 
 void Document::LoadText(const QString& path)
 {
+    requireRegularFile(path);
     const bool hadText = m_editor.byteLength() > 0;
     try {
         loadIntoEditor(path);
@@ -165,7 +167,8 @@ void Document::loadIntoEditor(const QString& path)
             [&](qint64 size) {
                 m_editor.beginLoad(size);
                 started = true;
-            });
+            },
+            m_loadLimits);
         m_editor.endLoad(hasLines);
     } catch (const std::bad_alloc&) {
         if (started)
