@@ -6,6 +6,7 @@
 #include "document/documentfile.h"
 #include "document/loadrules.h"
 #include "document/windowtitle.h"
+#include "editor/documentloader.h"
 #include "editor/sourceeditor.h"
 
 #include <QDir>
@@ -141,42 +142,24 @@ void Document::Open()
 void Document::LoadText(const QString& path)
 {
     requireRegularFile(path);
-    const bool hadText = m_editor.byteLength() > 0;
-    try {
-        loadIntoEditor(path);
-    } catch (...) {
-        // A read that failed half-way leaves the editor empty; unname the
-        // document so that no save can write that over its file.
-        if (hadText && m_editor.byteLength() == 0)
-            SetFileName(QString());
-        throw;
-    }
+    loadIntoEditor(path);
     m_hooks.focusEditor();
     m_editor.setDocumentModified(true);
 }
 
-// The old text is given up only once the file is open; a read that fails
-// after that leaves the editor empty rather than holding a part.
+// The file goes into a document of its own, which takes the editor's place
+// only once it is whole: a refusal, a failure or a Cancel at any point leaves
+// the editor's document as it was.
 void Document::loadIntoEditor(const QString& path)
 {
-    bool started = false;
+    const std::unique_ptr<Progress> shown = progress(QStringLiteral("Opening %1").arg(fileNamePart(path)));
     try {
+        DocumentLoader loader(m_editor);
         const bool hasLines = readDocumentFile(
-            path, [&](QByteArrayView piece) { m_editor.appendLoaded(piece); },
-            progress(QStringLiteral("Opening %1").arg(fileNamePart(path))).get(),
-            [&](qint64 size) {
-                m_editor.beginLoad(size);
-                started = true;
-            },
-            m_loadLimits);
-        m_editor.endLoad(hasLines);
+            path, [&](QByteArrayView piece) { loader.append(piece); }, shown.get(),
+            [&](qint64 size) { loader.reserve(size, shown.get()); }, m_loadLimits);
+        loader.finish(hasLines);
     } catch (const std::bad_alloc&) {
-        if (started)
-            m_editor.abandonLoad();
         throw CommandError(QStringLiteral("Not enough memory to open file \"%1\"").arg(QDir::toNativeSeparators(path)));
-    } catch (...) {
-        if (started)
-            m_editor.abandonLoad();
-        throw;
     }
 }

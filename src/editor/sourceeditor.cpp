@@ -4,6 +4,7 @@
 #include "editor/bracketmarks.h"
 #include "editor/changebars.h"
 #include "editor/columnselection.h"
+#include "editor/documentsettings.h"
 #include "editor/editoraccessible.h"
 #include "editor/keytable.h"
 #include "editor/lexers/javalexer.h"
@@ -239,6 +240,12 @@ void SourceEditor::resetDocumentState()
 {
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_MARKERDELETEALL, -1);
+    resetForNewText();
+}
+
+// The features' state and the view; the document has no marks and no undo.
+void SourceEditor::resetForNewText()
+{
     m_changeBars->reset();
     m_trailingSpaces->reset();
     m_bookmarks->reset();
@@ -283,6 +290,16 @@ void SourceEditor::abandonLoad()
 {
     SendScintilla(SCI_CLEARALL);
     endLoad(false);
+}
+
+void SourceEditor::adoptDocument(void* document, bool hasLines)
+{
+    const DocumentSettings settings = DocumentSettings::of(*this);
+    SendScintilla(SCI_SETDOCPOINTER, 0, document);
+    settings.applyTo(*this);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    m_hasLines = hasLines;
+    resetForNewText();
 }
 
 bool SourceEditor::isDocumentModified() const

@@ -56,6 +56,13 @@ public:
     void appendLoaded(QByteArrayView piece);
     void endLoad(bool hasLines);
     void abandonLoad();
+    // Shows `document`, a Scintilla document filled elsewhere (see
+    // documentloader.h), in place of the current one, which is given up with
+    // its undo history, change bars and bookmarks; the document gets the
+    // settings Scintilla keeps per document from the old one. The rest as
+    // endLoad. (QsciScintilla's own document object is left behind: the
+    // editor never uses it.)
+    void adoptDocument(void* document, bool hasLines);
 
     // The modified flag: set by every edit, by setDocumentModified(true),
     // cleared by setDocumentModified(false).
@@ -102,6 +109,7 @@ private:
                     int foldNow, int foldPrev, int token, int annotationLinesAdded);
     void onUpdateUi(int updated);
     void resetDocumentState();
+    void resetForNewText();
 
     using DirectFunction = intptr_t (*)(void*, unsigned int, uintptr_t, intptr_t);
     DirectFunction m_direct = nullptr;
