@@ -3,7 +3,6 @@
 #include "core/progress.h"
 
 #include <chrono>
-#include <future>
 
 namespace {
 
@@ -13,16 +12,24 @@ constexpr std::chrono::milliseconds WaitTick(10);
 
 }  // namespace
 
-void runBesideTheWindow(const std::function<void()>& step, Progress* progress)
+BackgroundStep::BackgroundStep(const std::function<void()>& step) : m_done(std::async(std::launch::async, step)) {}
+
+// The future of std::async waits for the thread when it is destroyed.
+BackgroundStep::~BackgroundStep() = default;
+
+bool BackgroundStep::wait(Progress* progress)
 {
-    if (!progress) {
-        step();
-        return;
-    }
-    // The future of std::async waits for the thread when destroyed, so that
-    // even a throwing waiting() cannot leave the step running on its own.
-    std::future<void> done = std::async(std::launch::async, step);
-    while (done.wait_for(WaitTick) != std::future_status::ready)
-        progress->waiting();
-    done.get();
+    if (progress)
+        while (m_done.wait_for(WaitTick) != std::future_status::ready) {
+            progress->waiting();
+            if (progress->cancelled())
+                return false;
+        }
+    m_done.get();
+    return true;
+}
+
+bool BackgroundStep::ended() const
+{
+    return m_done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }

@@ -1,17 +1,32 @@
-// One long step of a piece of work (making room for a large file, flushing
-// one to the disk) that cannot be cut into pieces: it runs on a thread of
-// its own while the caller's thread keeps the window painting and hears
-// Cancel through Progress::waiting().
+// One long step of a piece of work (making room for a large file) that
+// cannot be cut into pieces: it runs on a thread of its own while the
+// caller's thread keeps the window painting and hears Cancel through
+// Progress::waiting().
 #pragma once
 
 #include <functional>
+#include <future>
 
 class Progress;
 
-// Runs `step` on a thread of its own and returns once it has ended, passing
-// on what it threw; until then calls progress->waiting() every few
-// milliseconds. `step` must touch nothing that the caller's thread uses
-// meanwhile. A Cancel pressed meanwhile does not cut the step short: the
-// caller looks at progress->cancelled() afterwards. Without a progress the
-// step runs here.
-void runBesideTheWindow(const std::function<void()>& step, Progress* progress);
+class BackgroundStep {
+public:
+    // Starts `step` on a thread of its own. It must touch nothing that the
+    // caller's thread uses before the step has ended.
+    explicit BackgroundStep(const std::function<void()>& step);
+    // Waits for the step's end.
+    ~BackgroundStep();
+    BackgroundStep(const BackgroundStep&) = delete;
+    BackgroundStep& operator=(const BackgroundStep&) = delete;
+
+    // Returns true once the step has ended, passing on what it threw; until
+    // then calls progress->waiting() every few milliseconds. Returns false as
+    // soon as progress->cancelled() is true: the step cannot be stopped and
+    // runs on, and what it touches must live until ended() (or until this
+    // object is destroyed). Without a progress it just waits.
+    bool wait(Progress* progress);
+    bool ended() const;
+
+private:
+    std::future<void> m_done;
+};

@@ -2,8 +2,10 @@
 
 #include "core/backgroundstep.h"
 #include "core/progress.h"
+#include "editor/documentsettings.h"
 #include "editor/sourceeditor.h"
 
+#include <QTimer>
 #include <Qsci/qsciscintillabase.h>
 
 namespace {
@@ -12,6 +14,35 @@ using Sci = QsciScintillaBase;
 
 // Less than this is made at once, without a thread.
 constexpr qint64 SmallRoom = 1 << 20;
+constexpr int LeftoverPollMs = 50;
+
+// A holder whose room was still being made when its load was given up. The
+// step cannot be stopped, so the holder waits for its end here, beside the
+// editor (which outlives every load), and the command that gave it up can
+// end at once. It goes when the step has ended, or with the editor.
+class Leftover : public QObject {
+public:
+    Leftover(QObject& owner, std::unique_ptr<BackgroundStep> step, std::unique_ptr<Sci> holder)
+        : QObject(&owner), m_holder(std::move(holder)), m_step(std::move(step))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (!m_step->ended())
+                return;
+            m_poll.stop();
+            m_step.reset();
+            m_holder.reset();
+            deleteLater();
+        });
+        m_poll.start(LeftoverPollMs);
+    }
+    // The step first: its end is waited for before the holder goes.
+    ~Leftover() override { m_step.reset(); }
+
+private:
+    QTimer m_poll;
+    std::unique_ptr<Sci> m_holder;
+    std::unique_ptr<BackgroundStep> m_step;
+};
 
 }  // namespace
 
@@ -24,6 +55,9 @@ DocumentLoader::DocumentLoader(SourceEditor& editor) : m_editor(editor), m_holde
     // would count the characters from the start of the text after each piece.
     m_holder->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
     m_holder->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
+    // The rest of the editor's document settings: set while the document is
+    // empty, they cost nothing.
+    DocumentSettings::of(editor).applyTo(*m_holder, editor.lexer());
 }
 
 DocumentLoader::~DocumentLoader() = default;
@@ -36,10 +70,11 @@ void DocumentLoader::reserve(qint64 expectedBytes, Progress* progress)
     // SCI_ALLOCATE touches the holder's document alone, which nothing on
     // this thread looks at until it returns.
     Sci* holder = m_holder.get();
-    runBesideTheWindow([holder, room] { holder->SendScintilla(Sci::SCI_ALLOCATE, room); },
-                       expectedBytes < SmallRoom ? nullptr : progress);
-    if (progress && progress->cancelled())
-        throw WorkCancelled();
+    auto step = std::make_unique<BackgroundStep>([holder, room] { holder->SendScintilla(Sci::SCI_ALLOCATE, room); });
+    if (step->wait(expectedBytes < SmallRoom ? nullptr : progress))
+        return;
+    new Leftover(m_editor, std::move(step), std::move(m_holder));
+    throw WorkCancelled();
 }
 
 void DocumentLoader::append(QByteArrayView piece)

@@ -26,8 +26,9 @@ public:
     // buffer piece by piece would copy it, and for a while hold it twice.
     // Making and clearing that room is one long step for a large file, so it
     // runs beside the window (core/backgroundstep.h) while `progress` keeps it
-    // painting. Throws WorkCancelled when Cancel was pressed meanwhile,
-    // std::bad_alloc when there is no room.
+    // painting. Throws WorkCancelled as soon as Cancel is pressed meanwhile
+    // (the room, still being made, is given up once it is), std::bad_alloc
+    // when there is no room.
     void reserve(qint64 expectedBytes, Progress* progress);
     void append(QByteArrayView piece);
     // Shows the new document in the editor in place of its old one, as

@@ -13,7 +13,7 @@ constexpr int KeywordSets = 9;
 // Properties QsciScintilla::setLexer sets beside the lexer's own.
 constexpr const char* EditorProperties[] = {"fold", "fold.html"};
 
-QByteArray stringResult(const QsciScintilla& editor, unsigned int message, const char* key)
+QByteArray stringResult(const QsciScintillaBase& editor, unsigned int message, const char* key)
 {
     const auto w = reinterpret_cast<uintptr_t>(key);
     const long length = editor.SendScintilla(message, w, static_cast<const char*>(nullptr));
@@ -27,7 +27,7 @@ QByteArray stringResult(const QsciScintilla& editor, unsigned int message, const
 
 }  // namespace
 
-DocumentSettings DocumentSettings::of(const QsciScintilla& editor)
+DocumentSettings DocumentSettings::of(const QsciScintillaBase& editor)
 {
     DocumentSettings s;
     s.codePage = editor.SendScintilla(Sci::SCI_GETCODEPAGE);
@@ -37,8 +37,7 @@ DocumentSettings DocumentSettings::of(const QsciScintilla& editor)
     s.useTabs = editor.SendScintilla(Sci::SCI_GETUSETABS) != 0;
     s.tabIndents = editor.SendScintilla(Sci::SCI_GETTABINDENTS) != 0;
     s.backspaceUnindents = editor.SendScintilla(Sci::SCI_GETBACKSPACEUNINDENTS) != 0;
-    s.readOnly = editor.SendScintilla(Sci::SCI_GETREADONLY) != 0;
-    s.lexer = editor.SendScintilla(Sci::SCI_GETLEXER);
+    s.lexerId = editor.SendScintilla(Sci::SCI_GETLEXER);
     QList<QByteArray> names = stringResult(editor, Sci::SCI_PROPERTYNAMES, nullptr).split('\n');
     for (const char* own : EditorProperties)
         if (!names.contains(own))
@@ -53,22 +52,21 @@ DocumentSettings DocumentSettings::of(const QsciScintilla& editor)
     return s;
 }
 
-void DocumentSettings::applyTo(QsciScintilla& editor) const
+void DocumentSettings::applyTo(QsciScintillaBase& target, const QsciLexer* lexerObject) const
 {
-    editor.SendScintilla(Sci::SCI_SETCODEPAGE, codePage);
-    editor.SendScintilla(Sci::SCI_SETEOLMODE, eolMode);
-    editor.SendScintilla(Sci::SCI_SETTABWIDTH, tabWidth);
-    editor.SendScintilla(Sci::SCI_SETINDENT, indent);
-    editor.SendScintilla(Sci::SCI_SETUSETABS, long(useTabs));
-    editor.SendScintilla(Sci::SCI_SETTABINDENTS, long(tabIndents));
-    editor.SendScintilla(Sci::SCI_SETBACKSPACEUNINDENTS, long(backspaceUnindents));
-    editor.SendScintilla(Sci::SCI_SETLEXER, lexer);
+    target.SendScintilla(Sci::SCI_SETCODEPAGE, codePage);
+    target.SendScintilla(Sci::SCI_SETEOLMODE, eolMode);
+    target.SendScintilla(Sci::SCI_SETTABWIDTH, tabWidth);
+    target.SendScintilla(Sci::SCI_SETINDENT, indent);
+    target.SendScintilla(Sci::SCI_SETUSETABS, long(useTabs));
+    target.SendScintilla(Sci::SCI_SETTABINDENTS, long(tabIndents));
+    target.SendScintilla(Sci::SCI_SETBACKSPACEUNINDENTS, long(backspaceUnindents));
+    target.SendScintilla(Sci::SCI_SETLEXER, lexerId);
     for (const auto& [name, value] : properties)
-        editor.SendScintilla(Sci::SCI_SETPROPERTY, name.constData(), value.constData());
-    if (const QsciLexer* own = editor.lexer())
+        target.SendScintilla(Sci::SCI_SETPROPERTY, name.constData(), value.constData());
+    if (lexerObject)
         for (int set = 0; set < KeywordSets; ++set) {
-            const char* words = own->keywords(set + 1);
-            editor.SendScintilla(Sci::SCI_SETKEYWORDS, static_cast<uintptr_t>(set), words ? words : "");
+            const char* words = lexerObject->keywords(set + 1);
+            target.SendScintilla(Sci::SCI_SETKEYWORDS, static_cast<uintptr_t>(set), words ? words : "");
         }
-    editor.SendScintilla(Sci::SCI_SETREADONLY, long(readOnly));
 }

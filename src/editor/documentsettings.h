@@ -1,14 +1,17 @@
 // What Scintilla keeps with a document rather than with the view that shows
-// it: code page, line end mode, tabs and indentation, read-only, and the
-// lexer with its properties and word lists. A document filled elsewhere and
-// then shown in the editor has none of it; these carry the editor's over.
+// it: code page, line end mode, tabs and indentation, and the lexer with its
+// properties and word lists. A document filled elsewhere, to be shown in the
+// editor later, has none of it; these carry the editor's over. (Read-only is
+// the document's too, but a read-only document takes no text: the editor
+// carries it over itself when it takes the document.)
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 
-class QsciScintilla;
+class QsciLexer;
+class QsciScintillaBase;
 
 struct DocumentSettings {
     long codePage = 0;
@@ -18,15 +21,13 @@ struct DocumentSettings {
     bool useTabs = true;
     bool tabIndents = true;
     bool backspaceUnindents = false;
-    bool readOnly = false;
-    long lexer = 0;  // Scintilla's lexer id
+    long lexerId = 0;
     QList<QPair<QByteArray, QByteArray>> properties;
 
     // The settings of the document `editor` shows now.
-    static DocumentSettings of(const QsciScintilla& editor);
-    // Gives them to the document `editor` shows now, with the word lists of
-    // its lexer object. Nothing is restyled at once (QsciScintilla::setLexer
-    // would style the whole text): the styling starts again from the top of
-    // the view as it would after any edit there.
-    void applyTo(QsciScintilla& editor) const;
+    static DocumentSettings of(const QsciScintillaBase& editor);
+    // Gives them to the document `target` shows now, with the word lists of
+    // `lexerObject` (the editor's, which keeps them). Nothing is restyled
+    // (QsciScintilla::setLexer would style the whole text at once).
+    void applyTo(QsciScintillaBase& target, const QsciLexer* lexerObject) const;
 };

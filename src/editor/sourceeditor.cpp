@@ -4,7 +4,6 @@
 #include "editor/bracketmarks.h"
 #include "editor/changebars.h"
 #include "editor/columnselection.h"
-#include "editor/documentsettings.h"
 #include "editor/editoraccessible.h"
 #include "editor/keytable.h"
 #include "editor/lexers/javalexer.h"
@@ -294,9 +293,9 @@ void SourceEditor::abandonLoad()
 
 void SourceEditor::adoptDocument(void* document, bool hasLines)
 {
-    const DocumentSettings settings = DocumentSettings::of(*this);
+    const bool readOnly = isReadOnly();
     SendScintilla(SCI_SETDOCPOINTER, 0, document);
-    settings.applyTo(*this);
+    SendScintilla(SCI_SETREADONLY, long(readOnly));
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     m_hasLines = hasLines;
     resetForNewText();

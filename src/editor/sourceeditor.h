@@ -56,12 +56,12 @@ public:
     void appendLoaded(QByteArrayView piece);
     void endLoad(bool hasLines);
     void abandonLoad();
-    // Shows `document`, a Scintilla document filled elsewhere (see
-    // documentloader.h), in place of the current one, which is given up with
-    // its undo history, change bars and bookmarks; the document gets the
-    // settings Scintilla keeps per document from the old one. The rest as
-    // endLoad. (QsciScintilla's own document object is left behind: the
-    // editor never uses it.)
+    // Shows `document`, a Scintilla document filled elsewhere with this
+    // editor's document settings (see documentloader.h), in place of the
+    // current one, which is given up with its undo history, change bars and
+    // bookmarks; read-only stays as it was. The rest as endLoad.
+    // (QsciScintilla's own document object is left behind: the editor never
+    // uses it.)
     void adoptDocument(void* document, bool hasLines);
 
     // The modified flag: set by every edit, by setDocumentModified(true),
