@@ -1,8 +1,29 @@
 #include "core/atomicfile.h"
 
+#include "core/backgroundstep.h"
 #include "core/commanderror.h"
+#include "core/progress.h"
 
 #include <QDir>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+void syncToDisk(int fd)
+{
+#ifdef Q_OS_WIN
+    _commit(fd);
+#else
+    ::fsync(fd);
+#endif
+}
+
+}  // namespace
 
 AtomicFile::AtomicFile(const QString& path) : m_path(path), m_file(path)
 {
@@ -16,8 +37,17 @@ void AtomicFile::write(QByteArrayView bytes)
         fail();
 }
 
-void AtomicFile::commit()
+void AtomicFile::commit(Progress* progress)
 {
+    if (progress) {
+        // The commit syncs too, but in one call; done first, its own is quick.
+        if (!m_file.flush())
+            fail();
+        const int fd = m_file.handle();
+        BackgroundStep sync([fd] { syncToDisk(fd); });
+        if (!sync.wait(progress))
+            throw WorkCancelled();  // the sync's end is waited for on the way out
+    }
     if (!m_file.commit())
         fail();
 }

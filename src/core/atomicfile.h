@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QString>
 
+class Progress;
+
 class AtomicFile {
 public:
     // Throws CommandError "Unable to create file" when it cannot be opened.
@@ -18,7 +20,11 @@ public:
     // Each throws CommandError "Unable to create file" on failure; the
     // target is then untouched.
     void write(QByteArrayView bytes);
-    void commit();
+    // The new bytes go to the disk before they take the target's place. With
+    // `progress`, that runs beside the window (core/backgroundstep.h): for a
+    // large file it takes a while. A Cancel meanwhile throws WorkCancelled
+    // once the disk is done, the target untouched.
+    void commit(Progress* progress = nullptr);
 
 private:
     [[noreturn]] void fail();

@@ -92,16 +92,23 @@ bool readDocumentFile(const QString& path, const std::function<void(QByteArrayVi
 void writeDocumentFile(const QString& path, QByteArrayView editorText, bool hasLines, Progress* progress)
 {
     AtomicFile file(path);
+    const qint64 total = editorText.size() + 2;
     qint64 written = 0;
-    forEachFilePiece(editorText, hasLines, [&](QByteArrayView piece) {
-        // In bounded steps, so that progress is heard on a large text.
-        while (!piece.isEmpty()) {
-            const QByteArrayView step = piece.first(qMin(piece.size(), ChunkSize));
-            file.write(step);
-            piece = piece.sliced(step.size());
-            written += step.size();
-            reportProgress(progress, written, editorText.size() + 2);
-        }
-    });
-    file.commit();
+    const auto write = [&](QByteArrayView piece) {
+        file.write(piece);
+        written += piece.size();
+    };
+    // In parts, so that progress is heard from the start of a large text:
+    // finding its line ends is work too.
+    for (qsizetype start = 0; start < editorText.size();) {
+        const qsizetype end = partEnd(editorText, start, ChunkSize);
+        forEachFilePieceOfPart(editorText.sliced(start, end - start), write);
+        start = end;
+        reportProgress(progress, written, total);
+    }
+    if (!editorText.isEmpty() || hasLines) {
+        write(QByteArrayView("\r\n", 2));
+        reportProgress(progress, written, total);
+    }
+    file.commit(progress);
 }
