@@ -59,6 +59,9 @@ bool readDocumentFile(const QString& path, const std::function<void(QByteArrayVi
     QFile file;
     openRegularFile(file, path);
     const qint64 total = file.size();
+    // The size rule (loadrules.h), before any memory is taken: at most
+    // 2^31 - 1 bytes of text for the editor, and about three bytes of memory
+    // for each within what the machine has free.
     const LoadLimits measured = measuredLimits(limits);
     checkLoadSize(path, total, measured);
     reportProgress(progress, 0, total);
