@@ -35,7 +35,6 @@ void ProgressDialog::waiting()
 
 void ProgressDialog::pump()
 {
-    m_lastPump.restart();
     if (!m_dialog && (m_total >= LargeWork || m_started.elapsed() >= DelayMs)) {
         // Cancel gives the work up; what it began is undone (a load leaves
         // the document as it was, a save the file on disk).
@@ -57,4 +56,7 @@ void ProgressDialog::pump()
     // then the dialog alone takes it, and every other window drops it, as
     // they would for a modal dialog: the work is half done.
     QCoreApplication::processEvents(m_dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    // Counted from the end: the events can take a while too (the editor
+    // styles text in idle time), and the work gets its share between them.
+    m_lastPump.restart();
 }

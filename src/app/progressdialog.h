@@ -20,8 +20,8 @@ public:
     // Work this large shows the dialog at once: it will take longer than the
     // delay, and its first step (making room for a file) takes a while.
     static constexpr qint64 LargeWork = 64 << 20;
-    // How often the window's events are looked at: well within the 100 ms
-    // in which a click on Cancel must be answered.
+    // How long the work goes on between two looks at the window's events:
+    // well within the 100 ms in which a click on Cancel must be answered.
     static constexpr int PumpEveryMs = 40;
     static constexpr char DialogObjectName[] = "progressDialog";
 
