@@ -174,7 +174,7 @@ int main(int argc, char* argv[])
     const qint64 saveMs = saveTime.elapsed();
 
     // Through the window's own command handling, as a menu click would.
-    for (const double at : {0.0, 0.05, 0.3, 0.7})
+    for (const double at : {0.0, 0.05, 0.25, 0.5})
         CancelTrial().run("cancel open", mb, qint64(at * openMs), [&] { form.guarded([&] { form.document().Open(); }); });
     for (const double at : {0.0, 0.3, 0.7})
         CancelTrial().run("cancel save", mb, qint64(at * saveMs),

@@ -9,17 +9,31 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-void syncToDisk(int fd)
+// A descriptor of the file's own, which a sync can go on with after the
+// file was given up.
+int duplicate(int fd)
+{
+#ifdef Q_OS_WIN
+    return _dup(fd);
+#else
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+#endif
+}
+
+void syncAndClose(int fd)
 {
 #ifdef Q_OS_WIN
     _commit(fd);
+    _close(fd);
 #else
     ::fsync(fd);
+    ::close(fd);
 #endif
 }
 
@@ -43,10 +57,15 @@ void AtomicFile::commit(Progress* progress)
         // The commit syncs too, but in one call; done first, its own is quick.
         if (!m_file.flush())
             fail();
-        const int fd = m_file.handle();
-        BackgroundStep sync([fd] { syncToDisk(fd); });
-        if (!sync.wait(progress))
-            throw WorkCancelled();  // the sync's end is waited for on the way out
+        const int own = duplicate(m_file.handle());
+        if (own >= 0) {
+            BackgroundStep sync([own] { syncAndClose(own); });
+            if (!sync.wait(progress)) {
+                // The temporary file goes; the disk may finish with it alone.
+                sync.letGo();
+                throw WorkCancelled();
+            }
+        }
     }
     if (!m_file.commit())
         fail();

@@ -22,8 +22,8 @@ public:
     void write(QByteArrayView bytes);
     // The new bytes go to the disk before they take the target's place. With
     // `progress`, that runs beside the window (core/backgroundstep.h): for a
-    // large file it takes a while. A Cancel meanwhile throws WorkCancelled
-    // once the disk is done, the target untouched.
+    // large file it takes a while. A Cancel meanwhile throws WorkCancelled at
+    // once, the target untouched.
     void commit(Progress* progress = nullptr);
 
 private:

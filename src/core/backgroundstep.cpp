@@ -12,10 +12,18 @@ constexpr std::chrono::milliseconds WaitTick(10);
 
 }  // namespace
 
-BackgroundStep::BackgroundStep(const std::function<void()>& step) : m_done(std::async(std::launch::async, step)) {}
+BackgroundStep::BackgroundStep(const std::function<void()>& step)
+{
+    std::packaged_task<void()> task(step);
+    m_done = task.get_future();
+    m_thread = std::thread(std::move(task));
+}
 
-// The future of std::async waits for the thread when it is destroyed.
-BackgroundStep::~BackgroundStep() = default;
+BackgroundStep::~BackgroundStep()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
 
 bool BackgroundStep::wait(Progress* progress)
 {
@@ -32,4 +40,9 @@ bool BackgroundStep::wait(Progress* progress)
 bool BackgroundStep::ended() const
 {
     return m_done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void BackgroundStep::letGo()
+{
+    m_thread.detach();
 }
