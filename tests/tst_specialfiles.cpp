@@ -234,6 +234,10 @@ private slots:
             ::close(reader);
         if (socket >= 0)
             ::close(socket);
+        if (writer.state() != QProcess::NotRunning) {
+            writer.kill();
+            writer.waitForFinished(10000);
+        }
     }
 
     void sizeRule_data()
