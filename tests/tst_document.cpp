@@ -3,6 +3,7 @@
 #include "asuser.h"
 #include "core/commanderror.h"
 #include "core/progress.h"
+#include "editor/lexers/javalexer.h"
 #include "editor/sourceeditor.h"
 #include "document/document.h"
 #include "core/pathparts.h"
@@ -433,6 +434,54 @@ private slots:
         f.doc.Open();
         f.doc.DoSaveFile();
         QTEST(readAll(f.path("in.a68")), "saved");
+    }
+
+    // Open shows the file in a document of its own: it must behave as the
+    // editor's first one did, and keep nothing of the one before.
+    void openedDocumentWorksLikeTheFirst()
+    {
+        using Sci = QsciScintillaBase;
+        Fixture f;
+        f.doc.NewProgram();
+        f.editor.SendScintilla(Sci::SCI_GOTOLINE, 1);
+        QTest::keyClick(&f.editor, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);  // bookmark 1 on line 2
+        QVERIFY(f.editor.SendScintilla(Sci::SCI_MARKERNEXT, 0, 0xffffffffL) >= 0);
+        f.type("x");
+        QVERIFY(writeFile(f.path("next.a68"), "a while b\n\tc\n"));
+        f.dialogs.answers.push_back(ModalResult::No);
+        f.dialogs.files.push_back(f.path("next.a68"));
+        f.doc.Open();
+
+        // Nothing of the old text: no marks, no undo, no bookmark to go to.
+        QCOMPARE(f.editor.SendScintilla(Sci::SCI_MARKERNEXT, 0, 0xffffffffL), -1L);
+        QVERIFY(!f.editor.isUndoAvailable());
+        f.editor.SendScintilla(Sci::SCI_GOTOPOS, 3);
+        QTest::keyClick(&f.editor, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(f.editor.SendScintilla(Sci::SCI_GETCURRENTPOS), 3L);
+        // What Scintilla keeps per document came over: the code page, line
+        // ends, tabs, and the lexer with its word lists.
+        QCOMPARE(f.editor.SendScintilla(Sci::SCI_GETCODEPAGE), long(Sci::SC_CP_UTF8));
+        QCOMPARE(f.editor.SendScintilla(Sci::SCI_GETTABWIDTH), 4L);
+        QCOMPARE(f.editor.SendScintilla(Sci::SCI_GETINDENT), 2L);
+        QVERIFY(!f.editor.SendScintilla(Sci::SCI_GETUSETABS));
+        f.editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1);
+        QVERIFY(JavaLexer::isBoldStyle(int(f.editor.SendScintilla(Sci::SCI_GETSTYLEAT, 2))));  // "while"
+        QVERIFY(!JavaLexer::isBoldStyle(int(f.editor.SendScintilla(Sci::SCI_GETSTYLEAT, 0))));
+        // Edits: line ends as CR LF, change bars on the line edited alone,
+        // and undo back to the text as loaded.
+        f.editor.SendScintilla(Sci::SCI_DOCUMENTEND);
+        f.editor.SendScintilla(Sci::SCI_NEWLINE);
+        f.editor.flushChangeBars();
+        QCOMPARE(f.editor.bytes(), QByteArrayView("a while b\r\n\tc\r\n"));
+        QVERIFY(!f.editor.lineHasChangeBar(0));
+        QVERIFY(f.editor.lineHasChangeBar(1));
+        QVERIFY(f.editor.isUndoAvailable());
+        f.editor.undo();
+        QCOMPARE(f.editor.bytes(), QByteArrayView("a while b\r\n\tc"));
+        // Read-only stays with the editor, not with the document given up.
+        f.editor.setReadOnly(true);
+        f.doc.LoadText(f.path("next.a68"));
+        QVERIFY(f.editor.isReadOnly());
     }
 
     void largeFilesReportProgress()

@@ -70,6 +70,32 @@ private slots:
         }
     }
 
+    // Saving goes through the text in parts: a CR LF must not be cut in two,
+    // nor a lone CR or LF be missed, wherever the parts end.
+    void writingInPartsMatchesWritingWhole()
+    {
+        const QByteArray text("ab\r\ncd\r\r\n\nef\r\rg\n\r\n");
+        for (qsizetype size = 1; size <= text.size(); ++size) {
+            QByteArray joined;
+            for (qsizetype start = 0; start < text.size();) {
+                const qsizetype end = partEnd(text, start, size);
+                QVERIFY(end > start);
+                forEachFilePieceOfPart(QByteArrayView(text).sliced(start, end - start),
+                                       [&](QByteArrayView piece) { joined += piece; });
+                start = end;
+            }
+            QCOMPARE(joined + "\r\n", fileBytesFromEditor(text, true));
+        }
+        // And through the file layer, whose parts are far larger.
+        QByteArray big(3 << 20, Qt::Uninitialized);
+        QRandomGenerator gen(13);
+        for (char& c : big)
+            c = "a\r\n"[gen.bounded(3)];
+        QTemporaryDir dir;
+        writeDocumentFile(dir.filePath("big.a68"), big, true);
+        QCOMPARE(readAll(dir.filePath("big.a68")), fileBytesFromEditor(big, true));
+    }
+
     void writing_data()
     {
         QTest::addColumn<QByteArray>("editor");

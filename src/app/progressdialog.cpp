@@ -1,13 +1,9 @@
 #include "app/progressdialog.h"
 
+#include "toolchain/inputblock.h"
+
 #include <QCoreApplication>
 #include <QProgressDialog>
-
-namespace {
-
-constexpr int PumpEveryMs = 40;
-
-}  // namespace
 
 ProgressDialog::ProgressDialog(QWidget* parent, const QString& label) : m_parent(parent), m_label(label)
 {
@@ -17,28 +13,50 @@ ProgressDialog::ProgressDialog(QWidget* parent, const QString& label) : m_parent
 
 ProgressDialog::~ProgressDialog()
 {
+    m_block.reset();
     delete m_dialog.data();
 }
 
 void ProgressDialog::advance(qint64 done, qint64 total)
 {
+    m_done = done;
+    m_total = total;
     const bool large = total >= LargeWork;
     if (m_lastPump.elapsed() < PumpEveryMs && !(large && !m_dialog))
         return;
-    m_lastPump.restart();
-    if (!m_dialog && (large || m_started.elapsed() >= DelayMs)) {
-        // No Cancel: half a file read or written is worth nothing, and the
-        // work is bounded by the disk's speed.
-        m_dialog = new QProgressDialog(m_label, QString(), 0, 1000, m_parent);
+    pump();
+}
+
+void ProgressDialog::waiting()
+{
+    if (m_lastPump.elapsed() >= PumpEveryMs)
+        pump();
+}
+
+void ProgressDialog::pump()
+{
+    if (!m_dialog && (m_total >= LargeWork || m_started.elapsed() >= DelayMs)) {
+        // Cancel gives the work up; what it began is undone (a load leaves
+        // the document as it was, a save the file on disk).
+        m_dialog = new QProgressDialog(m_label, QStringLiteral("Cancel"), 0, 1000, m_parent);
         m_dialog->setObjectName(QLatin1String(DialogObjectName));
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setMinimumDuration(0);
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
+        // The dialog hides itself on Cancel; the work stops at its next step.
+        QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] { m_cancelled = true; });
+        m_block = std::make_unique<InputBlock>(*m_dialog);
+        m_dialog->setValue(0);
     }
-    if (m_dialog && total > 0)
-        m_dialog->setValue(int(done * 1000 / total));
-    // Paint, but hold back the user's input (and requests to close the
-    // window) until the work is done: the document is half there.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A file that grows while it is read goes past its total.
+    if (m_dialog && !m_cancelled && m_total > 0)
+        m_dialog->setValue(int(qMin(m_done, m_total) * 1000 / m_total));
+    // Until the dialog shows, the user's input waits for the end of the work;
+    // then the dialog alone takes it, and every other window drops it, as
+    // they would for a modal dialog: the work is half done.
+    QCoreApplication::processEvents(m_dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    // Counted from the end: the events can take a while too (the editor
+    // styles text in idle time), and the work gets its share between them.
+    m_lastPump.restart();
 }

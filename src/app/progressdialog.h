@@ -1,5 +1,6 @@
 // Progress shown the way a desktop user expects: nothing for work that ends
-// quickly, then a bar in a dialog; the window repaints meanwhile.
+// quickly, then a bar in a dialog with a Cancel button; the window repaints
+// meanwhile.
 #pragma once
 
 #include "core/progress.h"
@@ -7,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
+class InputBlock;
 class QProgressDialog;
 class QWidget;
 
@@ -15,19 +18,30 @@ class ProgressDialog : public Progress {
 public:
     static constexpr int DelayMs = 300;  // no dialog for work shorter than this
     // Work this large shows the dialog at once: it will take longer than the
-    // delay, and its first step (making room for a file) may hold the window.
+    // delay, and its first step (making room for a file) takes a while.
     static constexpr qint64 LargeWork = 64 << 20;
+    // How long the work goes on between two looks at the window's events:
+    // well within the 100 ms in which a click on Cancel must be answered.
+    static constexpr int PumpEveryMs = 40;
     static constexpr char DialogObjectName[] = "progressDialog";
 
     ProgressDialog(QWidget* parent, const QString& label);
     ~ProgressDialog() override;
 
     void advance(qint64 done, qint64 total) override;
+    void waiting() override;
+    bool cancelled() const override { return m_cancelled; }
 
 private:
+    void pump();
+
     QWidget* m_parent;
     QString m_label;
     QElapsedTimer m_started;
     QElapsedTimer m_lastPump;
+    qint64 m_done = 0;
+    qint64 m_total = 0;
+    bool m_cancelled = false;
     QPointer<QProgressDialog> m_dialog;
+    std::unique_ptr<InputBlock> m_block;
 };

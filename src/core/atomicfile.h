@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QString>
 
+class Progress;
+
 class AtomicFile {
 public:
     // Throws CommandError "Unable to create file" when it cannot be opened.
@@ -23,7 +25,11 @@ public:
     // Each throws CommandError "Unable to create file" on failure; the
     // target is then untouched, unless it is being written in place.
     void write(QByteArrayView bytes);
-    void commit();
+    // The new bytes go to the disk before they take the target's place. With
+    // `progress`, that runs beside the window (core/backgroundstep.h): for a
+    // large file it takes a while. A Cancel meanwhile throws WorkCancelled at
+    // once, the target untouched.
+    void commit(Progress* progress = nullptr);
 
 private:
     [[noreturn]] void fail();

@@ -1,6 +1,7 @@
 #include "core/commanderror.h"
 
 #include "core/dialogs.h"
+#include "core/progress.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,8 @@ void runReported(Dialogs& dialogs, const std::function<void()>& command)
     try {
         command();
         return;
+    } catch (const WorkCancelled&) {
+        return;  // the user stopped it: nothing to report
     } catch (const CommandError& e) {
         message = e.message();
     } catch (const std::exception& e) {

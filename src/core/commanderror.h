@@ -31,6 +31,6 @@ inline constexpr int AbortExitStatus = 1;
 // Runs a command; when it throws, shows the error box, whose Abort ends
 // the program there and then, with AbortExitStatus: nothing after the box
 // runs, whether the event loop runs yet or not, and however deep in nested
-// dialog loops the box was shown. Every handler the user can reach goes
-// through here.
+// dialog loops the box was shown. Work the user cancelled (WorkCancelled)
+// ends without a box. Every handler the user can reach goes through here.
 void runReported(Dialogs& dialogs, const std::function<void()>& command);

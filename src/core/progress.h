@@ -1,12 +1,38 @@
 // Long pieces of work (reading or writing a large file) report how far they
-// have come, so that the window keeps painting and shows a progress bar.
+// have come, so that the window keeps painting and shows a progress bar, and
+// hear whether the user pressed Cancel.
 #pragma once
 
 #include <QtGlobal>
+#include <exception>
 
 class Progress {
 public:
     virtual ~Progress() = default;
     // Called between steps of the work; `done` of `total` units.
     virtual void advance(qint64 done, qint64 total) = 0;
+    // Called every few milliseconds while one step runs long on a thread of
+    // its own (making room for a large file, flushing one to the disk).
+    virtual void waiting() {}
+    // True once the user asked to stop. The work looks after every step and
+    // then throws WorkCancelled, having undone what it began.
+    virtual bool cancelled() const { return false; }
 };
+
+// What work stopped by the user throws. It is no failure: runReported ends
+// the command without a word, and every caller up the way gives up quietly
+// what it was about to do with the result.
+class WorkCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "cancelled"; }
+};
+
+// A step reported; throws WorkCancelled when the user asked to stop.
+inline void reportProgress(Progress* progress, qint64 done, qint64 total)
+{
+    if (!progress)
+        return;
+    progress->advance(done, total);
+    if (progress->cancelled())
+        throw WorkCancelled();
+}

@@ -4,8 +4,10 @@
 #include "core/pathparts.h"
 #include "core/progress.h"
 #include "document/documentfile.h"
+#include "document/loadrules.h"
 #include "document/recovery.h"
 #include "document/windowtitle.h"
+#include "editor/documentloader.h"
 #include "editor/sourceeditor.h"
 
 #include <QDir>
@@ -167,6 +169,7 @@ bool Document::OpenFile(const QString& path)
 {
     if (!OkToCloseCurrentDoc())
         return false;
+    discardRecoveryCopy();
     openChosen(path);
     return true;
 }
@@ -191,41 +194,25 @@ void Document::LoadText(const QString& path)
 
 void Document::loadText(const QString& path)
 {
-    const bool hadText = m_editor.byteLength() > 0;
-    try {
-        loadIntoEditor(path);
-    } catch (...) {
-        // A read that failed half-way leaves the editor empty; unname the
-        // document so that no save can write that over its file.
-        if (hadText && m_editor.byteLength() == 0)
-            SetFileName(QString());
-        throw;
-    }
+    requireRegularFile(path);
+    loadIntoEditor(path);
     m_hooks.focusEditor();
     m_editor.setDocumentModified(true);
 }
 
-// The old text is given up only once the file is open; a read that fails
-// after that leaves the editor empty rather than holding a part.
+// The file goes into a document of its own, which takes the editor's place
+// only once it is whole: a refusal, a failure or a Cancel at any point leaves
+// the editor's document as it was.
 void Document::loadIntoEditor(const QString& path)
 {
-    bool started = false;
+    const std::unique_ptr<Progress> shown = progress(QStringLiteral("Opening %1").arg(fileNamePart(path)));
     try {
+        DocumentLoader loader(m_editor);
         const bool hasLines = readDocumentFile(
-            path, [&](QByteArrayView piece) { m_editor.appendLoaded(piece); },
-            progress(QStringLiteral("Opening %1").arg(fileNamePart(path))).get(),
-            [&](qint64 size) {
-                m_editor.beginLoad(size);
-                started = true;
-            });
-        m_editor.endLoad(hasLines);
+            path, [&](QByteArrayView piece) { loader.append(piece); }, shown.get(),
+            [&](qint64 size) { loader.reserve(size, shown.get()); }, m_loadLimits);
+        loader.finish(hasLines);
     } catch (const std::bad_alloc&) {
-        if (started)
-            m_editor.abandonLoad();
         throw CommandError(QStringLiteral("Not enough memory to open file \"%1\"").arg(QDir::toNativeSeparators(path)));
-    } catch (...) {
-        if (started)
-            m_editor.abandonLoad();
-        throw;
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/dialogs.h"
+#include "document/loadrules.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,7 +53,13 @@ public:
     // loaded and named. False when the close question kept the document.
     bool OpenFile(const QString& path);
     // Replaces the text with a file's, loaded as Open loads one; the path stays.
+    // Every way of loading a file ends here: only a regular file is loaded,
+    // and only one that keeps to the size rule (loadrules.h). A refusal
+    // (CommandError), a failure or a Cancel in the progress (WorkCancelled)
+    // leaves the document as it was.
     void LoadText(const QString& path);
+    // The size rule's limits for the loads to come; the machine's by default.
+    void setLoadLimits(const LoadLimits& limits) { m_loadLimits = limits; }
 
     // Where the open and save dialogs start; each keeps its own folder.
     void setInitialDir(const QString& folder);
@@ -85,4 +92,5 @@ private:
     QString m_openDir;
     QString m_saveDir;
     std::unique_ptr<Recovery> m_recovery;
+    LoadLimits m_loadLimits;
 };

@@ -330,6 +330,12 @@ void SourceEditor::resetDocumentState()
 {
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_MARKERDELETEALL, -1);
+    resetForNewText();
+}
+
+// The features' state and the view; the document has no marks and no undo.
+void SourceEditor::resetForNewText()
+{
     m_changeBars->reset();
     m_trailingSpaces->reset();
     m_bookmarks->reset();
@@ -375,6 +381,16 @@ void SourceEditor::abandonLoad()
 {
     SendScintilla(SCI_CLEARALL);
     endLoad(false);
+}
+
+void SourceEditor::adoptDocument(void* document, bool hasLines)
+{
+    const bool readOnly = isReadOnly();
+    SendScintilla(SCI_SETDOCPOINTER, 0, document);
+    SendScintilla(SCI_SETREADONLY, long(readOnly));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1);
+    m_hasLines = hasLines;
+    resetForNewText();
 }
 
 bool SourceEditor::isDocumentModified() const

@@ -63,6 +63,13 @@ public:
     void appendLoaded(QByteArrayView piece);
     void endLoad(bool hasLines);
     void abandonLoad();
+    // Shows `document`, a Scintilla document filled elsewhere with this
+    // editor's document settings (see documentloader.h), in place of the
+    // current one, which is given up with its undo history, change bars and
+    // bookmarks; read-only stays as it was. The rest as endLoad.
+    // (QsciScintilla's own document object is left behind: the editor never
+    // uses it.)
+    void adoptDocument(void* document, bool hasLines);
 
     // The modified flag: set by every edit, by setDocumentModified(true),
     // cleared by setDocumentModified(false).
@@ -115,6 +122,7 @@ private:
                     int foldNow, int foldPrev, int token, int annotationLinesAdded);
     void onUpdateUi(int updated);
     void resetDocumentState();
+    void resetForNewText();
 
     using DirectFunction = intptr_t (*)(void*, unsigned int, uintptr_t, intptr_t);
     DirectFunction m_direct = nullptr;

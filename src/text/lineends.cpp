@@ -56,6 +56,21 @@ EditorText editorTextFromFile(QByteArrayView fileBytes)
 
 void forEachFilePiece(QByteArrayView text, bool hasLines, const std::function<void(QByteArrayView)>& sink)
 {
+    forEachFilePieceOfPart(text, sink);
+    if (!text.isEmpty() || hasLines)
+        sink(QByteArrayView("\r\n", 2));
+}
+
+qsizetype partEnd(QByteArrayView editorText, qsizetype start, qsizetype size)
+{
+    qsizetype end = qMin(start + size, editorText.size());
+    if (end > start && end < editorText.size() && editorText[end - 1] == '\r' && editorText[end] == '\n')
+        ++end;
+    return end;
+}
+
+void forEachFilePieceOfPart(QByteArrayView text, const std::function<void(QByteArrayView)>& sink)
+{
     const char* p = text.data();
     const char* const end = p + text.size();
     const char* runStart = p;
@@ -74,8 +89,6 @@ void forEachFilePiece(QByteArrayView text, bool hasLines, const std::function<vo
     }
     if (end > runStart)
         sink(QByteArrayView(runStart, end - runStart));
-    if (!text.isEmpty() || hasLines)
-        sink(QByteArrayView("\r\n", 2));
 }
 
 QByteArray fileBytesFromEditor(QByteArrayView editorText, bool hasLines)

@@ -43,3 +43,10 @@ QByteArray fileBytesFromEditor(QByteArrayView editorText, bool hasLines);
 // The same bytes, handed to `sink` piece by piece, so that a large text is
 // never copied whole.
 void forEachFilePiece(QByteArrayView editorText, bool hasLines, const std::function<void(QByteArrayView)>& sink);
+// The pieces for one part of an editor text, without the line end after the
+// text's last line that forEachFilePiece adds: the parts of a text, one
+// after the other, give its pieces. No part may end between the CR and the
+// LF of a line end (see partEnd).
+void forEachFilePieceOfPart(QByteArrayView part, const std::function<void(QByteArrayView)>& sink);
+// Where a part of `editorText` from `start`, of about `size` bytes, ends.
+qsizetype partEnd(QByteArrayView editorText, qsizetype start, qsizetype size);
