@@ -11,9 +11,9 @@
 #include "core/settingsfile.h"
 #include "core/shell.h"
 #include "document/document.h"
-#include "document/windowtitle.h"
 #include "document/recovery.h"
 #include "document/recoveryoffer.h"
+#include "document/windowtitle.h"
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
 #include "toolchain/prettyprinter.h"
@@ -50,31 +50,8 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     applyPreferences();
 
     m_diagnostics = std::make_unique<DiagnosticList>(*ui->errorListBox, *ui->editWin);
-    // What is under way for the old list goes with it.
-    const auto clearList = [this] {
-        m_run->stopWatching();
-        m_check->cancel();
-        m_diagnostics->clear();
-    };
-    m_document = std::make_unique<Document>(
-        *ui->editWin, m_dialogs,
-        Document::Hooks{[this](const QString& title) { setWindowTitle(literalWindowTitle(title)); }, clearList,
-                        [this] { ui->editWin->setFocus(); },
-                        [this](const QString& label) { return std::make_unique<ProgressDialog>(this, label); }});
-    m_search = std::make_unique<SearchController>(*ui->editWin, m_dialogs, this);
-    const Workspace workspace{*m_document, m_state, m_dialogs, m_shell};
-    m_run = std::make_unique<RunCommand>(workspace, clearList,
-                                         [this](const QList<A68gDiagnostic>& d) { m_diagnostics->add(d); });
-    m_pretty = std::make_unique<PrettyPrinter>(
-        workspace,
-        PrettyPrinter::Hooks{clearList, [this](bool busy) { setBusy(busy); },
-                             [this](const QList<A68gDiagnostic>& d) { m_diagnostics->show({d, std::nullopt}); }},
-        this);
-    m_systemChoice = std::make_unique<SystemChoice>(m_state, m_dialogs);
-    m_check = std::make_unique<ProgramCheck>(
-        workspace, ProgramCheck::Hooks{[this](const DiagnosticReport& r) { m_diagnostics->show(r); }});
-    m_check->setAsYouType(m_preferences.checkAsYouType);
-    ui->checkAsYouTypeMenuItem->setChecked(m_preferences.checkAsYouType);
+    setUpDocument();
+    setUpCommands();
     setUpFileRoutes();
     connectActions();
     guarded([this] { FormCreate(); });
@@ -83,6 +60,44 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
 }
 
 TTMainForm::~TTMainForm() = default;
+
+// What is under way for the old list goes with it.
+void TTMainForm::clearList()
+{
+    m_run->stopWatching();
+    m_check->cancel();
+    m_diagnostics->clear();
+}
+
+void TTMainForm::setUpDocument()
+{
+    m_document = std::make_unique<Document>(
+        *ui->editWin, m_dialogs,
+        Document::Hooks{[this](const QString& title) { setWindowTitle(literalWindowTitle(title)); },
+                        [this] { clearList(); }, [this] { ui->editWin->setFocus(); },
+                        [this](const QString& label) { return std::make_unique<ProgressDialog>(this, label); }});
+    m_search = std::make_unique<SearchController>(*ui->editWin, m_dialogs, this);
+}
+
+// Run, Pretty, the system choice and the check, on the document and the
+// IDE's state, with what they find shown in the list.
+void TTMainForm::setUpCommands()
+{
+    const Workspace workspace{*m_document, m_state, m_dialogs, m_shell};
+    const auto clear = [this] { clearList(); };
+    m_run = std::make_unique<RunCommand>(workspace, clear,
+                                         [this](const QList<A68gDiagnostic>& d) { m_diagnostics->add(d); });
+    m_pretty = std::make_unique<PrettyPrinter>(
+        workspace,
+        PrettyPrinter::Hooks{clear, [this](bool busy) { setBusy(busy); },
+                             [this](const QList<A68gDiagnostic>& d) { m_diagnostics->show({d, std::nullopt}); }},
+        this);
+    m_systemChoice = std::make_unique<SystemChoice>(m_state, m_dialogs);
+    m_check = std::make_unique<ProgramCheck>(
+        workspace, ProgramCheck::Hooks{[this](const DiagnosticReport& r) { m_diagnostics->show(r); }});
+    m_check->setAsYouType(m_preferences.checkAsYouType);
+    ui->checkAsYouTypeMenuItem->setChecked(m_preferences.checkAsYouType);
+}
 
 SourceEditor* TTMainForm::editWin() const { return ui->editWin; }
 QListWidget* TTMainForm::errorListBox() const { return ui->errorListBox; }

@@ -98,6 +98,9 @@ private:
     void setUpLayout();
     void setUpIcon();
     void setUpRecovery();
+    void setUpDocument();
+    void setUpCommands();
+    void clearList();
     void setBusy(bool busy);
     void applyPreferences();
     void setFontSize(int points);
