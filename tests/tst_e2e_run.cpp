@@ -19,7 +19,9 @@ QTEST_GUILESS_MAIN(TestE2eRun)
 #else
 
 #include "fakedialogs.h"
+#include "recordingshell.h"
 #include "testutil.h"
+#include "xvfb.h"
 #include "toolchain/platformshell.h"
 #include "toolchain/terminal.h"
 
@@ -40,33 +42,6 @@ QTEST_GUILESS_MAIN(TestE2eRun)
 namespace {
 
 QString displayName;  // ":N" of the Xvfb started by main, empty when none
-
-// The platform's shell, noting which console it started.
-class RecordingShell : public Shell {
-public:
-    qint64 consolePid = 0;
-    void OpenDocument(const QString& path) override { m_platform->OpenDocument(path); }
-    std::optional<qint64> RunInConsole(const ScriptJob& job) override
-    {
-        const std::optional<qint64> pid = m_platform->RunInConsole(job);
-        consolePid = pid.value_or(0);
-        return pid;
-    }
-    std::unique_ptr<QProcess> StartScript(const ScriptJob& job) override { return m_platform->StartScript(job); }
-    void KillScript(QProcess& process) override { m_platform->KillScript(process); }
-
-private:
-    std::unique_ptr<Shell> m_platform = makePlatformShell();
-};
-
-struct KillOnExit {
-    const qint64& pid;
-    ~KillOnExit()
-    {
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
-    }
-};
 
 }  // namespace
 
@@ -128,37 +103,12 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    // -displayfd makes Xvfb pick a free display number and tell it.
-    QProcess xvfb;
-    xvfb.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    xvfb.setStandardErrorFile(QProcess::nullDevice());
-    xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    QByteArray number;
-    if (xvfb.waitForStarted(10000)) {
-        while (!number.endsWith('\n') && xvfb.waitForReadyRead(20000))
-            number += xvfb.readAllStandardOutput();
-    }
-    number = number.trimmed();
-    if (!number.isEmpty()) {
-        displayName = ":" + QString::fromLatin1(number);
-        qputenv("DISPLAY", displayName.toLatin1());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    const Xvfb xvfb;
+    displayName = xvfb.display();
     qputenv(TerminalOverrideVariable, "xterm");
-
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        TestE2eRun test;
-        rc = QTest::qExec(&test, argc, argv);
-    }
-    xvfb.terminate();
-    if (!xvfb.waitForFinished(10000))
-        xvfb.kill();
-    xvfb.waitForFinished(5000);
-    return rc;
+    QApplication app(argc, argv);
+    TestE2eRun test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #endif
