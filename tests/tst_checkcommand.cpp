@@ -43,25 +43,6 @@ Outcome zorvik(const QString& folder, const QStringList& arguments, const QStrin
     return o;
 }
 
-QMap<QString, QByteArray> snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        files[QDir(root).relativeFilePath(file)] = readAll(file);
-    }
-    return files;
-}
-
-QString executable(const QString& path, const QByteArray& body)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    writeFile(path, "#!/bin/sh\n" + body);
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-    return path;
-}
-
 }  // namespace
 
 class TestCheckCommand : public QObject {
@@ -130,14 +111,14 @@ private slots:
         QVERIFY(writeFile(dir.filePath(name), text));
         if (!library.isEmpty())
             QVERIFY(writeFile(dir.filePath("lib.a68"), library));
-        const QMap<QString, QByteArray> before = snapshot(dir.path());
+        const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
 
         const Outcome o = zorvik(dir.path(), {"--check", name});
 
         QCOMPARE(o.out, out.replace("%L", dir.filePath("lib.a68").toUtf8()));
         QCOMPARE(o.err, QByteArray());
         QTEST(o.exit, "exit");
-        QCOMPARE(snapshot(dir.path()), before);
+        QCOMPARE(folderSnapshot(dir.path()), before);
     }
 
     // a68.ini in the current folder names the system; without one, a68g on PATH.
@@ -146,7 +127,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath("p.a68"), "BEGIN\n  print(w)\nEND\n"));
         const QString marker = dir.filePath("used");
-        const QString chosen = executable(dir.filePath("chosen/a68g"),
+        const QString chosen = writeShellScript(dir.filePath("chosen/a68g"),
                                           "echo chosen > '" + marker.toUtf8() + "'\nexec '" + a68g().toUtf8() + "' \"$@\"\n");
         QVERIFY(writeFile(dir.filePath("a68.ini"), chosen.toUtf8() + "\r\n\r\n"));
         Outcome o = zorvik(dir.path(), {"--check", "p.a68"});
@@ -156,7 +137,7 @@ private slots:
 
         // An empty first line chooses nothing: a68g on PATH, here a stand-in.
         QVERIFY(writeFile(dir.filePath("a68.ini"), "\r\n/some/folder\r\n"));
-        executable(dir.filePath("bin/a68g"), "echo path > '" + marker.toUtf8() + "'\nexec '" + a68g().toUtf8() + "' \"$@\"\n");
+        writeShellScript(dir.filePath("bin/a68g"), "echo path > '" + marker.toUtf8() + "'\nexec '" + a68g().toUtf8() + "' \"$@\"\n");
         o = zorvik(dir.path(), {"--check", "p.a68"}, dir.filePath("bin") + ":/usr/bin:/bin");
         QCOMPARE(o.exit, 1);
         QCOMPARE(readAll(marker), QByteArray("path\n"));
@@ -203,7 +184,7 @@ private slots:
         const QByteArray folder = dir.path().toUtf8();
         QVERIFY(writeFile(dir.filePath("p.a68"), "BEGIN print(1) END\n"));
         QVERIFY(QDir(dir.path()).mkpath("sub") && QDir(dir.path()).mkpath("empty"));
-        executable(dir.filePath("sys/crash"), "kill -SEGV $$\n");
+        writeShellScript(dir.filePath("sys/crash"), "kill -SEGV $$\n");
         if (!settings.isNull())
             QVERIFY(writeFile(dir.filePath("a68.ini"), settings.replace("%D", folder)));
         const Outcome o = zorvik(dir.path(), arguments, path.isNull() ? QString() : QString::fromUtf8(path.replace("%D", folder)));

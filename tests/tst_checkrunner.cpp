@@ -25,35 +25,6 @@ const QByteArray Undeclared = "BEGIN\n  INT x := y;\n  print(x)\nEND\n";
 const QByteArray Warnings = "BEGIN\n  INT unused := 1;\n  REAL r := 2.0;\n  print(1)\nEND\n";
 const QByteArray UsesLibrary = "BEGIN\n  PR read \"lib.a68\" PR\n  print(f(1))\nEND\n";
 
-// A folder's entries, hidden ones too, with their bytes.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> entries;
-    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                         QDir::NoDotAndDotDot))
-        entries[f.fileName()] = f.isDir() ? QByteArray("<folder>") : readAll(f.filePath());
-    return entries;
-}
-
-// A stand-in for a68g: an sh script under the given name.
-QString fake(const QString& folder, const QString& name, const QByteArray& body)
-{
-    const QString path = folder + QLatin1Char('/') + name;
-    writeFile(path, "#!/bin/sh\n" + body);
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-    return path;
-}
-
-// The pids a stand-in wrote, one a line.
-QList<qint64> pidsIn(const QString& file)
-{
-    QList<qint64> pids;
-    for (const QByteArray& line : readAll(file).split('\n'))
-        if (line.trimmed().toLongLong() > 0)
-            pids << line.trimmed().toLongLong();
-    return pids;
-}
-
 bool anyAlive(const QList<qint64>& pids)
 {
     for (const qint64 pid : pids)
@@ -136,7 +107,7 @@ private slots:
         QFETCH(int, line);
         QFETCH(int, column);
         const QString document = documentIn(QTest::currentDataTag(), saved);
-        const auto before = snapshot(QFileInfo(document).path());
+        const auto before = folderSnapshot(QFileInfo(document).path());
 
         const CheckResult r = check(a68g(), text, document);
         QCOMPARE(r.status, CheckStatus::Checked);
@@ -152,7 +123,7 @@ private slots:
             QCOMPARE(r.diagnostics[0].column, column);
             QVERIFY(r.diagnostics[0].message.startsWith(QLatin1String("tag \"y\" has not been declared")));
         }
-        QCOMPARE(snapshot(QFileInfo(document).path()), before);
+        QCOMPARE(folderSnapshot(QFileInfo(document).path()), before);
     }
 
     // PR read finds lib.a68 beside the document, as for the saved file; an
@@ -175,7 +146,7 @@ private slots:
         const QString document = documentIn(QTest::currentDataTag(), Clean);
         const QString lib = QFileInfo(document).dir().filePath(QStringLiteral("lib.a68"));
         writeFile(lib, library);
-        const auto before = snapshot(QFileInfo(document).path());
+        const auto before = folderSnapshot(QFileInfo(document).path());
 
         const CheckResult r = check(a68g(), UsesLibrary, document);
         QCOMPARE(r.status, CheckStatus::Checked);
@@ -187,7 +158,7 @@ private slots:
         } else {
             QVERIFY2(r.diagnostics.isEmpty(), r.output.constData());
         }
-        QCOMPARE(snapshot(QFileInfo(document).path()), before);
+        QCOMPARE(folderSnapshot(QFileInfo(document).path()), before);
     }
 
     // Where the text cannot go beside the document it goes to a private
@@ -279,7 +250,7 @@ private slots:
         const QString tools = m_root.filePath(QStringLiteral("tools-%1").arg(named));
         QDir().mkpath(tools);
         const QString report = tools + QStringLiteral("/report");
-        const QString program = fake(tools, QStringLiteral("algol68"),
+        const QString program = writeShellScript(tools + "/algol68",
                                      "{ [ -t 0 ] && echo stdin=tty || echo stdin=other\n"
                                      "  cat > /dev/null  # stdin must be at its end at once\n"
                                      "  echo \"options=${A68G_OPTIONS-unset}\"\n"
@@ -370,7 +341,7 @@ private slots:
         writeFile(tools + QStringLiteral("/junk"), QByteArray("\x7f\x01\x02junk", 7));
         QFile::setPermissions(tools + QStringLiteral("/junk"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         const QString document = documentIn(QStringLiteral("cannot-run"), Clean);
-        const auto before = snapshot(QFileInfo(document).path());
+        const auto before = folderSnapshot(QFileInfo(document).path());
 
         CheckRunner runner;
         QSignalSpy spy(&runner, &CheckRunner::finished);
@@ -382,7 +353,7 @@ private slots:
         QCOMPARE(resultOf(spy).status, status);
         QVERIFY(resultOf(spy).diagnostics.isEmpty());
         QVERIFY(!runner.isRunning());
-        QCOMPARE(snapshot(QFileInfo(document).path()), before);
+        QCOMPARE(folderSnapshot(QFileInfo(document).path()), before);
     }
 
     // A hanging a68g is killed at the bound, together with what it
@@ -408,9 +379,9 @@ private slots:
         const QString tools = m_root.filePath(QStringLiteral("hang-") + QTest::currentDataTag());
         QDir().mkpath(tools);
         const QString pids = tools + QStringLiteral("/pids");
-        const QString program = fake(tools, QStringLiteral("a68g"), "P='" + QFile::encodeName(pids) + "'\n" + body);
+        const QString program = writeShellScript(tools + "/a68g", "P='" + QFile::encodeName(pids) + "'\n" + body);
         const QString document = documentIn(QStringLiteral("hang-doc-") + QTest::currentDataTag(), Clean);
-        const auto before = snapshot(QFileInfo(document).path());
+        const auto before = folderSnapshot(QFileInfo(document).path());
 
         CheckRunner runner;
         QSignalSpy spy(&runner, &CheckRunner::finished);
@@ -421,7 +392,7 @@ private slots:
             QCOMPARE(resultOf(spy).exitCode, exitCode);
         QVERIFY(!pidsIn(pids).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!anyAlive(pidsIn(pids)), 5000);
-        QCOMPARE(snapshot(QFileInfo(document).path()), before);
+        QCOMPARE(folderSnapshot(QFileInfo(document).path()), before);
     }
 
     // A second start cancels the first: only the second result arrives,
@@ -431,11 +402,11 @@ private slots:
         const QString tools = m_root.filePath(QStringLiteral("second"));
         QDir().mkpath(tools);
         const QString pids = tools + QStringLiteral("/pids");
-        const QString slow = fake(tools, QStringLiteral("a68g"),
+        const QString slow = writeShellScript(tools + "/a68g",
                                   "echo $$ >> '" + QFile::encodeName(pids) +
                                       "'\nsleep 3600\necho '1     x'\necho '      1'\necho 'a68g: error: 1: first.'\n");
         const QString document = documentIn(QStringLiteral("second-doc"), Clean);
-        const auto before = snapshot(QFileInfo(document).path());
+        const auto before = folderSnapshot(QFileInfo(document).path());
 
         CheckRunner runner;
         QSignalSpy spy(&runner, &CheckRunner::finished);
@@ -444,7 +415,7 @@ private slots:
         runner.start(a68g(), Undeclared, document);
         QVERIFY(spy.wait(30000));
         QTRY_VERIFY_WITH_TIMEOUT(!anyAlive(pidsIn(pids)), 5000);
-        QTRY_COMPARE(snapshot(QFileInfo(document).path()), before);
+        QTRY_COMPARE(folderSnapshot(QFileInfo(document).path()), before);
         QCoreApplication::processEvents();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(resultOf(spy).status, CheckStatus::Checked);
@@ -468,10 +439,10 @@ private slots:
         QDir().mkpath(tools);
         const QString pids = tools + QStringLiteral("/pids");
         const QString program = missing ? tools + QStringLiteral("/nothere")
-                                        : fake(tools, QStringLiteral("a68g"),
+                                        : writeShellScript(tools + "/a68g",
                                                "echo $$ >> '" + QFile::encodeName(pids) + "'\nsleep 3600\n");
         const QString document = documentIn(QStringLiteral("cancel-doc-%1").arg(missing), Clean);
-        const auto before = snapshot(QFileInfo(document).path());
+        const auto before = folderSnapshot(QFileInfo(document).path());
 
         CheckRunner runner;
         QSignalSpy spy(&runner, &CheckRunner::finished);
@@ -481,7 +452,7 @@ private slots:
         runner.cancel();
         QVERIFY(!runner.isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!anyAlive(pidsIn(pids)), 5000);
-        QTRY_COMPARE(snapshot(QFileInfo(document).path()), before);
+        QTRY_COMPARE(folderSnapshot(QFileInfo(document).path()), before);
         QTRY_VERIFY(privateFolders().isEmpty());
         QCoreApplication::processEvents();
         QCOMPARE(spy.count(), 0);
@@ -494,7 +465,7 @@ private slots:
         const QString tools = m_root.filePath(QStringLiteral("loop"));
         QDir().mkpath(tools);
         const QString go = tools + QStringLiteral("/go");
-        const QString program = fake(tools, QStringLiteral("a68g"),
+        const QString program = writeShellScript(tools + "/a68g",
                                      "while [ ! -e '" + QFile::encodeName(go) + "' ]; do sleep 0.02; done\n");
         const QString document = documentIn(QStringLiteral("loop-doc"), Clean);
 
@@ -519,16 +490,16 @@ private slots:
         const QString tools = m_root.filePath(QStringLiteral("destroy"));
         QDir().mkpath(tools);
         const QString pids = tools + QStringLiteral("/pids");
-        const QString program = fake(tools, QStringLiteral("a68g"), "echo $$ >> '" + QFile::encodeName(pids) + "'\nsleep 3600\n");
+        const QString program = writeShellScript(tools + "/a68g", "echo $$ >> '" + QFile::encodeName(pids) + "'\nsleep 3600\n");
         const QString document = documentIn(QStringLiteral("destroy-doc"), Clean);
-        const auto before = snapshot(QFileInfo(document).path());
+        const auto before = folderSnapshot(QFileInfo(document).path());
         {
             CheckRunner runner;
             runner.start(program, Clean, document);
             QTRY_VERIFY_WITH_TIMEOUT(!pidsIn(pids).isEmpty(), 10000);
-            QCOMPARE(snapshot(QFileInfo(document).path()).size(), before.size() + 1);
+            QCOMPARE(folderSnapshot(QFileInfo(document).path()).size(), before.size() + 1);
         }
-        QCOMPARE(snapshot(QFileInfo(document).path()), before);
+        QCOMPARE(folderSnapshot(QFileInfo(document).path()), before);
         QTRY_VERIFY_WITH_TIMEOUT(!anyAlive(pidsIn(pids)), 5000);
     }
 };

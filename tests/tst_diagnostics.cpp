@@ -39,18 +39,6 @@ QStringList rows(Ide& ide)
     return out;
 }
 
-// Every file under a folder, hidden ones too, with its bytes.
-QMap<QString, QByteArray> snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        files[QDir(root).relativeFilePath(file)] = readAll(file);
-    }
-    return files;
-}
-
 // The caret as line and character index, both 0-based.
 QPair<int, int> caret(Ide& ide)
 {
@@ -206,7 +194,7 @@ private slots:
         }
         ide.editor().selectBytes(1, 4);
         const bool modified = ide.editor().isDocumentModified();
-        const QMap<QString, QByteArray> before = snapshot(ide.dir.path());
+        const QMap<QString, QByteArray> before = folderSnapshot(ide.dir.path());
 
         checkWithF9(ide);
 
@@ -216,7 +204,7 @@ private slots:
         QCOMPARE(ide.editor().selectionStartPos(), 1);
         QCOMPARE(ide.editor().selectionEndPos(), 4);
         QVERIFY(ide.editor().hasFocus());
-        QCOMPARE(snapshot(ide.dir.path()), before);
+        QCOMPARE(folderSnapshot(ide.dir.path()), before);
         QVERIFY(ide.dialogs.shown.empty());
     }
 

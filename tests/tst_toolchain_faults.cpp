@@ -18,25 +18,6 @@
 
 namespace {
 
-// A folder's files and their bytes.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        files[f.fileName()] = readAll(f.filePath());
-    return files;
-}
-
-// The pids a fake wrote to a file, one a line.
-QList<qint64> pidsIn(const QString& file)
-{
-    QList<qint64> pids;
-    for (const QByteArray& line : readAll(file).split('\n'))
-        if (line.trimmed().toLongLong() > 0)
-            pids << line.trimmed().toLongLong();
-    return pids;
-}
-
 // A click as the window system delivers it, so that modality applies.
 void userClick(QWidget* widget)
 {
@@ -84,7 +65,7 @@ private slots:
         Ide ide;
         ide.form->show();
         const QString file = ide.open("prog/hello.a68", saved(ValidProgram));
-        const QMap<QString, QByteArray> before = snapshot(ide.path("prog"));
+        const QMap<QString, QByteArray> before = folderSnapshot(ide.path("prog"));
         const QString pidFile = ide.path("pids");
         ide.state().A68Compiler = fakeCompiler(ide.dir.path(), "P='" + pidFile.toUtf8() + "'\nF='"
                                                                    + ide.path("prog/hello.f").toUtf8() + "'\n" + body);
@@ -116,7 +97,7 @@ private slots:
         QMap<QString, QByteArray> expected = before;
         expected["hello.a68.bak"] = saved(ValidProgram);
         expected["do68pp.sh"] = readAll(ide.path("prog/do68pp.sh"));
-        QCOMPARE(snapshot(ide.path("prog")), expected);
+        QCOMPARE(folderSnapshot(ide.path("prog")), expected);
         QCOMPARE(readAll(file), saved(ValidProgram));
     }
 
@@ -260,7 +241,7 @@ private slots:
         case Fault::DocumentReplacedByFolder: QVERIFY(QFile::remove(file) && QDir().mkpath(file)); break;
         case Fault::FolderRemoved: QVERIFY(QDir(folder).removeRecursively()); break;
         }
-        const QMap<QString, QByteArray> before = snapshot(folder);
+        const QMap<QString, QByteArray> before = folderSnapshot(folder);
 
         const QString expected = QString("Unable to create file \"%1\"").arg(file);
         if (button) {
@@ -284,7 +265,7 @@ private slots:
 
         QVERIFY(ide.shell.consoleScripts.isEmpty());
         QVERIFY(!QFile::exists(ran));
-        QCOMPARE(snapshot(folder), before);
+        QCOMPARE(folderSnapshot(folder), before);
         QCOMPARE(ide.editorText(), edited);
         QVERIFY(ide.editor().isDocumentModified());
         QVERIFY(!ide.editor().isReadOnly());

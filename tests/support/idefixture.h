@@ -177,10 +177,7 @@ struct Ide {
 // A stand-in for a68g, named like it, that runs the given sh body.
 inline QString fakeCompiler(const QString& folder, const QByteArray& body)
 {
-    const QString path = folder + "/a68g-fake";
-    writeFile(path, "#!/bin/sh\n" + body);
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-    return path;
+    return writeShellScript(folder + "/a68g-fake", body);
 }
 
 inline QProgressDialog* waitDialog()

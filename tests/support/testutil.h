@@ -2,7 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QMap>
 #include <QStandardPaths>
 #include <QString>
 
@@ -17,6 +22,41 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// An sh script at path (its folder made if need be), executable; returns
+// the path. Stands in for a68g or another program in the tests.
+inline QString writeShellScript(const QString& path, const QByteArray& body)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    writeFile(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+// Everything under a folder, hidden entries too, by path relative to it:
+// a file with its bytes, a folder as "<folder>". Compared before and after,
+// it shows what a command left behind.
+inline QMap<QString, QByteArray> folderSnapshot(const QString& root)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries[QDir(root).relativeFilePath(path)] = it.fileInfo().isDir() ? QByteArray("<folder>") : readAll(path);
+    }
+    return entries;
+}
+
+// The process ids a stand-in wrote to a file, one a line.
+inline QList<qint64> pidsIn(const QString& file)
+{
+    QList<qint64> pids;
+    for (const QByteArray& line : readAll(file).split('\n'))
+        if (line.trimmed().toLongLong() > 0)
+            pids << line.trimmed().toLongLong();
+    return pids;
 }
 
 inline QString a68g()
