@@ -3,6 +3,7 @@
 // report through a pipe and for one from a terminal (a run's log).
 // The input is the output, a NUL byte, then the source (all output when
 // there is no NUL).
+#include "editorlines.h"
 #include "fuzzcheck.h"
 #include "text/a68gdiagnostics.h"
 
@@ -10,16 +11,6 @@
 #include <cstdint>
 
 namespace {
-
-// The source's lines as the editor counts them, without line ends.
-QList<QByteArray> editorLines(const QByteArray& text)
-{
-    QList<QByteArray> lines = text.split('\n');
-    for (int i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].endsWith('\r'))
-            lines[i].chop(1);
-    return lines;
-}
 
 // Every place the parser gives lies inside the source, and the same input
 // gives the same list.

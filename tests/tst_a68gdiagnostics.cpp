@@ -2,6 +2,7 @@
 // programs written by the test, each row with the diagnostics it must give;
 // hand-written outputs for what a68g cannot easily be made to print; and the
 // rule that no location ever falls outside the text.
+#include "editorlines.h"
 #include "testutil.h"
 #include "text/a68gdiagnostics.h"
 
@@ -82,16 +83,6 @@ QStringList describe(const QList<A68gDiagnostic>& got, const Wants& wants)
                    .arg(d.columnExact ? "exact" : "approx", related(d.relatedLines), d.message.left(keep));
     }
     return out;
-}
-
-// The lines of a text as the editor counts them, without line ends.
-QList<QByteArray> editorLines(const QByteArray& text)
-{
-    QList<QByteArray> lines = text.split('\n');
-    for (int i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].endsWith('\r'))
-            lines[i].chop(1);
-    return lines;
 }
 
 // Every location in the checked text lies inside it, and the column and
