@@ -1,16 +1,56 @@
 #include "editor/bookmarks.h"
 
+#include "editor/sourceeditor.h"
+
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <Qsci/qsciscintilla.h>
 
 using Sci = QsciScintillaBase;
 
-void Bookmarks::defineMarkers()
+namespace {
+
+// Where a diagnostic's sign stands in the mark column (see diagnosticmarks):
+// the digit keeps to the right of it, so that both show on one line.
+constexpr int SignWidth = 8;
+
+// The digit on a pale badge, as wide as the mark column and as high as a
+// line, so that Scintilla's centring puts it right of a diagnostic's sign.
+// (Scintilla's own character markers are drawn clipped to a sliver in the
+// version QScintilla ships, so the digits are images of our own.)
+QImage digitImage(int n, QFont font, int columnWidth)
 {
-    for (int n = 0; n < 10; ++n) {
-        m_editor.SendScintilla(Sci::SCI_MARKERDEFINE, n, Sci::SC_MARK_CHARACTER + '0' + n);
-        m_editor.SendScintilla(Sci::SCI_MARKERSETFORE, n, QColor(Qt::darkBlue));
+    font.setBold(true);
+    const QString digit = QString::number(n);
+    const int room = columnWidth - SignWidth - 1;
+    QFontMetrics metrics(font);
+    while (metrics.horizontalAdvance(digit) + 4 > room && font.pointSizeF() > 4) {
+        font.setPointSizeF(font.pointSizeF() - 1);
+        metrics = QFontMetrics(font);
     }
+    QImage image(columnWidth, metrics.height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF badge(SignWidth + 0.5, 1.5, room, metrics.height() - 3);
+    p.setPen(QColor(70, 90, 160));
+    p.setBrush(QColor(215, 225, 250));
+    p.drawRoundedRect(badge, 2, 2);
+    p.setFont(font);
+    p.setPen(QColor(Qt::darkBlue));
+    p.drawText(badge, Qt::AlignCenter, digit);
+    return image;
+}
+
+}  // namespace
+
+void Bookmarks::defineMarkers(const QFont& font)
+{
+    for (int n = 0; n < 10; ++n)
+        m_editor.markerDefine(digitImage(n, font, SourceEditor::MarksMarginWidth), n);
 }
 
 void Bookmarks::go(int n)

@@ -4,14 +4,16 @@
 
 #include <array>
 
+class QFont;
 class QsciScintilla;
 
 class Bookmarks {
 public:
     explicit Bookmarks(QsciScintilla& editor) : m_editor(editor) {}
 
-    // Markers 0 to 9 show as their digit.
-    void defineMarkers();
+    // Markers 0 to 9 show as their digit, drawn in `font` to fit the mark
+    // column and a line of that font; again whenever the font changes.
+    void defineMarkers(const QFont& font);
     // Sets bookmark n at the caret; setting it again on its own line takes it away.
     void set(int n);
     // The caret to bookmark n, when it is set.

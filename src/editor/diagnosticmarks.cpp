@@ -89,7 +89,7 @@ void DiagnosticMarks::defineLook()
 {
     const int margin = SourceEditor::MarksMargin;
     for (int kind = 0; kind < Kinds; ++kind) {
-        m_editor.markerDefine(signImage(kind, m_editor.marginWidth(margin)), FirstMarker + kind);
+        m_editor.markerDefine(signImage(kind, SourceEditor::MarksMarginWidth), FirstMarker + kind);
         const int indicator = FirstIndicator + kind;
         m_editor.SendScintilla(Sci::SCI_INDICSETSTYLE, indicator, Sci::INDIC_SQUIGGLE);
         m_editor.SendScintilla(Sci::SCI_INDICSETFORE, indicator, KindColours[kind]);

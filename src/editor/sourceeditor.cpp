@@ -105,7 +105,7 @@ void SourceEditor::setUpLook()
     // The gutter: marks, line numbers, change bars, separator, fold column.
     setMargins(5);
     setMarginType(MarksMargin, SymbolMargin);
-    setMarginWidth(MarksMargin, 24);
+    setMarginWidth(MarksMargin, MarksMarginWidth);
     setMarginMarkerMask(MarksMargin, 0x3FF);
     setMarginType(LineNumberMargin, NumberMargin);
     setMarginMarkerMask(LineNumberMargin, 0);
@@ -122,7 +122,6 @@ void SourceEditor::setUpLook()
     // The margins' colours and font follow in applyFont().
 
     m_changeBars->defineMarker();
-    m_bookmarks->defineMarkers();
     m_wordMark->defineIndicator();
     m_keywordPairs->defineIndicators();
 }
@@ -179,6 +178,7 @@ void SourceEditor::applyFont()
     const QPalette pal = QApplication::palette();
     styleBracketMarks(*this, font.family().toUtf8().constData(), m_fontSize);
     setMarginsFont(font);
+    m_bookmarks->defineMarkers(font);
     setMarginsBackgroundColor(pal.color(QPalette::Button));
     setMarginsForegroundColor(pal.color(QPalette::ButtonText));
     SendScintilla(SCI_SETSCROLLWIDTH, ColumnsToScroll * SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, "M"));

@@ -33,6 +33,7 @@ public:
 
     // Margins, left to right.
     enum Margin { MarksMargin = 0, LineNumberMargin, ChangesMargin, SeparatorMargin, FoldMargin };
+    static constexpr int MarksMarginWidth = 24;
 
     // Java's words and comments (the editor's first look), or Algol 68 as
     // a68g reads it, with keyword pairs marked and regions to fold.
