@@ -281,6 +281,81 @@ private slots:
         QCOMPARE(measuredLimits({1, 5}).memoryBytes, qint64(5));  // a test's own stays
     }
 
+    // The memory a load may take, read from a folder laid out like "/": the
+    // machine's MemAvailable, or the least room under a control group's
+    // limit (a container's), in either version of the interface.
+    void availableMemoryUnderControlGroups_data()
+    {
+        QTest::addColumn<QStringList>("files");  // "path=content"
+        QTest::addColumn<qint64>("available");
+        const QString meminfo = "proc/meminfo=MemTotal:  8000 kB\nMemAvailable:    2000 kB\nSwapFree: 0 kB\n";
+        const qint64 machine = 2000 * 1024;
+        const QString v2 = "sys/fs/cgroup/app.slice/ide.scope/";
+        const QString v1 = "sys/fs/cgroup/memory/docker/abc/";
+        QTest::newRow("nothing readable") << QStringList() << qint64(-1);
+        QTest::newRow("the machine alone") << QStringList{meminfo} << machine;
+        QTest::newRow("v2 limit, file cache not counted as used")
+            << QStringList{meminfo, "proc/self/cgroup=0::/app.slice/ide.scope\n", v2 + "memory.max=1048576\n",
+                           v2 + "memory.current=600000\n", v2 + "memory.stat=anon 300000\nfile 200000\n"}
+            << qint64(1048576 - 400000);
+        QTest::newRow("v2 limit without the machine's figure")
+            << QStringList{"proc/self/cgroup=0::/app.slice/ide.scope\n", v2 + "memory.max=1048576\n",
+                           v2 + "memory.current=48576\n"}
+            << qint64(1000000);
+        QTest::newRow("v2 max is no limit")
+            << QStringList{meminfo, "proc/self/cgroup=0::/app.slice/ide.scope\n", v2 + "memory.max=max\n",
+                           v2 + "memory.current=600000\n"}
+            << machine;
+        QTest::newRow("v2 limit above the machine's figure")
+            << QStringList{meminfo, "proc/self/cgroup=0::/app.slice/ide.scope\n", v2 + "memory.max=10737418240\n",
+                           v2 + "memory.current=0\n"}
+            << machine;
+        QTest::newRow("v2 parent's limit is the tighter")
+            << QStringList{meminfo, "proc/self/cgroup=0::/app.slice/ide.scope\n", v2 + "memory.max=1048576\n",
+                           v2 + "memory.current=0\n", "sys/fs/cgroup/app.slice/memory.max=700000\n",
+                           "sys/fs/cgroup/app.slice/memory.current=600000\n"}
+            << qint64(100000);
+        QTest::newRow("v2 own group hidden, a container's root limits")
+            << QStringList{meminfo, "proc/self/cgroup=0::/outside/of/view\n", "sys/fs/cgroup/memory.max=1048576\n",
+                           "sys/fs/cgroup/memory.current=48576\n"}
+            << qint64(1000000);
+        QTest::newRow("v2 used beyond the limit: no room")
+            << QStringList{meminfo, "proc/self/cgroup=0::/app.slice/ide.scope\n", v2 + "memory.max=1000\n",
+                           v2 + "memory.current=5000\n"}
+            << qint64(0);
+        QTest::newRow("v2 files that are no numbers bind nothing")
+            << QStringList{meminfo, "proc/self/cgroup=0::/app.slice/ide.scope\nnonsense\n",
+                           v2 + "memory.max=lots\n", v2 + "memory.current=-\n"}
+            << machine;
+        QTest::newRow("v1 limit")
+            << QStringList{meminfo, "proc/self/cgroup=5:devices:/\n4:memory:/docker/abc\n0::/\n",
+                           v1 + "memory.limit_in_bytes=1048576\n", v1 + "memory.usage_in_bytes=1000000\n",
+                           v1 + "memory.stat=cache 1\ntotal_cache 200000\n"}
+            << qint64(1048576 - 800000);
+        QTest::newRow("v1 with other controllers on the line")
+            << QStringList{meminfo, "proc/self/cgroup=4:cpu,memory:/docker/abc\n",
+                           v1 + "memory.limit_in_bytes=1048576\n", v1 + "memory.usage_in_bytes=48576\n"}
+            << qint64(1000000);
+        QTest::newRow("v1 largest number is no limit")
+            << QStringList{meminfo, "proc/self/cgroup=4:memory:/docker/abc\n",
+                           v1 + "memory.limit_in_bytes=9223372036854771712\n", v1 + "memory.usage_in_bytes=1000\n",
+                           "sys/fs/cgroup/memory/memory.limit_in_bytes=9223372036854771712\n"}
+            << machine;
+    }
+    void availableMemoryUnderControlGroups()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(qint64, available);
+        QTemporaryDir root;
+        for (const QString& file : files) {
+            const qsizetype eq = file.indexOf('=');
+            const QString path = root.filePath(file.left(eq));
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(writeFile(path, file.mid(eq + 1).toUtf8()));
+        }
+        QCOMPARE(availableMemory(root.path()), available);
+    }
+
     // Refused before anything is read or made room for: the size comes from
     // the file's metadata alone.
     void tooLargeFilesAreRefusedBeforeAnyMemoryIsTaken_data()

@@ -35,9 +35,16 @@ struct LoadLimits {
 // 32 bytes on average or longer); and the read buffers.
 qint64 loadMemoryNeed(qint64 textBytes);
 
-// MemAvailable of /proc/meminfo in bytes: what can be had without swapping.
-// -1 where it cannot be read; then memory is not a limit.
-qint64 availableMemory();
+// The memory this process can still take, in bytes: MemAvailable of
+// /proc/meminfo (what can be had without swapping), or less where a control
+// group holds the process to a limit (a container, a systemd slice), in
+// version 2 or version 1 of the interface: the least room left under any
+// limit from the process's own group up to the root, where room is the limit
+// less what the group uses, not counting its file cache (which the kernel
+// drops before it runs out, as MemAvailable counts it too).
+// -1 where neither can be read; then memory is not a limit. `root` stands
+// for "/" (a test gives a folder laid out like it).
+qint64 availableMemory(const QString& root = QStringLiteral("/"));
 
 // `limits` with the memory measured now when it says Measure.
 LoadLimits measuredLimits(const LoadLimits& limits);
