@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -138,15 +139,15 @@ private slots:
         QTest::addColumn<QColor>("colour");
         const QColor black(Qt::black);
         QTest::newRow("reserved word") << QByteArray("BEGIN") << true << false << black;
-        QTest::newRow("mode word") << QByteArray("STRUCT (INT") << true << false << black;
-        QTest::newRow("comment") << QByteArray("over lines") << false << true << black;
-        QTest::newRow("prelude operator") << QByteArray("OVER") << false << false << black;
-        QTest::newRow("user mode") << QByteArray("M =") << false << false << black;
+        QTest::newRow("mode word") << QByteArray("INT i") << true << false << QColor(0x00, 0x00, 0x99);
+        QTest::newRow("comment") << QByteArray("over lines") << false << true << QColor(0x5f, 0x6b, 0x73);
+        QTest::newRow("prelude operator") << QByteArray("OVER") << false << false << QColor(0x55, 0x1a, 0x8b);
+        QTest::newRow("user mode") << QByteArray("M =") << false << false << QColor(0x00, 0x55, 0x77);
         QTest::newRow("identifier") << QByteArray("printf") << false << false << black;
-        QTest::newRow("string") << QByteArray("\"x\"") << false << false << black;
-        QTest::newRow("number") << QByteArray("16rff") << false << false << black;
-        QTest::newRow("format") << QByteArray("$g") << false << false << black;
-        QTest::newRow("pragmat") << QByteArray("quiet") << false << false << black;
+        QTest::newRow("string") << QByteArray("\"x\"") << false << false << QColor(0x00, 0x6b, 0x00);
+        QTest::newRow("number") << QByteArray("16rff") << false << false << QColor(0x98, 0x48, 0x00);
+        QTest::newRow("format") << QByteArray("$g") << false << false << QColor(0x00, 0x66, 0x99);
+        QTest::newRow("pragmat") << QByteArray("quiet") << false << false << QColor(0x80, 0x00, 0x80);
         QTest::newRow("error") << QByteArray("\"unterminated") << false << false << QColor(0x99, 0, 0);
     }
 
@@ -167,6 +168,25 @@ private slots:
         QCOMPARE(e.send(Sci::SCI_STYLEGETITALIC, style) != 0, italic);
         QCOMPARE(e.send(Sci::SCI_STYLEGETFORE, style), long(colour.red() | colour.green() << 8 | colour.blue() << 16));
         QCOMPARE(e.send(Sci::SCI_STYLEGETBACK, style), 0xFFFFFFL);
+    }
+
+    // Every style reads well on the paper (WCAG's 4.5:1 for text), and the
+    // text that is no program never looks like program text.
+    void coloursAreReadableAndTellTextFromCode()
+    {
+        Editor e;
+        const auto luminance = [](QColor c) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        for (int style = 0; style < a68::StyleCount; ++style) {
+            const double fore = luminance(e.lexer.color(style)), paper = luminance(e.lexer.paper(style));
+            const double contrast = (qMax(fore, paper) + 0.05) / (qMin(fore, paper) + 0.05);
+            QVERIFY2(contrast >= 4.5, qPrintable(e.lexer.description(style) + QString(": %1").arg(contrast)));
+        }
+        const QColor code = e.lexer.color(int(a68::Style::Identifier));
+        for (a68::Style text : {a68::Style::String, a68::Style::Comment, a68::Style::Pragmat, a68::Style::Format})
+            QVERIFY2(e.lexer.color(int(text)) != code, qPrintable(e.lexer.description(int(text))));
     }
 
     void baseFontReachesEveryStyle()

@@ -57,9 +57,25 @@ bool Algol68Lexer::isItalicStyle(int style)
     return style == int(Style::Comment);
 }
 
+// Quiet colours on white, each dark enough to read (at least 4.5:1 against
+// the paper): words that build the program stay black, the text that is no
+// program (strings, comments, pragmats, formats) and the denotations each
+// get a colour of their own, so that a missing quote or comment end shows
+// at once.
 QColor Algol68Lexer::defaultColor(int style) const
 {
-    return style == int(Style::Error) ? QColor(0x99, 0x00, 0x00) : QColor(Qt::black);
+    switch (Style(style)) {
+    case Style::Mode: return QColor(0x00, 0x00, 0x99);
+    case Style::PreludeOperator: return QColor(0x55, 0x1a, 0x8b);
+    case Style::BoldWord: return QColor(0x00, 0x55, 0x77);
+    case Style::Number: return QColor(0x98, 0x48, 0x00);
+    case Style::String: return QColor(0x00, 0x6b, 0x00);
+    case Style::Comment: return QColor(0x5f, 0x6b, 0x73);
+    case Style::Pragmat: return QColor(0x80, 0x00, 0x80);
+    case Style::Format: return QColor(0x00, 0x66, 0x99);
+    case Style::Error: return QColor(0x99, 0x00, 0x00);
+    default: return QColor(Qt::black);
+    }
 }
 
 QColor Algol68Lexer::defaultPaper(int) const
