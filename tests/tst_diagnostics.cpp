@@ -378,6 +378,9 @@ private slots:
                 QCOMPARE(list->currentRow(), row);
                 QCOMPARE(caret(ide), places[row]);
                 QVERIFY(e.hasFocus());
+                // The message shows at the spot, without the mouse.
+                QVERIFY(QToolTip::isVisible());
+                QVERIFY2(QToolTip::text().contains(rows(ide)[row].section(": ", 2)), qPrintable(QToolTip::text()));
             }
         // Now at other: back through unused, the two at nowhere, and round to other.
         for (const int row : {3, 1, 0, 2}) {

@@ -276,4 +276,5 @@ void DiagnosticList::step(bool forward)
     m_list.setCurrentRow(row);
     m_list.scrollToItem(m_list.item(row));
     goToRow(row);
+    m_marks->showMessagesAt(stops[next].position);
 }

@@ -215,6 +215,17 @@ QString DiagnosticMarks::messagesOf(const QList<int>& ids) const
     return lines.join(QLatin1Char('\n'));
 }
 
+void DiagnosticMarks::showMessagesAt(int position)
+{
+    const QString text = messagesAt(position);
+    if (text.isEmpty())
+        return;
+    const int x = int(m_editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0, position));
+    const int y = int(m_editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0, position));
+    const int lineHeight = int(m_editor.SendScintilla(Sci::SCI_TEXTHEIGHT, 0));
+    QToolTip::showText(m_editor.viewport()->mapToGlobal(QPoint(x, y + lineHeight)), text, m_editor.viewport());
+}
+
 // Over the text, the squiggle's messages; over the gutter, the line's.
 void DiagnosticMarks::dwellStart(int position, int x, int y)
 {

@@ -46,6 +46,9 @@ public:
     // sign in the gutter: the messages, one a line; empty for none.
     QString messagesAt(int position) const;
     QString messagesOnLine(int line) const;
+    // Shows messagesAt(position) in a tooltip just below that place, for
+    // one who went there with the keyboard; nothing when there are none.
+    void showMessagesAt(int position);
 
 private:
     struct Mark {
