@@ -98,9 +98,16 @@ void typeChar(QsciScintilla& editor)
     editor.viewport()->repaint();
 }
 
-SourceEditor::Highlighting highlighting(Which which)
+// The IDE's editor with `which` highlighter and `text`, shown at the
+// window's size and painted once.
+void showWithText(SourceEditor& editor, Which which, const QByteArray& text)
 {
-    return which == Which::Algol68 ? SourceEditor::Highlighting::Algol68 : SourceEditor::Highlighting::Java;
+    editor.setHighlighting(which == Which::Algol68 ? SourceEditor::Highlighting::Algol68 : SourceEditor::Highlighting::Java);
+    editor.resize(745, 727);
+    editor.setDocumentText(text, true);
+    editor.show();
+    editor.viewport()->repaint();
+    QCoreApplication::processEvents();
 }
 
 // The mean cost of one typed character at the end and at the start, in the
@@ -110,12 +117,7 @@ SourceEditor::Highlighting highlighting(Which which)
 std::pair<double, double> typing(Which which, const QByteArray& text)
 {
     SourceEditor editor;
-    editor.setHighlighting(highlighting(which));
-    editor.resize(745, 727);
-    editor.setDocumentText(text, true);
-    editor.show();
-    editor.viewport()->repaint();
-    QCoreApplication::processEvents();
+    showWithText(editor, which, text);
     editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1);
     editor.setFocus();
     const int n = 40;
@@ -143,12 +145,7 @@ struct Stall {
 Stall jumpToEnd(Which which, const QByteArray& text)
 {
     SourceEditor editor;
-    editor.setHighlighting(highlighting(which));
-    editor.resize(745, 727);
-    editor.setDocumentText(text, true);
-    editor.show();
-    editor.viewport()->repaint();
-    QCoreApplication::processEvents();
+    showWithText(editor, which, text);
 
     Stall stall;
     QTimer timer;

@@ -24,6 +24,34 @@ QByteArray roundTrip(const QByteArray& file)
     return fileBytesFromEditor(text.bytes, text.hasLines);
 }
 
+// The message writeDocumentFile throws for `editor` at `path`, or none.
+QString writeError(const QString& path, const QByteArray& editor)
+{
+    try {
+        writeDocumentFile(path, editor, true);
+    } catch (const CommandError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+#ifdef Q_OS_LINUX
+// writeError with the file size limit at 4096 bytes, as on a full disk.
+QString writeErrorPastSizeLimit(const QString& path, const QByteArray& editor)
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QString error = writeError(path, editor);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    return error;
+}
+#endif
+
 }  // namespace
 
 class TestDocumentFile : public QObject {
@@ -230,20 +258,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(old);
         }
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-        bool threw = false;
-        try {
-            writeDocumentFile(path, QByteArray(1 << 20, 'x'), true);
-        } catch (const CommandError& e) {
-            threw = e.message() == "Unable to create file \"" + path + "\"";
-        }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        const bool threw = writeErrorPastSizeLimit(path, QByteArray(1 << 20, 'x')) == "Unable to create file \"" + path + "\"";
         QVERIFY(threw);
         QCOMPARE(readAll(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"big.a68"});  // no temporary left
@@ -280,12 +295,7 @@ private slots:
         const QString path = dir.filePath("x.a68");
         QVERIFY(writeFile(path, "a longer old text\r\n"));
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        QString error;
-        try {
-            writeDocumentFile(path, "new", true);
-        } catch (const CommandError& e) {
-            error = e.message();
-        }
+        const QString error = writeError(path, "new");
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(error, QString());
         QCOMPARE(readAll(path), QByteArray("new\r\n"));
@@ -304,20 +314,7 @@ private slots:
         const QString path = dir.filePath("big.a68");
         QVERIFY(writeFile(path, "old\r\n"));
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-        QString error;
-        try {
-            writeDocumentFile(path, QByteArray(1 << 20, 'x'), true);
-        } catch (const CommandError& e) {
-            error = e.message();
-        }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        const QString error = writeErrorPastSizeLimit(path, QByteArray(1 << 20, 'x'));
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(error, "Unable to create file \"" + path + "\"");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.a68"});
