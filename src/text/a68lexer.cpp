@@ -510,6 +510,27 @@ private:
 
     int sectionIndex() const { return m_state.depth / 2 - 1; }
 
+    // `|` or `|:`, in program text or in a format.
+    int bar(int i, Style style)
+    {
+        if (i + 1 < m_end && m_s[i + 1] == ':') {
+            paint(i, i + 2, style);
+            report(Token::BarColon, i, i + 2);
+            return i + 2;
+        }
+        paint(i, i + 1, style);
+        report(Token::Bar, i, i + 1);
+        return i + 1;
+    }
+
+    // A `\` that ends the line joins it to the next one; elsewhere it is
+    // no symbol.
+    int backslash(int i)
+    {
+        paint(i, i + 1, i == m_end - 1 ? Style::Default : Style::Error);
+        return i + 1;
+    }
+
     int codeToken(int i)
     {
         const std::uint8_t c = m_s[i];
@@ -574,14 +595,7 @@ private:
             paint(i, i + 1, Style::Bracket);
             return i + 1;
         case CBar:
-            if (i + 1 < m_end && m_s[i + 1] == ':') {
-                paint(i, i + 2, Style::Bracket);
-                report(Token::BarColon, i, i + 2);
-                return i + 2;
-            }
-            paint(i, i + 1, Style::Bracket);
-            report(Token::Bar, i, i + 1);
-            return i + 1;
+            return bar(i, Style::Bracket);
         case COperator: {
             int j = i + 1;
             while (j < m_end && Classes.of[m_s[j]] == COperator)
@@ -590,9 +604,7 @@ private:
             return j;
         }
         case CBackslash:
-            // A `\` that ends the line joins it to the next one.
-            paint(i, i + 1, i == m_end - 1 ? Style::Default : Style::Error);
-            return i + 1;
+            return backslash(i);
         default:
             paint(i, i + 1, Style::Error);
             return i + 1;
@@ -645,17 +657,9 @@ private:
             report(closeToken(c), i, i + 1);
             return i + 1;
         case CBar:
-            if (i + 1 < m_end && m_s[i + 1] == ':') {
-                paint(i, i + 2, Style::Format);
-                report(Token::BarColon, i, i + 2);
-                return i + 2;
-            }
-            paint(i, i + 1, Style::Format);
-            report(Token::Bar, i, i + 1);
-            return i + 1;
+            return bar(i, Style::Format);
         case CBackslash:
-            paint(i, i + 1, i == m_end - 1 ? Style::Default : Style::Error);
-            return i + 1;
+            return backslash(i);
         case COther:
             paint(i, i + 1, Style::Error);
             return i + 1;
