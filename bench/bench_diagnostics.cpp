@@ -163,12 +163,6 @@ int benchRoundTrip(const QString& a68g)
         QObject::connect(&form.diagnostics(), &DiagnosticList::changed, &listLoop, &QEventLoop::quit);
 
         CheckRunner runner;
-        CheckResult result;
-        QEventLoop loop;
-        QObject::connect(&runner, &CheckRunner::finished, &loop, [&](const CheckResult& r) {
-            result = r;
-            loop.quit();
-        });
         // Interleaved, so that both see the same load on the machine.
         std::vector<double> directMs, runnerMs, startMs, windowMs;
         for (int run = 0; run < 9; ++run) {
@@ -187,7 +181,7 @@ int benchRoundTrip(const QString& a68g)
             runner.start(a68g, text, document);
             // The part that holds the event loop: writing the file, starting a68g.
             startMs.push_back(t.nsecsElapsed() / 1e6);
-            loop.exec();
+            const CheckResult result = runner.waitForResult();
             runnerMs.push_back(t.nsecsElapsed() / 1e6);
             if (result.status != CheckStatus::Checked || result.diagnostics.size() != 1) {
                 std::fprintf(stderr, "check failed on %d lines\n", lines);

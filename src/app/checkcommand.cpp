@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
@@ -53,14 +52,8 @@ CheckExit runCheckCommand(const QStringList& arguments, std::FILE* out, std::FIL
     source.close();
 
     CheckRunner runner;
-    CheckResult result;
-    QEventLoop loop;
-    QObject::connect(&runner, &CheckRunner::finished, &loop, [&](const CheckResult& r) {
-        result = r;
-        loop.quit();
-    });
     runner.start(a68g, text, QFileInfo(file).absoluteFilePath());
-    loop.exec();
+    const CheckResult result = runner.waitForResult();
 
     const DiagnosticReport report = checkReport(result, a68g, CheckRunner::DefaultTimeout);
     if (result.status != CheckStatus::Checked)

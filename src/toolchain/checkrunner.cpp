@@ -4,6 +4,7 @@
 #include "toolchain/checkrunner.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -266,6 +267,20 @@ void CheckRunner::cancel()
 bool CheckRunner::isRunning() const
 {
     return m_job != nullptr;
+}
+
+CheckResult CheckRunner::waitForResult()
+{
+    CheckResult result;
+    if (!isRunning())
+        return result;
+    QEventLoop loop;
+    connect(this, &CheckRunner::finished, &loop, [&](const CheckResult& r) {
+        result = r;
+        loop.quit();
+    });
+    loop.exec();
+    return result;
 }
 
 void CheckRunner::jobDone(Job* job, const CheckResult& result)

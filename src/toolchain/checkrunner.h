@@ -62,6 +62,11 @@ public:
     // From start() until `finished` is emitted or the check is cancelled.
     bool isRunning() const;
 
+    // Waits in an event loop of its own for the running check's result, for
+    // a caller with no event loop (the command line); the result `finished`
+    // also gives. Call it right after start().
+    CheckResult waitForResult();
+
 signals:
     void finished(const CheckResult& result);
 
