@@ -123,6 +123,16 @@ class TestDiagnostics : public QObject {
         QVERIFY(changed.wait(20000));
     }
 
+    // The window shown with a68g chosen and no check as you type, `text` in
+    // the editor, checked with F9.
+    void checkTextWithF9(Ide& ide, const QByteArray& text)
+    {
+        startWithA68g(ide);
+        ide.form->check().setAsYouType(false);
+        ide.setEditorText(text);
+        checkWithF9(ide);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -359,10 +369,7 @@ private slots:
     void nextAndPrevious()
     {
         Ide ide;
-        startWithA68g(ide);
-        ide.form->check().setAsYouType(false);
-        ide.setEditorText("BEGIN\n  INT a := 1;\n  GOTO nowhere;\n  INT unused := 2, other := 3;\n  print(a)\nEND");
-        checkWithF9(ide);
+        checkTextWithF9(ide, "BEGIN\n  INT a := 1;\n  GOTO nowhere;\n  INT unused := 2, other := 3;\n  print(a)\nEND");
         // nowhere twice (an error and a warning), then other before unused:
         // a68g's order is not the text's.
         QCOMPARE(rows(ide).size(), 4);
@@ -401,10 +408,7 @@ private slots:
     void rowsFollowTheirLines()
     {
         Ide ide;
-        startWithA68g(ide);
-        ide.form->check().setAsYouType(false);
-        ide.setEditorText(TwoErrors);
-        checkWithF9(ide);
+        checkTextWithF9(ide, TwoErrors);
         SourceEditor& e = ide.editor();
         e.setCursorPosition(1, 0);
         QTest::keyClick(&e, Qt::Key_Return);
@@ -422,10 +426,7 @@ private slots:
     void openAndNew()
     {
         Ide ide;
-        startWithA68g(ide);
-        ide.form->check().setAsYouType(false);
-        ide.setEditorText(TwoErrors);
-        checkWithF9(ide);
+        checkTextWithF9(ide, TwoErrors);
         ide.editor().setDocumentModified(false);
         ide.dialogs.answers = {ModalResult::No};
         ide.form->newFileClickClick();
