@@ -10,6 +10,8 @@
 // process group, and both servers die with this process.
 #pragma once
 
+#include "xvfb.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -41,9 +43,7 @@ public:
     {
         m_xvfb.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_xvfb.setStandardErrorFile(QProcess::nullDevice());
-        m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                              QStringLiteral("1024x768x24")});
+        m_xvfb.start(QStringLiteral("Xvfb"), xvfbArguments());
         const QByteArray display = firstLine(m_xvfb);
         if (display.isEmpty())
             return fail(QStringLiteral("Xvfb did not start"));

@@ -10,9 +10,20 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <signal.h>
 #include <sys/prctl.h>
+
+// Xvfb's arguments: a free display number written to standard output, no
+// TCP, one screen. -noreset: by default the server resets itself whenever
+// its last client goes (between two xdotool calls, or between an IDE that
+// ends and the next one), and a client that connects while it resets, which
+// takes seconds on a busy machine, cannot connect at all.
+inline QStringList xvfbArguments()
+{
+    return {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24"};
+}
 
 class Xvfb {
 public:
@@ -23,7 +34,7 @@ public:
         // -displayfd makes Xvfb pick a free display number and tell it.
         m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        m_server.start("Xvfb", xvfbArguments());
         QByteArray number;
         if (m_server.waitForStarted(10000)) {
             while (!number.endsWith('\n') && m_server.waitForReadyRead(20000))
