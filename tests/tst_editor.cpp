@@ -191,12 +191,13 @@ private slots:
     }
 
     // Keys as the window system delivers them, with the text each carries.
-    // Alt with a letter or digit types nothing: those keys are commands.
+    // Alt with a letter or digit types nothing: those keys are commands;
+    // so is Ctrl with a key the table does not bind (Ctrl+= carries "=").
     // AltGr types what the layout puts on it: on X11 and Wayland it is the
     // level-3 shift, which Qt reports as GroupSwitchModifier and never as
     // Alt (seen under Xvfb with xdotool: Polish AltGr+A arrives as 0x104,
     // GroupSwitch, "ą"); Windows delivers it as Ctrl+Alt.
-    void altTypesNothingButAltGrTypes_data()
+    void chordsTypeNothingButAltGrTypes_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
@@ -210,6 +211,9 @@ private slots:
         QTest::newRow("Alt+Shift+A") << int(Qt::Key_A) << (A | S) << "A" << "";
         QTest::newRow("Alt+7") << int(Qt::Key_7) << A << "7" << "";
         QTest::newRow("Alt+Z") << int(Qt::Key_Z) << A << "z" << "";
+        QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << C << "=" << "";
+        QTest::newRow("Ctrl+Shift+= gives +") << int(Qt::Key_Plus) << (C | S) << "+" << "";
+        QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << C << " " << "";
         QTest::newRow("German AltGr+Q on X11: @") << int(Qt::Key_At) << level3 << "@" << "@";
         QTest::newRow("German AltGr+7 on X11: {") << int(Qt::Key_BraceLeft) << level3 << "{" << "{";
         QTest::newRow("German AltGr+8 on X11: [") << int(Qt::Key_BracketLeft) << level3 << "[" << "[";
@@ -223,7 +227,7 @@ private slots:
         QTest::newRow("Shift+1") << int(Qt::Key_Exclam) << S << "!" << "!";
     }
 
-    void altTypesNothingButAltGrTypes()
+    void chordsTypeNothingButAltGrTypes()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);

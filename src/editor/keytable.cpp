@@ -84,9 +84,9 @@ int keyCombination(int key, Qt::KeyboardModifiers modifiers)
     return key | int(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-bool altHeldForCommand(Qt::KeyboardModifiers modifiers)
+bool commandChordHeld(Qt::KeyboardModifiers modifiers)
 {
-    return modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier);
+    return modifiers.testFlag(Qt::AltModifier) != modifiers.testFlag(Qt::ControlModifier);
 }
 
 const OwnKeys::Action* OwnKeys::find(const QKeyEvent& event) const

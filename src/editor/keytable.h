@@ -18,10 +18,11 @@ void bindKeyTable(QsciCommandSet& commands);
 // main ones).
 int keyCombination(int key, Qt::KeyboardModifiers modifiers);
 
-// Whether Alt is held as a command key, so that the key types nothing: Alt
-// without Ctrl. AltGr is not Alt here: X11 and Wayland report it as the
-// level-3 shift (Qt::GroupSwitchModifier), Windows as Ctrl+Alt.
-bool altHeldForCommand(Qt::KeyboardModifiers modifiers);
+// Whether the keys held make a command chord, whose key types nothing:
+// Alt without Ctrl, or Ctrl without Alt. AltGr is neither: X11 and Wayland
+// report it as the level-3 shift (Qt::GroupSwitchModifier), Windows as
+// Ctrl+Alt.
+bool commandChordHeld(Qt::KeyboardModifiers modifiers);
 
 // The commands Scintilla lacks, each on its key combination.
 class OwnKeys {

@@ -287,10 +287,11 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    if (altHeldForCommand(e->modifiers()) && !e->text().isEmpty()) {
+    if (commandChordHeld(e->modifiers()) && !e->text().isEmpty()) {
         // Scintilla types the text of any key that is no command of its
-        // own; without the text, its Alt commands still run and Alt with a
-        // letter or a digit types nothing.
+        // own (Ctrl+= comes with "=", Alt+A with "a"); without the text,
+        // its Ctrl and Alt commands still run and a chord the key table
+        // does not bind types nothing.
         QKeyEvent commandOnly(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
                               e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
         QsciScintilla::keyPressEvent(&commandOnly);
