@@ -623,6 +623,62 @@ private slots:
         QCOMPARE(w.caretPos(), 21);
     }
 
+    // A jump lands where the user can see it, unfolding what hides it, and
+    // Up and Down go on from the column it landed in. The caret starts at
+    // `caret` (its column the one Up and Down keep); with `bookmarkAt`,
+    // bookmark 1 is set there first; with `fold`, everything is folded
+    // before the jump.
+    void jumpsShowThePlaceAndKeepItsColumn_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("bookmarkAt");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<bool>("fold");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("landing");
+        QTest::addColumn<int>("afterDown");
+        const int C = Qt::ControlModifier, S = Qt::ShiftModifier;
+        // Line 1 starts at 7, line 2 at 19.
+        const QByteArray clause = "BEGIN\r\n  INT abc;\r\n  SKIP\r\nEND";
+        QTest::newRow("bookmark in a folded clause")
+            << clause << 13 << 0 << true << int(Qt::Key_1) << C << 13 << 25;
+        QTest::newRow("bookmark, nothing folded") << clause << 13 << 0 << false << int(Qt::Key_1) << C << 13 << 25;
+        QTest::newRow("bracket partner") << QByteArray("(a\r\n   b)\r\nxyzw") << -1 << 0 << false << int(Qt::Key_B)
+                                         << (C | S) << 8 << 15;
+        QTest::newRow("keyword partner") << QByteArray("IF a\r\nTHEN b\r\n      FI;\r\nSKIP SKIP") << -1 << 0
+                                         << false << int(Qt::Key_B) << (C | S) << 20 << 31;
+    }
+
+    void jumpsShowThePlaceAndKeepItsColumn()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, bookmarkAt);
+        QFETCH(int, landing);
+        Window w;
+        w.setText(text);
+        w.editor.setHighlighting(SourceEditor::Highlighting::Algol68);
+        if (bookmarkAt >= 0) {
+            w.caret(bookmarkAt);
+            QTest::keyClick(&w.editor, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QFETCH(int, caret);
+        QFETCH(bool, fold);
+        w.caret(caret);
+        if (fold) {
+            QTest::keyClick(&w.editor, Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier);
+            QVERIFY(!w.editor.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1));
+        }
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QTest::keyClick(&w.editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w.caretPos(), landing);
+        const long line = w.editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, landing);
+        QVERIFY(w.editor.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, line));
+        QTest::keyClick(&w.editor, Qt::Key_Down);
+        QTEST(w.caretPos(), "afterDown");
+    }
+
     // BEGIN ... END, IF ... FI and a comment over lines fold with the Alt+Shift
     // keys and in the gutter; with the Java highlighter nothing folds. A
     // folded region keeps its first line and its closing word in view.

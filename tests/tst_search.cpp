@@ -90,6 +90,8 @@ private slots:
     void replaceAllFocusesTheEditorWhenItReplaced_data();
     void replaceAllFocusesTheEditorWhenItReplaced();
     void replaceDialogControls();
+    void foldedTextIsShownWhereTheSearchLands_data();
+    void foldedTextIsShownWhereTheSearchLands();
 };
 
 void TestSearch::find_data()
@@ -534,6 +536,50 @@ void TestSearch::replaceDialogControls()
     // No whole-word or direction controls on this dialog.
     QVERIFY(dialog.findChildren<QRadioButton*>().isEmpty());
     QCOMPARE(dialog.findChildren<QCheckBox*>().size(), 1);
+}
+
+void TestSearch::foldedTextIsShownWhereTheSearchLands_data()
+{
+    QTest::addColumn<QChar>("command");  // f: Find, m: Find more, r: Replace, a: Replace all
+    QTest::addColumn<int>("line");       // where the caret lands
+    QTest::addColumn<int>("column");
+    QTest::newRow("Find") << QChar('f') << 1 << 6;
+    QTest::newRow("Find more") << QChar('m') << 1 << 6;
+    QTest::newRow("Replace") << QChar('r') << 1 << 7;
+    QTest::newRow("Replace all, its last replacement") << QChar('a') << 2 << 3;
+}
+
+// With the clause folded, what a search finds or replaces comes into view,
+// and Up and Down go on from where it landed.
+void TestSearch::foldedTextIsShownWhereTheSearchLands()
+{
+    QFETCH(QChar, command);
+    SearchFixture ide(lines("BEGIN/  INT abc := 1;/  abc := 2;/  SKIP; SKIP; SKIP/END"));
+    ide.editor->setHighlighting(SourceEditor::Highlighting::Algol68);
+    QTest::keyClick(ide.editor, Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier);
+    QVERIFY(!ide.editor->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1));
+    if (command == 'f') {
+        ide.search.findMenuItemClick();
+        ide.search.findDialog().setFindText("abc");
+        ide.search.findDialog().findButton()->click();
+    } else {
+        ide.search.replaceMenuItemClick();
+        ReplaceDialog& dialog = ide.search.replaceDialog();
+        dialog.setFindText("abc");
+        dialog.setReplaceText("x");
+        (command == 'm' ? dialog.findMoreButton() : command == 'r' ? dialog.replaceButton() : dialog.replaceAllButton())
+            ->click();
+    }
+    int line = 0, column = 0;
+    ide.editor->getCursorPosition(&line, &column);
+    QTEST(line, "line");
+    QTEST(column, "column");
+    QVERIFY(ide.editor->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, line));
+    QTest::keyClick(ide.editor, Qt::Key_Down);
+    int lineBelow = 0, columnBelow = 0;
+    ide.editor->getCursorPosition(&lineBelow, &columnBelow);
+    QCOMPARE(lineBelow, line + 1);
+    QCOMPARE(columnBelow, column);
 }
 
 QTEST_MAIN(TestSearch)

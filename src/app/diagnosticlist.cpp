@@ -223,9 +223,7 @@ void DiagnosticList::goToRow(int row)
     if (!e.diagnostic || !e.diagnostic->hasLocation() || !e.diagnostic->file.isEmpty())
         return;
     m_current = row;
-    const int position = entryPosition(e);
-    m_editor.SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, entryLine(e));
-    m_editor.SendScintilla(Sci::SCI_GOTOPOS, position);
+    m_editor.jumpTo(entryPosition(e));
     m_editor.setFocus();
 }
 

@@ -53,17 +53,16 @@ void Bookmarks::defineMarkers(const QFont& font)
         m_editor.markerDefine(digitImage(n, font, SourceEditor::MarksMarginWidth), n);
 }
 
-void Bookmarks::go(int n)
+long Bookmarks::place(int n) const
 {
     const Mark& m = m_marks[n];
     if (m.handle < 0)
-        return;
+        return -1;
     const long line = m_editor.SendScintilla(Sci::SCI_MARKERLINEFROMHANDLE, m.handle);
     if (line < 0)
-        return;
+        return -1;
     const long lineEnd = m_editor.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
-    const long pos = qMin(m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line) + m.column, lineEnd);
-    m_editor.SendScintilla(Sci::SCI_GOTOPOS, pos);
+    return qMin(m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line) + m.column, lineEnd);
 }
 
 void Bookmarks::set(int n)

@@ -16,8 +16,9 @@ public:
     void defineMarkers(const QFont& font);
     // Sets bookmark n at the caret; setting it again on its own line takes it away.
     void set(int n);
-    // The caret to bookmark n, when it is set.
-    void go(int n);
+    // Where bookmark n is: its line, at the column it was set in or the
+    // line's end if shorter now; -1 when it is not set.
+    long place(int n) const;
     // A new text has no bookmarks (the markers go with the editor's delete-all).
     void reset() { m_marks.fill(Mark()); }
 

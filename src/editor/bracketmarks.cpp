@@ -75,16 +75,14 @@ void markBrackets(QsciScintilla& editor)
     editor.SendScintilla(Sci::SCI_BRACEHIGHLIGHT, -1, -1);
 }
 
-void gotoMatchingBracket(QsciScintilla& editor)
+long matchingBracket(QsciScintilla& editor)
 {
     const long caret = editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
     const long length = editor.SendScintilla(Sci::SCI_GETLENGTH);
     for (long at : {caret, caret - 1}) {
         if (at < 0 || at >= length || !isBracket(charAt(editor, at)))
             continue;
-        const long partner = editor.SendScintilla(Sci::SCI_BRACEMATCH, static_cast<unsigned long>(at), 0L);
-        if (partner >= 0)
-            editor.SendScintilla(Sci::SCI_GOTOPOS, partner);
-        return;
+        return editor.SendScintilla(Sci::SCI_BRACEMATCH, static_cast<unsigned long>(at), 0L);
     }
+    return -1;
 }

@@ -8,5 +8,5 @@ class QsciScintilla;
 void styleBracketMarks(QsciScintilla& editor, const char* fontFamily, int points);
 // Marks the bracket or quote at the caret and its partner, or clears the mark.
 void markBrackets(QsciScintilla& editor);
-// The caret to the partner of the bracket at (or just before) it.
-void gotoMatchingBracket(QsciScintilla& editor);
+// Where the partner of the bracket at (or just before) the caret is, or -1.
+long matchingBracket(QsciScintilla& editor);

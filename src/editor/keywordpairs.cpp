@@ -53,11 +53,8 @@ void KeywordPairs::clear()
     m_markedIndicator = -1;
 }
 
-bool KeywordPairs::jump()
+long KeywordPairs::jumpTarget() const
 {
     const a68::PairResult result = match();
-    if (result.jumpTarget < 0)
-        return false;
-    m_editor.SendScintilla(Sci::SCI_GOTOPOS, long(result.jumpTarget));
-    return true;
+    return result.jumpTarget < 0 ? -1 : long(result.jumpTarget);
 }

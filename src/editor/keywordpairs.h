@@ -21,9 +21,9 @@ public:
     // only with the Algol 68 lexer attached.
     void mark();
     void clear();
-    // The caret to the construct's next word; false when the caret is on
+    // Where the construct's next word starts, or -1 when the caret is on
     // no construct with a partner.
-    bool jump();
+    long jumpTarget() const;
 
 private:
     a68::PairResult match() const;

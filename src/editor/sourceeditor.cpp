@@ -230,7 +230,7 @@ void SourceEditor::setUpOwnKeys()
                                     Qt::Key_Dollar, Qt::Key_Percent, Qt::Key_AsciiCircum,
                                     Qt::Key_Ampersand, Qt::Key_Asterisk, Qt::Key_ParenLeft};
     for (int n = 0; n < 10; ++n) {
-        keys.bind(C | (Qt::Key_0 + n), [this, n] { m_bookmarks->go(n); });
+        keys.bind(C | (Qt::Key_0 + n), [this, n] { gotoBookmark(n); });
         keys.bind(C | S | (Qt::Key_0 + n), [this, n] { m_bookmarks->set(n); });
         keys.bind(C | S | shifted[n], [this, n] { m_bookmarks->set(n); });
     }
@@ -265,9 +265,18 @@ void SourceEditor::setUpOwnKeys()
 // covers brackets too; otherwise the bracket's partner.
 void SourceEditor::gotoPartner()
 {
-    if (m_highlighting == Highlighting::Algol68 && m_keywordPairs->jump())
-        return;
-    gotoMatchingBracket(*this);
+    long target = m_highlighting == Highlighting::Algol68 ? m_keywordPairs->jumpTarget() : -1;
+    if (target < 0)
+        target = matchingBracket(*this);
+    if (target >= 0)
+        jumpTo(int(target));
+}
+
+void SourceEditor::gotoBookmark(int n)
+{
+    const long place = m_bookmarks->place(n);
+    if (place >= 0)
+        jumpTo(int(place));
 }
 
 bool SourceEditor::event(QEvent* e)
@@ -416,10 +425,20 @@ int SourceEditor::selectionEndPos() const
     return int(SendScintilla(SCI_GETSELECTIONEND));
 }
 
-void SourceEditor::selectBytes(int start, int end)
+void SourceEditor::jumpTo(int caret, int anchor)
 {
-    SendScintilla(SCI_SETSEL, end, start);  // anchor at the end, caret at the start
-    SendScintilla(SCI_SCROLLRANGE, end, start);
+    // Scintilla puts the caret into a folded region without opening it:
+    // what a search found, or a replacement changed, would stay unseen.
+    const long first = SendScintilla(SCI_LINEFROMPOSITION, qMin(caret, anchor));
+    const long last = SendScintilla(SCI_LINEFROMPOSITION, qMax(caret, anchor));
+    for (long line = first; line <= last; ++line)
+        if (!SendScintilla(SCI_GETLINEVISIBLE, line))
+            SendScintilla(SCI_ENSUREVISIBLE, line);
+    SendScintilla(SCI_SETSEL, anchor, caret);
+    SendScintilla(SCI_SCROLLRANGE, anchor, caret);
+    // Scintilla keeps the column Up and Down aim for from the last
+    // horizontal move; without this they would aim for the one before the jump.
+    SendScintilla(SCI_CHOOSECARETX);
 }
 
 void SourceEditor::replaceSelectionBytes(QByteArrayView text)

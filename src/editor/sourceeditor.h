@@ -79,8 +79,14 @@ public:
 
     int selectionStartPos() const;
     int selectionEndPos() const;
-    // Selects [start, end) and brings it into view; the caret stands at start.
-    void selectBytes(int start, int end);
+    // Selects [start, end) as jumpTo does; the caret stands at start.
+    void selectBytes(int start, int end) { jumpTo(start, end); }
+    // Every move of the caret to a place elsewhere (find, replace, a
+    // bookmark, a diagnostic, a partner): the caret to `caret`, selecting
+    // back to `anchor`, with what a fold hides of it unfolded and all of it
+    // brought into view, and the column Up and Down keep taken from there.
+    void jumpTo(int caret, int anchor);
+    void jumpTo(int caret) { jumpTo(caret, caret); }
     // Replaces the selection as one undoable edit; the caret ends after it.
     void replaceSelectionBytes(QByteArrayView text);
 
@@ -117,6 +123,7 @@ private:
     void setUpFoldMargin();
     void setUpOwnKeys();
     void gotoPartner();
+    void gotoBookmark(int n);
     void applyFont();
     void updateLineNumberWidth();
     void onModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,

@@ -118,7 +118,7 @@ void SearchController::ReplaceDialog1Replace()
     // editor takes the focus once anything was replaced.
     if (replaceCount > 0) {
         focusEditor();
-        m_editor.SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+        m_editor.jumpTo(int(m_editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
     }
     m_dialogs.MessageBox(QString::number(replaceCount) + QStringLiteral("  replacements made."), ReplaceCaption,
                          MessageBoxFlags::Ok | MessageBoxFlags::IconInformation);
