@@ -283,8 +283,8 @@ private slots:
         QCOMPARE(QDir(ide.path("prog")).entryList(QDir::Files | QDir::Hidden), QStringList{"p.a68"});
     }
 
-    // A click, and Enter, on a row: the caret on the spot, in view, and the
-    // editor has the focus.
+    // A click on a row: the caret on the spot, in view, the focus still in
+    // the list; Enter on a row: the same, and the editor has the focus.
     void clickAndEnterGoToTheSpot()
     {
         Ide ide;
@@ -304,7 +304,7 @@ private slots:
         QVERIFY(e.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE) < 100);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         QCOMPARE(caret(ide), qMakePair(301, 30));
-        QVERIFY(e.hasFocus());
+        QVERIFY(list->hasFocus());
         const long first = e.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
         QVERIFY(first <= 301 && 301 < first + e.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
 
@@ -314,6 +314,61 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(caret(ide), qMakePair(301, 30));
         QVERIFY(e.hasFocus());
+    }
+
+    // The keys after a click on a row are the list's: the arrow keys show
+    // the next row's spot, Enter goes there, and the text stays as it was.
+    // A double click goes there too.
+    void keysAfterAClickStayInTheList()
+    {
+        Ide ide;
+        checkTextWithF9(ide, TwoErrors);
+        QListWidget* list = ide.form->errorListBox();
+        SourceEditor& e = ide.editor();
+        e.setCursorPosition(0, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(caret(ide), qMakePair(1, 11));
+        QVERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(caret(ide), qMakePair(1, 15));
+        QVERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(caret(ide), qMakePair(1, 11));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(caret(ide), qMakePair(1, 11));
+        QVERIFY(e.hasFocus());
+        QCOMPARE(ide.editorText(), TwoErrors);
+
+        // A double click's first click shows the spot; its second goes there.
+        const QPoint second = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QVERIFY(list->hasFocus());
+        e.setCursorPosition(0, 0);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(caret(ide), qMakePair(1, 15));
+        QVERIFY(e.hasFocus());
+        QCOMPARE(ide.editorText(), TwoErrors);
+    }
+
+    // A row's spot inside a folded clause comes into view, and Up and Down
+    // go on from its column.
+    void rowOpensTheFoldAndKeepsItsColumn()
+    {
+        Ide ide;
+        checkTextWithF9(ide, "BEGIN\n  INT k := missing;\n  print((k, k, k))\nEND");
+        SourceEditor& e = ide.editor();
+        e.setHighlighting(SourceEditor::Highlighting::Algol68);
+        e.setFocus();
+        e.setCursorPosition(0, 0);
+        QTest::keyClick(&e, Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier);
+        QVERIFY(!e.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1));
+        QVERIFY(rows(ide).value(0).startsWith("Line 2, column 12: error: tag \"missing\""));
+        ide.form->diagnostics().goToRow(0);
+        QCOMPARE(caret(ide), qMakePair(1, 11));
+        QVERIFY(e.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1));
+        QTest::keyClick(&e, Qt::Key_Down);
+        QCOMPARE(caret(ide), qMakePair(2, 11));
     }
 
     // The sign in the gutter beside a bookmark's digit, the squiggle under

@@ -6,11 +6,13 @@
 #include "editor/sourceeditor.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <algorithm>
+#include <utility>
 
 using Sci = QsciScintillaBase;
 
@@ -97,9 +99,37 @@ DiagnosticList::DiagnosticList(QListWidget& list, SourceEditor& editor, QObject*
     m_refresh.setInterval(RefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &DiagnosticList::refreshLines);
     connect(&m_editor, &SourceEditor::edited, this, &DiagnosticList::edited);
-    // Enter on a row and a double click activate it; a single click should too.
-    connect(&m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { goToRow(rowOf(item)); });
-    connect(&m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { goToRow(rowOf(item)); });
+    // A click or an arrow key only shows the spot: the keys that follow
+    // are meant for the list. Enter (in eventFilter) and a double click go
+    // there to type. (Not the list's activation, which some styles give a
+    // single click.)
+    connect(&m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { goToRow(rowOf(item), Focus::StayInList); });
+    connect(&m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (std::exchange(m_keyInList, false))
+            goToRow(row, Focus::StayInList);
+    });
+    connect(&m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { goToRow(rowOf(item), Focus::ToEditor); });
+    m_list.installEventFilter(this);
+}
+
+// The row the arrow keys move to shows its spot; one the list makes
+// current by itself (the first, when the focus comes in) or that the IDE
+// sets does not.
+bool DiagnosticList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &m_list)
+        return false;
+    m_keyInList = event->type() == QEvent::KeyPress;
+    if (m_keyInList) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list.currentRow() >= 0) {
+            goToRow(m_list.currentRow(), Focus::ToEditor);
+            return true;
+        }
+    }
+    return false;
 }
 
 DiagnosticList::~DiagnosticList() = default;
@@ -215,7 +245,7 @@ int DiagnosticList::entryPosition(const Entry& e) const
     return int(qMin(position, lineEnd));
 }
 
-void DiagnosticList::goToRow(int row)
+void DiagnosticList::goToRow(int row, Focus focus)
 {
     if (row < 0 || row >= int(m_entries.size()))
         return;
@@ -224,7 +254,8 @@ void DiagnosticList::goToRow(int row)
         return;
     m_current = row;
     m_editor.jumpTo(entryPosition(e));
-    m_editor.setFocus();
+    if (focus == Focus::ToEditor)
+        m_editor.setFocus();
 }
 
 void DiagnosticList::nextDiagnostic()

@@ -1,7 +1,8 @@
 // The list under the editor (errorListBox) as the place where a68g's
 // diagnostics are shown: one row per diagnostic with its line, column,
-// severity and message and a sign per severity, or one note; a click or
-// Enter on a row takes the caret there; the next and previous diagnostic
+// severity and message and a sign per severity, or one note; a click or an
+// arrow key on a row shows its spot, Enter or a double click takes the
+// caret there to type; the next and previous diagnostic
 // commands; and the marks in the editor that go with the rows. A row's
 // line follows its mark through later edits.
 #pragma once
@@ -44,15 +45,20 @@ public:
     // of the text; its row becomes the current one.
     void nextDiagnostic();
     void previousDiagnostic();
-    // The caret to a row's place, in view, and the focus to the editor.
-    // Nothing for a row without a place in the text.
-    void goToRow(int row);
+    // Where the focus goes when the caret goes to a row's place.
+    enum class Focus { StayInList, ToEditor };
+    // The caret to a row's place, in view; the focus as asked. Nothing for
+    // a row without a place in the text.
+    void goToRow(int row, Focus focus = Focus::ToEditor);
 
     DiagnosticMarks& marks() const { return *m_marks; }
 
 signals:
     // The rows were replaced, added to or taken away.
     void changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Entry {
@@ -76,4 +82,5 @@ private:
     std::vector<Entry> m_entries;
     QTimer m_refresh;
     int m_current = -1;  // the entry the last step or click went to
+    bool m_keyInList = false;  // the list is handling a key press
 };
