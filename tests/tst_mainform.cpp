@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <functional>
+
+namespace {
+
+// Keys pressed in a widget as X11 delivers them: the press of a modifier
+// key carries that modifier itself; AltGr is the level-3 shift.
+using Keys = std::function<void(QWidget*)>;
+
+void send(QWidget* w, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+{
+    QKeyEvent e(type, key, modifiers, text);
+    QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Keys)
 
 class TestMainForm : public QObject {
     Q_OBJECT
@@ -345,6 +363,86 @@ private slots:
         QTRY_COMPARE(s.form->windowIcon().availableSizes().size(), 6);
         QCOMPARE(s.form->windowIcon().availableSizes().first(), QSize(16, 16));
         QCOMPARE(s.form->windowIcon().availableSizes().last(), QSize(256, 256));
+    }
+
+    // F10, or Alt pressed and released alone, make the menu bar active:
+    // the arrows move along it and into a menu, Enter chooses, Esc leaves
+    // and the editor has the focus again. Alt with another key or a click,
+    // and AltGr, do not; nor is anything typed.
+    void keysIntoTheMenuBar_data()
+    {
+        QTest::addColumn<Keys>("keys");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QByteArray>("text");  // the editor's, after the keys
+        const auto altDown = [](QWidget* w) { send(w, QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier); };
+        const auto altUp = [](QWidget* w) { send(w, QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier); };
+        QTest::newRow("F10") << Keys([](QWidget* w) { QTest::keyClick(w, Qt::Key_F10); }) << true << QByteArray("x");
+        QTest::newRow("Alt alone") << Keys([=](QWidget* w) { altDown(w); altUp(w); }) << true << QByteArray("x");
+        QTest::newRow("Alt+M") << Keys([=](QWidget* w) {
+            altDown(w);
+            send(w, QEvent::KeyPress, Qt::Key_M, Qt::AltModifier, "m");
+            send(w, QEvent::KeyRelease, Qt::Key_M, Qt::AltModifier, "m");
+            altUp(w);
+        }) << false << QByteArray("x");
+        QTest::newRow("Alt held through a click") << Keys([=](QWidget* w) {
+            altDown(w);
+            QTest::mouseClick(static_cast<SourceEditor*>(w)->viewport(), Qt::LeftButton, Qt::AltModifier, QPoint(40, 10));
+            altUp(w);
+        }) << false << QByteArray("x");
+        QTest::newRow("AltGr+Q on X11") << Keys([](QWidget* w) {
+            send(w, QEvent::KeyPress, Qt::Key_AltGr, Qt::GroupSwitchModifier);
+            send(w, QEvent::KeyPress, Qt::Key_At, Qt::GroupSwitchModifier, "@");
+            send(w, QEvent::KeyRelease, Qt::Key_At, Qt::GroupSwitchModifier, "@");
+            send(w, QEvent::KeyRelease, Qt::Key_AltGr, Qt::GroupSwitchModifier);
+        }) << false << QByteArray("@x");
+        QTest::newRow("AltGr alone on Windows") << Keys([](QWidget* w) {
+            send(w, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+            send(w, QEvent::KeyPress, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+            send(w, QEvent::KeyRelease, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+            send(w, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+        }) << false << QByteArray("x");
+    }
+
+    void keysIntoTheMenuBar()
+    {
+        QFETCH(Keys, keys);
+        QFETCH(bool, active);
+        Ide s;
+        s.show();
+        s.setEditorText("x");
+        s.editor().setFocus();
+        QTRY_VERIFY(s.editor().hasFocus());
+        QMenuBar* bar = s.form->menuBar();
+        keys(&s.editor());
+        if (!active) {
+            QVERIFY(!bar->activeAction());
+            QVERIFY(s.editor().hasFocus());
+            QTEST(s.editorText(), "text");
+            return;
+        }
+        QTRY_COMPARE(bar->activeAction(), s.form->findChild<QMenu*>("MenuItem1")->menuAction());
+        QVERIFY(bar->hasFocus());
+        QVERIFY(!QApplication::activePopupWidget());  // marked, not opened
+        QTest::keyClick(bar, Qt::Key_Right);
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->activeAction(), s.form->findChild<QMenu*>("MenuItem3")->menuAction());
+        QTest::keyClick(bar, Qt::Key_Down);
+        QTRY_COMPARE(QApplication::activePopupWidget(), s.form->findChild<QMenu*>("MenuItem3"));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);  // Show Command-Line Args
+        QTRY_COMPARE(s.dialogs.shown.size(), size_t(1));
+        QCOMPARE(s.dialogs.shown[0].kind, "ShowMessage");
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(!bar->activeAction());
+        QTRY_VERIFY(s.editor().hasFocus());
+
+        // Once more, and Esc leaves.
+        keys(&s.editor());
+        QVERIFY(bar->hasFocus());
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QVERIFY(!bar->activeAction());
+        QVERIFY(s.editor().hasFocus());
+        QTEST(s.editorText(), "text");
     }
 };
 

@@ -4,6 +4,7 @@
 #include "app/diagnosticlist.h"
 #include "app/filedrop.h"
 #include "app/help.h"
+#include "app/menubarkeys.h"
 #include "app/progressdialog.h"
 #include "app/recentmenu.h"
 #include "core/commanderror.h"
@@ -45,6 +46,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TTMainForm>()), m_dialogs(dialogs), m_shell(shell)
 {
     ui->setupUi(this);
+    new MenuBarKeys(*menuBar());
     setUpLayout();
     setUpIcon();
     applyPreferences();
