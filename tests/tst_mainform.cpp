@@ -443,6 +443,13 @@ private slots:
         QVERIFY(!bar->activeAction());
         QVERIFY(s.editor().hasFocus());
         QTEST(s.editorText(), "text");
+
+        // Not while the commands wait for the pretty printer.
+        bar->setEnabled(false);
+        keys(&s.editor());
+        QVERIFY(!bar->activeAction());
+        QVERIFY(s.editor().hasFocus());
+        bar->setEnabled(true);
     }
 };
 

@@ -16,8 +16,9 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
+        // Not while the commands wait (the bar is disabled then).
         if (hint == SH_MenuBar_AltKeyNavigation)
-            return 1;
+            return widget && widget->isEnabled();
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
