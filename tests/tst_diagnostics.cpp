@@ -346,6 +346,9 @@ private slots:
         QVERIFY(list->hasFocus());
         e.setCursorPosition(0, 0);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+        // QTest takes the button as still down after a double click, which
+        // would make the next test's mouse moves drags.
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, second);
         QCOMPARE(caret(ide), qMakePair(1, 15));
         QVERIFY(e.hasFocus());
         QCOMPARE(ide.editorText(), TwoErrors);
