@@ -5,6 +5,14 @@
 // character at the end and at the start of a 10 MB text, without and with
 // an assistive tool active (a session of its own with the AT-SPI bus, and a
 // screen reader's stand-in listening for text and caret events; on Linux).
+// Last, where libxcb is at hand: the whole process, from its launch to its
+// window mapped on an X server (Xvfb) of its own, for the IDE's executable
+// and the bare window in turns, with the median of 12 runs each.
+//   bench_editor                 every figure
+//   bench_editor --sizes MB      the open, save and typing figures for MB only
+//   bench_editor --start-x [IDE ...]  only the whole-process start; each
+//                                IDE named (another build's executable) runs
+//                                in the same turns
 //
 // Every figure comes from a child process of its own (see benchutil.h).
 #include "benchutil.h"
@@ -17,7 +25,15 @@
 #include "document/document.h"
 #include "toolchain/platformshell.h"
 
+#ifdef BENCH_XCB
+#include "xvfb.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+#endif
+
 #include <QAccessible>
+#include <QDir>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -126,6 +142,11 @@ void typeChar(QsciScintilla* editor)
 int child(const QStringList& args)
 {
     const QString scenario = args.value(0), which = args.value(1), path = args.value(2);
+    if (scenario == "window") {
+        auto s = makeSubject(which);
+        s->window()->show();
+        return QApplication::exec();
+    }
     if (scenario == "start") {
         auto s = makeSubject(which);
         showAndPaint(*s);
@@ -207,6 +228,98 @@ void typeWithAnAssistiveTool(int mb, const QString& path)
 #endif
 }
 
+#ifdef BENCH_XCB
+// Milliseconds from the launch of `program` to the first window mapped on
+// the server of `x`, or -1.
+double msToMapped(xcb_connection_t* x, const QString& program, const QStringList& args,
+                  const QProcessEnvironment& env, const QString& folder)
+{
+    while (xcb_generic_event_t* e = xcb_poll_for_event(x))
+        std::free(e);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(folder);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    child.start(program, args);
+    double mapped = -1;
+    pollfd fd{xcb_get_file_descriptor(x), POLLIN, 0};
+    while (mapped < 0 && t.elapsed() < 30000 && !xcb_connection_has_error(x)) {
+        xcb_generic_event_t* e = xcb_poll_for_event(x);
+        if (!e) {
+            ::poll(&fd, 1, 100);
+            continue;
+        }
+        if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY)
+            mapped = ms(t);
+        std::free(e);
+    }
+    child.kill();
+    child.waitForFinished(10000);
+    return mapped;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The bare window and each IDE in turns, so that a change in the machine's
+// load falls on all of them alike. Each starts in an empty folder with a
+// home of its own: no a68.ini, no preferences, no recovery copies.
+void startOnX(const QStringList& ides)
+{
+    const QByteArray oldDisplay = qgetenv("DISPLAY"), oldPlatform = qgetenv("QT_QPA_PLATFORM");
+    {
+        Xvfb xvfb;
+        QTemporaryDir home;
+        xcb_connection_t* x = xvfb.display().isEmpty() ? nullptr : xcb_connect(nullptr, nullptr);
+        if (!x || xcb_connection_has_error(x)) {
+            std::printf("start to window mapped: no X server\n");
+        } else {
+            xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+            const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+            xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(x);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", home.path());
+            env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+            env.insert("XDG_STATE_HOME", home.filePath("state"));
+            env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+            env.remove("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+            QDir(home.path()).mkpath("work");
+            const QString folder = home.filePath("work");
+            struct Runner {
+                QString name, program;
+                QStringList args;
+                std::vector<double> ms;
+            };
+            std::vector<Runner> runners{{"bare", QCoreApplication::applicationFilePath(), {"window", "bare"}, {}}};
+            for (const QString& ide : ides)
+                runners.push_back({ide == ides.first() ? QStringLiteral("ide") : ide, ide, {}, {}});
+            const int rounds = 12;
+            for (Runner& r : runners)  // a first start of each fills the disk cache
+                msToMapped(x, r.program, r.args, env, folder);
+            for (int round = 0; round < rounds; ++round)
+                for (Runner& r : runners)
+                    r.ms.push_back(msToMapped(x, r.program, r.args, env, folder));
+            const double bare = median(runners[0].ms);
+            for (const Runner& r : runners)
+                std::printf("start to window mapped (Xvfb)  %-4s  whole process %7.1f ms  %.2fx bare  "
+                            "(median of %d, in turns)\n",
+                            qPrintable(r.name), median(r.ms), median(r.ms) / bare, rounds);
+        }
+        if (x)
+            xcb_disconnect(x);
+    }
+    qputenv("DISPLAY", oldDisplay);
+    qputenv("QT_QPA_PLATFORM", oldPlatform);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -216,6 +329,12 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+#ifdef BENCH_XCB
+    if (args.value(0) == "--start-x") {
+        startOnX(QStringList{QStringLiteral(ZORVIK_EXECUTABLE)} + args.mid(1));
+        return 0;
+    }
+#endif
     if (!args.isEmpty() && args[0] != "--sizes")
         return child(args);
 
@@ -261,5 +380,8 @@ int main(int argc, char* argv[])
         if (mb == 10 || sizes.size() == 1)
             typeWithAnAssistiveTool(mb, path);
     }
+#ifdef BENCH_XCB
+    startOnX({QStringLiteral(ZORVIK_EXECUTABLE)});
+#endif
     return 0;
 }
