@@ -49,8 +49,22 @@ QImage digitImage(int n, QFont font, int columnWidth)
 
 void Bookmarks::defineMarkers(const QFont& font)
 {
+    m_font = font;
+    m_drawn = false;
+    for (const Mark& m : m_marks)
+        if (m.handle >= 0) {
+            drawMarkers();
+            return;
+        }
+}
+
+void Bookmarks::drawMarkers()
+{
+    if (m_drawn)
+        return;
     for (int n = 0; n < 10; ++n)
-        m_editor.markerDefine(digitImage(n, font, SourceEditor::MarksMarginWidth), n);
+        m_editor.markerDefine(digitImage(n, m_font, SourceEditor::MarksMarginWidth), n);
+    m_drawn = true;
 }
 
 long Bookmarks::place(int n) const
@@ -76,6 +90,7 @@ void Bookmarks::set(int n)
     m = Mark();
     if (sameLine)
         return;
+    drawMarkers();
     m.handle = int(m_editor.SendScintilla(Sci::SCI_MARKERADD, line, n));
     m.column = int(caret - m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
 }

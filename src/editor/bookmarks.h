@@ -2,9 +2,9 @@
 // moves with its line, and the column the caret stood in when it was set.
 #pragma once
 
+#include <QFont>
 #include <array>
 
-class QFont;
 class QsciScintilla;
 
 class Bookmarks {
@@ -13,6 +13,8 @@ public:
 
     // Markers 0 to 9 show as their digit, drawn in `font` to fit the mark
     // column and a line of that font; again whenever the font changes.
+    // Drawing ten images is a good part of start-up, so they are drawn
+    // only once a bookmark needs them.
     void defineMarkers(const QFont& font);
     // Sets bookmark n at the caret; setting it again on its own line takes it away.
     void set(int n);
@@ -27,6 +29,10 @@ private:
         int handle = -1;
         int column = 0;
     };
+    void drawMarkers();
+
     QsciScintilla& m_editor;
     std::array<Mark, 10> m_marks;
+    QFont m_font;
+    bool m_drawn = false;
 };
