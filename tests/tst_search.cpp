@@ -9,6 +9,7 @@
 #include "search/replacedialog.h"
 #include "search/searchcontroller.h"
 #include "search/searchstate.h"
+#include "core/progress.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,6 +78,8 @@ private slots:
     void emptyFindText();
     void findFocusesEditorAndKeepsDialogOpen();
     void findDialogControls();
+    void longTextIsSearchedInPieces_data();
+    void longTextIsSearchedInPieces();
     void dialogsKeepTextsAndOptions();
 
     void replace_data();
@@ -248,6 +251,61 @@ void TestSearch::findFocusesEditorAndKeepsDialogOpen()
     QCOMPARE(QApplication::activeWindow(), &ide.window);
     QCOMPARE(QApplication::focusWidget(), ide.editor);
     QVERIFY(dialog.isVisible());
+}
+
+namespace {
+
+// Hears the pieces of a long search step; presses Cancel at the piece given.
+class PieceCounter : public Progress {
+public:
+    PieceCounter(QStringList& heard, qint64 cancelAt) : m_heard(heard), m_cancelAt(cancelAt) {}
+    void advance(qint64 done, qint64 total) override
+    {
+        m_heard << QStringLiteral("%1/%2").arg(done).arg(total);
+        m_cancelled = done == m_cancelAt;
+    }
+    bool cancelled() const override { return m_cancelled; }
+
+private:
+    QStringList& m_heard;
+    qint64 m_cancelAt;
+    bool m_cancelled = false;
+};
+
+}  // namespace
+
+void TestSearch::longTextIsSearchedInPieces_data()
+{
+    QTest::addColumn<int>("cancelAt");  // 0: never
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("messages");
+
+    const int end = (9 << 20) + 1;
+    QTest::newRow("found in the third piece") << 0 << QStringLiteral("%1-%2").arg(end).arg(end + 5) << QString();
+    QTest::newRow("Cancel after the first piece") << 1 << QStringLiteral("|1") << QString();
+}
+
+// A step over a long text goes in pieces, with progress between them;
+// Cancel ends it without a message, with nothing found and the next step
+// starting where this one did.
+void TestSearch::longTextIsSearchedInPieces()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(QString, selection);
+    QFETCH(QString, messages);
+
+    SearchFixture ide(QByteArray(9 << 20, 'x') + "needle" + QByteArray(100, 'x'));
+    QStringList heard;
+    ide.search.setProgress([&](const QString&) { return std::make_unique<PieceCounter>(heard, cancelAt); });
+    ide.search.findMenuItemClick();
+    ide.search.findDialog().findEdit()->setText(QStringLiteral("NEEDLE"));
+    ide.search.findDialog().findButton()->click();
+    QCOMPARE(ide.selection(), selection);
+    QCOMPARE(ide.takeMessages(), messages);
+    QCOMPARE(heard.first(), QStringLiteral("1/3"));
+    QCOMPARE(heard.size(), cancelAt ? 1 : 2);
+    QCOMPARE(ide.search.state().FPos, cancelAt ? 0 : (9 << 20) + 6);
+    QCOMPARE(ide.search.state().Found, !cancelAt);
 }
 
 void TestSearch::findDialogControls()

@@ -21,6 +21,8 @@ private slots:
     void stepStart_data();
     void stepStart();
     void stepOnLongTextIsRangeError();
+    void piecesFindWhatOneGoFinds_data();
+    void piecesFindWhatOneGoFinds();
 };
 
 void TestSearchText::findText_data()
@@ -160,6 +162,51 @@ void TestSearchText::stepOnLongTextIsRangeError()
 {
     QVERIFY_THROWS_EXCEPTION(std::exception, search::remainderStart(qsizetype(1) << 31, 0));
     QCOMPARE(search::remainderStart((qsizetype(1) << 31) - 1, 7), 7);
+}
+
+void TestSearchText::piecesFindWhatOneGoFinds_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("find");
+    QTest::addColumn<CaseSensitivity>("cs");
+
+    const auto I = CaseSensitivity::Ignore, M = CaseSensitivity::Match;
+    QTest::newRow("abc twice, exact") << QByteArray("xxabxABCxxabc") << QByteArray("abc") << M;
+    QTest::newRow("abc twice, case ignored") << QByteArray("xxabxABCxxabc") << QByteArray("abc") << I;
+    QTest::newRow("at the very end") << QByteArray("xxxxxxxab") << QByteArray("AB") << I;
+    QTest::newRow("none") << QByteArray("xxxxxxxa") << QByteArray("ab") << I;
+    // Two bytes in the text for each one of the find text.
+    QTest::newRow("dotless i matches i") << QByteArray("xııxııy") << QByteArray("IIY") << I;
+    QTest::newRow("euro signs") << QByteArray("a€€b€") << QByteArray("€b") << I;
+    // The first two bytes of a euro sign alone are no character, and match
+    // only where they stand alone: a piece that ended inside the sign at
+    // the start would see them alone there too.
+    QTest::newRow("a cut character is no match") << QByteArray("a€bcd\xE2\x82") << QByteArray("\xE2\x82")
+                                                 << I;
+    QTest::newRow("a cut character, exact") << QByteArray("a€bcd\xE2\x82") << QByteArray("\xE2\x82") << M;
+}
+
+// A long text is searched a piece at a time; whatever the size of the
+// pieces and wherever the step starts, they find what one search finds.
+void TestSearchText::piecesFindWhatOneGoFinds()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, find);
+    QFETCH(CaseSensitivity, cs);
+
+    const SearchPattern pattern(find, cs);
+    for (qint32 start = 0; start < text.size(); ++start) {
+        const QByteArrayView rest = QByteArrayView(text).sliced(start);
+        const std::optional<TextMatch> expected = search::searchFrom(rest, start, pattern);
+        for (qsizetype size = 1; size <= rest.size(); ++size) {
+            std::optional<TextMatch> found;
+            for (qsizetype from = 0; from < rest.size() && !found; from += size)
+                found = search::searchPiece(rest, start, from, size, pattern);
+            const QByteArray where = QByteArray("start ") + QByteArray::number(start) + " pieces of "
+                                     + QByteArray::number(size);
+            QVERIFY2(found == expected, where.constData());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSearchText)

@@ -73,12 +73,15 @@ void TTMainForm::clearList()
 
 void TTMainForm::setUpDocument()
 {
+    const auto progress = [this](const QString& label) -> std::unique_ptr<Progress> {
+        return std::make_unique<ProgressDialog>(this, label);
+    };
     m_document = std::make_unique<Document>(
         *ui->editWin, m_dialogs,
         Document::Hooks{[this](const QString& title) { setWindowTitle(literalWindowTitle(title)); },
-                        [this] { clearList(); }, [this] { ui->editWin->setFocus(); },
-                        [this](const QString& label) { return std::make_unique<ProgressDialog>(this, label); }});
+                        [this] { clearList(); }, [this] { ui->editWin->setFocus(); }, progress});
     m_search = std::make_unique<SearchController>(*ui->editWin, m_dialogs, this);
+    m_search->setProgress(progress);
 }
 
 // Run, Pretty, the system choice and the check, on the document and the

@@ -2,6 +2,7 @@
 
 #include "core/commanderror.h"
 #include "core/dialogs.h"
+#include "core/progress.h"
 #include "editor/sourceeditor.h"
 #include "search/finddialog.h"
 #include "search/replacedialog.h"
@@ -14,6 +15,10 @@ namespace {
 const QString NotFoundText = QStringLiteral("Text was not found!");
 const QString FindCaption = QStringLiteral("Find");
 const QString ReplaceCaption = QStringLiteral("Replace");
+
+// A search over the whole of a very large text in one go would hold the
+// window for a tenth of a second and more; a piece takes a few milliseconds.
+constexpr qsizetype SearchPiece = 4 << 20;
 
 }  // namespace
 
@@ -130,7 +135,7 @@ std::optional<TextMatch> SearchController::searchStep(const SearchPattern& patte
     m_state.Found = false;
     const qsizetype length = m_editor.byteLength();
     const qint32 start = search::remainderStart(length, m_state.FPos);
-    const std::optional<TextMatch> match = search::searchFrom(m_editor.bytesFrom(start), start, pattern);
+    const std::optional<TextMatch> match = findFrom(start, pattern);
     if (!match) {
         if (mode == StepMode::Interactive)
             m_dialogs.MessageBox(NotFoundText, caption, MessageBoxFlags::Ok | MessageBoxFlags::IconWarning);
@@ -150,6 +155,26 @@ std::optional<TextMatch> SearchController::searchStep(const SearchPattern& patte
     m_state.Found = true;
     m_state.FPos = qint32(match->end);
     return match;
+}
+
+std::optional<TextMatch> SearchController::findFrom(qint32 start, const SearchPattern& pattern)
+{
+    const qsizetype length = m_editor.byteLength() - start;
+    if (length <= SearchPiece)
+        return search::searchFrom(m_editor.bytesFrom(start), start, pattern);
+    const std::unique_ptr<Progress> progress = m_progress ? m_progress(QStringLiteral("Searching")) : nullptr;
+    const qsizetype pieces = (length + SearchPiece - 1) / SearchPiece;
+    for (qsizetype piece = 0; piece < pieces; ++piece) {
+        // Asked again for each piece: what ran between two pieces may have
+        // moved Scintilla's gap, and the text with it.
+        if (std::optional<TextMatch> match =
+                search::searchPiece(m_editor.bytesFrom(start), start, piece * SearchPiece, SearchPiece, pattern))
+            return match;
+        // Counted in pieces, not bytes: a large text is searched well within
+        // the progress dialog's delay, which a count of bytes would skip.
+        reportProgress(progress.get(), piece + 1, pieces);
+    }
+    return std::nullopt;
 }
 
 // Replaces the occurrence, which is the selection unless a replace all

@@ -13,9 +13,11 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Dialogs;
+class Progress;
 class SourceEditor;
 class QWidget;
 
@@ -43,6 +45,13 @@ public:
     // Where the next step starts, and whether the last one found.
     SearchState& state() { return m_state; }
 
+    // Shows a step over a long text, which goes a piece at a time: between
+    // pieces the window paints, and a Cancel ends the step with nothing
+    // found and the state as it was. Without it the pieces follow one
+    // another at once.
+    using ProgressFactory = std::function<std::unique_ptr<Progress>(const QString& label)>;
+    void setProgress(ProgressFactory progress) { m_progress = std::move(progress); }
+
 private:
     enum class StepMode {
         Interactive,  // "Text was not found!" on a miss; the occurrence selected
@@ -50,6 +59,7 @@ private:
         Replacing,    // no message; the occurrence left for the caller to replace
     };
     std::optional<TextMatch> searchStep(const SearchPattern& pattern, const QString& caption, StepMode mode);
+    std::optional<TextMatch> findFrom(qint32 start, const SearchPattern& pattern);
     void makeReplacement(const TextMatch& occurrence, QByteArrayView replacement);
     void focusEditor();
     void guarded(const std::function<void()>& handler);
@@ -60,4 +70,5 @@ private:
     QPointer<FindDialog> m_findDialog;
     QPointer<ReplaceDialog> m_replaceDialog;
     SearchState m_state;
+    ProgressFactory m_progress;
 };

@@ -24,6 +24,22 @@ std::optional<TextMatch> searchFrom(QByteArrayView rest, qint32 start, const Sea
     return match;
 }
 
+std::optional<TextMatch> searchPiece(QByteArrayView rest, qint32 start, qsizetype from, qsizetype size,
+                                     const SearchPattern& pattern)
+{
+    const qsizetype startsBefore = qMin(rest.size(), from + size);
+    // An occurrence that starts in the piece may end after it; the search
+    // reads no further than the longest one from its start, so it decides
+    // as it would over all of rest.
+    const qsizetype readTo = qMin(rest.size(), startsBefore + pattern.longestMatch());
+    std::optional<TextMatch> match = pattern.findIn(rest.first(readTo), from);
+    if (!match || match->start >= startsBefore)
+        return std::nullopt;
+    match->start += start;
+    match->end += start;
+    return match;
+}
+
 }  // namespace search
 
 void SetSelLength(SourceEditor& textComponent, qint32 newValue)

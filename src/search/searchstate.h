@@ -32,6 +32,13 @@ qint32 remainderStart(qsizetype textLength, qint32 fpos);
 // start to its end, in positions of the whole text, or nothing.
 std::optional<TextMatch> searchFrom(QByteArrayView rest, qint32 start, const SearchPattern& pattern);
 
+// Part of that step, for a long text searched a piece at a time: the first
+// occurrence in rest that starts in [from, from + size), in positions of the
+// whole text, or nothing. The pieces of rest, one after the other, find what
+// searchFrom finds in one go.
+std::optional<TextMatch> searchPiece(QByteArrayView rest, qint32 start, qsizetype from, qsizetype size,
+                                     const SearchPattern& pattern);
+
 }  // namespace search
 
 // Makes the selection newValue bytes long from its start; 0 collapses it

@@ -33,6 +33,11 @@ public:
     SearchPattern(QByteArrayView findText, CaseSensitivity caseSensitivity);
 
     bool isEmpty() const { return m_text.isEmpty(); }
+    // The most bytes an occurrence can cover, and the most bytes after its
+    // start that the search reads to tell whether it is one: the find text
+    // as it is, or, ignoring case, a character of up to four bytes for each
+    // of its characters.
+    qsizetype longestMatch() const { return m_exact ? m_text.size() : 4 * qsizetype(m_keys.size()); }
 
     // The leftmost occurrence in text[from, end), or nothing. An empty find
     // text has no occurrence; from at or beyond the end finds nothing.
