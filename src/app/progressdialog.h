@@ -21,8 +21,10 @@ public:
     // delay, and its first step (making room for a file) takes a while.
     static constexpr qint64 LargeWork = 64 << 20;
     // How long the work goes on between two looks at the window's events:
-    // well within the 100 ms in which a click on Cancel must be answered.
-    static constexpr int PumpEveryMs = 40;
+    // well within the 100 ms in which a click on Cancel must be answered,
+    // and short enough that with the events themselves (the editor styles
+    // text in idle time) the window never stands still for 50 ms.
+    static constexpr int PumpEveryMs = 20;
     static constexpr char DialogObjectName[] = "progressDialog";
 
     ProgressDialog(QWidget* parent, const QString& label);
