@@ -82,7 +82,7 @@ QStringList recentPaths(Ide& s)
 
 QStringList rememberedRecentFiles()
 {
-    return readPreferences(preferencesFile(), 8, 22).recentFiles;
+    return readPreferences(preferencesFile()).recentFiles;
 }
 
 // The window closed through Exit, giving up the opened document.

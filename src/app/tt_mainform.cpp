@@ -116,27 +116,14 @@ void TTMainForm::setUpLayout()
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
 }
 
-// What the user chose last time: the text size, the window's place and size,
-// the split between editor and list.
+// What the user chose last time among the IDE's own choices; the text size,
+// the window's place and size and the split are those of every start.
 void TTMainForm::applyPreferences()
 {
-    m_preferences = readPreferences(preferencesFile(), SourceEditor::FontMin, SourceEditor::FontMax);
-    if (m_preferences.fontSize != ui->editWin->fontSize())
-        ui->editWin->setFontSize(m_preferences.fontSize);
+    m_preferences = readPreferences(preferencesFile());
     ui->algol68HighlightingMenuItem->setChecked(m_preferences.algol68Highlighting);
     ui->editWin->setHighlighting(m_preferences.algol68Highlighting ? SourceEditor::Highlighting::Algol68
                                                                    : SourceEditor::Highlighting::Java);
-    if (!m_preferences.windowGeometry.isEmpty())
-        restoreGeometry(m_preferences.windowGeometry);
-    if (!m_preferences.splitterState.isEmpty())
-        ui->PairSplitter1->restoreState(m_preferences.splitterState);
-}
-
-void TTMainForm::savePreferences()
-{
-    m_preferences.windowGeometry = saveGeometry();
-    m_preferences.splitterState = ui->PairSplitter1->saveState();
-    writePreferences(preferencesFile(), m_preferences);
 }
 
 // The ways to a file besides Open: the Recent menu (after Open in the
@@ -287,16 +274,13 @@ void TTMainForm::smallerTextMenuItemClick()
         setFontSize(ui->editWin->fontSize() - 1);
 }
 
-// The size is remembered at once, so that it survives a crash too.
 void TTMainForm::setFontSize(int points)
 {
     ui->editWin->setFontSize(points);
     ui->editWin->setFocus();
-    m_preferences.fontSize = points;
-    writePreferences(preferencesFile(), m_preferences);
 }
 
-// Remembered at once, as the text size is.
+// Remembered at once, so that the choice survives a crash too.
 void TTMainForm::setCheckAsYouType(bool on)
 {
     m_check->setAsYouType(on);
@@ -326,7 +310,6 @@ void TTMainForm::closeEvent(QCloseEvent* event)
 {
     if (FormCloseQuery()) {
         m_document->discardRecoveryCopy();
-        savePreferences();
         event->accept();
     } else {
         event->ignore();

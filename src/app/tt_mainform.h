@@ -105,7 +105,6 @@ private:
     void applyPreferences();
     void setFontSize(int points);
     void setCheckAsYouType(bool on);
-    void savePreferences();
     void setUpFileRoutes();
     void rememberRecentFiles(const QStringList& files);
 
