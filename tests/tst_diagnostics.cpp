@@ -6,7 +6,9 @@
 // diagnostics when it fails.
 #include "app/diagnosticlist.h"
 #include "editor/diagnosticmarks.h"
+#include "document/recoveryfolder.h"
 #include "idefixture.h"
+#include "recoveryutil.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/runlog.h"
 
@@ -197,6 +199,8 @@ private slots:
         QString file;
         if (named) {
             file = ide.open("prog/p.a68", "BEGIN SKIP END\n");
+            // The opened file's own check first, with its copy beside it.
+            QTRY_VERIFY_WITH_TIMEOUT(!ide.form->check().isRunning(), 20000);
             ide.editor().selectAll();
             ide.editor().replaceSelectionBytes(text);
         } else {
@@ -569,6 +573,153 @@ private slots:
         QCOMPARE(rows(ide), QStringList{NoSystemNoteText});
         QVERIFY(ide.dialogs.shown.empty());
         QVERIFY(!ide.form->check().isRunning());
+    }
+
+    // After New the rows stay, as the list keeps them, but they are the
+    // replaced program's: greyed, no marks, and nothing on them moves the caret
+    // into the new text.
+    void rowsOfAReplacedProgramAreInert_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("next") << "nextDiagnosticMenuItem";
+        QTest::newRow("previous") << "previousDiagnosticMenuItem";
+    }
+    void rowsOfAReplacedProgramAreInert()
+    {
+        QFETCH(QString, how);
+        Ide ide;
+        checkTextWithF9(ide, TwoErrors);
+        ide.editor().setDocumentModified(false);
+        ide.form->newFileClickClick();
+        QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
+        QListWidget* list = ide.form->errorListBox();
+        QVERIFY(list->item(1)->foreground().color() != list->palette().color(QPalette::Active, QPalette::Text));
+        QVERIFY(list->item(1)->toolTip().startsWith(RetiredRowTip));
+
+        SourceEditor& e = ide.editor();
+        e.setFocus();
+        e.setCursorPosition(0, 3);
+        if (how == "click") {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        } else if (how == "Enter") {
+            list->setFocus();
+            list->setCurrentRow(1);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            ide.action(how.toLatin1().constData())->trigger();
+        }
+        QCOMPARE(caret(ide), qMakePair(0, 3));
+        QCOMPARE(ide.editorText(), QByteArray(NewProgramTemplate).chopped(2));
+        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(0));
+        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(1));
+    }
+
+    // A check still running when New replaces the text is cancelled: its
+    // report is not shown over the template.
+    void newCancelsARunningCheck()
+    {
+        Ide ide;
+        ide.show();
+        const QString gate = ide.path("gate");
+        ide.state().A68Compiler = gatedA68g(ide.path("sys"), gate);
+        ide.form->check().setAsYouType(false);
+        ide.setEditorText(TwoErrors);
+        ide.editor().setDocumentModified(false);
+        QSignalSpy ended(&ide.form->check(), &ProgramCheck::checkEnded);
+        ide.action("checkProgramMenuItem")->trigger();
+        QVERIFY(ide.form->check().isRunning());
+        ide.form->newFileClickClick();
+        QVERIFY(!ide.form->check().isRunning());
+        QVERIFY(writeFile(gate, ""));
+        QVERIFY(!ended.wait(2000));
+        QCOMPARE(rows(ide), QStringList{});
+        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(1));
+    }
+
+    // What makes the list's rows old is followed by a check at once, not by
+    // the next keystroke: switching Check As You Type on, choosing the
+    // system, and a file opened (Open, and the ways that name a file: the
+    // command line, a drop, Recent).
+    void checkedAtOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("switched on") << "switched on";
+        QTest::newRow("system chosen") << "system chosen";
+        QTest::newRow("Open") << "Open";
+        QTest::newRow("file named") << "file named";
+    }
+    void checkedAtOnce()
+    {
+        QFETCH(QString, how);
+        Ide ide;
+        ide.show();
+        const QString file = ide.path("prog/p.a68");
+        QDir().mkpath(ide.path("prog"));
+        QVERIFY(writeFile(file, TwoErrors));
+        SourceEditor& e = ide.editor();
+        if (how == "switched on") {
+            ide.state().A68Compiler = a68g();
+            ide.action("checkAsYouTypeMenuItem")->trigger();
+            ide.setEditorText(TwoErrors);
+            ide.action("checkAsYouTypeMenuItem")->trigger();
+        } else if (how == "system chosen") {
+            ide.setEditorText(TwoErrors);
+            e.setFocus();
+            e.setCursorPosition(3, 3);
+            QTest::keyClicks(&e, " ");
+            QTRY_COMPARE(rows(ide), QStringList{NoSystemNoteText});
+            ide.dialogs.answers = {ModalResult::Yes};
+            ide.dialogs.files = {a68g()};
+            ide.action("chooseSystemMenuItem")->trigger();
+            QCOMPARE(ide.state().A68Compiler, a68g());
+        } else if (how == "Open") {
+            ide.state().A68Compiler = a68g();
+            ide.dialogs.files = {file};
+            ide.form->openMenuItemClick();
+        } else {
+            ide.state().A68Compiler = a68g();
+            ide.form->openFile(file);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rows(ide), (QStringList{RowY, RowZ}), 20000);
+    }
+
+    // A copy restored at start is checked at once, as an opened file is.
+    void restoredCopyIsCheckedAtOnce()
+    {
+        Ide ide(a68g().toUtf8() + "\r\n\r\n");
+        QCoreApplication::processEvents();  // this start's offer: nothing yet
+        plantCopy(recoveryFolder(ide.statePath("zorvik"), ide.state().IDEDirectory), "copy-1-1", ide.path("p.a68"),
+                  ide.state().IDEDirectory, goneWriter(), QByteArray(TwoErrors).replace("\n", "\r\n"));
+        ide.dialogs.answers = {ModalResult::Yes};
+        ide.restart();
+        ide.show();
+        QTRY_COMPARE_WITH_TIMEOUT(rows(ide), (QStringList{RowY, RowZ}), 20000);
+    }
+
+    // A check that takes more than a moment says so in the list until it
+    // ends, or until it is given up.
+    void aLongCheckSaysSo()
+    {
+        Ide ide;
+        ide.show();
+        const QString gate = ide.path("gate");
+        ide.state().A68Compiler = gatedA68g(ide.path("sys"), gate);
+        ide.form->check().setAsYouType(false);
+        ide.setEditorText(TwoErrors);
+        ide.editor().setDocumentModified(false);
+        ide.action("checkProgramMenuItem")->trigger();
+        QTRY_COMPARE(rows(ide), QStringList{CheckRunningText});
+        QVERIFY(writeFile(gate, ""));
+        QTRY_COMPARE_WITH_TIMEOUT(rows(ide), (QStringList{RowY, RowZ}), 20000);
+
+        QVERIFY(QFile::remove(gate));
+        ide.action("checkProgramMenuItem")->trigger();
+        QTRY_COMPARE(rows(ide), (QStringList{RowY, RowZ, CheckRunningText}));
+        ide.form->newFileClickClick();
+        QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
+        QVERIFY(writeFile(gate, ""));
     }
 
     // Pretty that fails shows a68g's diagnostics besides its message, and

@@ -109,23 +109,29 @@ int DiagnosticList::rowOf(QListWidgetItem* item) const
     return item ? m_list.row(item) : -1;
 }
 
-void DiagnosticList::clear()
+// The running check's row stays: it is about what comes, not what was.
+void DiagnosticList::removeRows()
 {
     m_refresh.stop();
+    if (m_running)
+        m_list.takeItem(m_list.row(m_running));
     m_list.clear();
+    if (m_running)
+        m_list.addItem(m_running);
     m_marks->clear();
     m_entries.clear();
     m_current = -1;
+}
+
+void DiagnosticList::clear()
+{
+    removeRows();
     emit changed();
 }
 
 void DiagnosticList::show(const DiagnosticReport& report)
 {
-    m_refresh.stop();
-    m_list.clear();
-    m_marks->clear();
-    m_entries.clear();
-    m_current = -1;
+    removeRows();
     if (report.note)
         append(Entry{std::nullopt, report.note});
     for (const A68gDiagnostic& d : report.diagnostics)
@@ -148,6 +154,41 @@ void DiagnosticList::addNote(const DiagnosticNote& note)
     emit changed();
 }
 
+void DiagnosticList::retire()
+{
+    m_refresh.stop();
+    m_marks->clear();
+    m_current = -1;
+    const QBrush grey = m_list.palette().brush(QPalette::Disabled, QPalette::Text);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry& e = m_entries[i];
+        e.mark = -1;
+        if (e.retired)
+            continue;
+        e.retired = true;
+        if (QListWidgetItem* item = m_list.item(int(i))) {
+            item->setForeground(grey);
+            item->setToolTip(QLatin1String(RetiredRowTip) + item->toolTip());
+            // The grey is not heard.
+            item->setData(Qt::AccessibleDescriptionRole, QLatin1String(RetiredRowDescription));
+        }
+    }
+    emit changed();
+}
+
+void DiagnosticList::setCheckRunning(bool running)
+{
+    if (running == (m_running != nullptr))
+        return;
+    if (running) {
+        m_running = new QListWidgetItem(signIcon(Sign::Info), QLatin1String(CheckRunningText));
+        m_list.addItem(m_running);
+    } else {
+        delete m_list.takeItem(m_list.row(m_running));
+        m_running = nullptr;
+    }
+}
+
 void DiagnosticList::append(Entry entry)
 {
     auto* item = new QListWidgetItem;
@@ -166,7 +207,8 @@ void DiagnosticList::append(Entry entry)
         item->setToolTip(rowToolTip(d));
         item->setIcon(signIcon(signOf(d.severity)));
     }
-    m_list.addItem(item);
+    // Before the running check's row, which stays last.
+    m_list.insertItem(int(m_entries.size()), item);
     m_entries.push_back(std::move(entry));
 }
 
@@ -215,12 +257,19 @@ int DiagnosticList::entryPosition(const Entry& e) const
     return int(qMin(position, lineEnd));
 }
 
+// A place in the text as it is: not a note, not an included file's line,
+// not the replaced program's.
+bool DiagnosticList::hasPlace(const Entry& e) const
+{
+    return e.diagnostic && e.diagnostic->hasLocation() && e.diagnostic->file.isEmpty() && !e.retired;
+}
+
 void DiagnosticList::goToRow(int row)
 {
     if (row < 0 || row >= int(m_entries.size()))
         return;
     const Entry& e = m_entries[size_t(row)];
-    if (!e.diagnostic || !e.diagnostic->hasLocation() || !e.diagnostic->file.isEmpty())
+    if (!hasPlace(e))
         return;
     m_current = row;
     const int position = entryPosition(e);
@@ -251,7 +300,7 @@ void DiagnosticList::step(bool forward)
     std::vector<Stop> stops;
     for (int row = 0; row < int(m_entries.size()); ++row) {
         const Entry& e = m_entries[size_t(row)];
-        if (e.diagnostic && e.diagnostic->hasLocation() && e.diagnostic->file.isEmpty())
+        if (hasPlace(e))
             stops.push_back({entryPosition(e), row});
     }
     if (stops.empty())

@@ -69,13 +69,23 @@ void TTMainForm::clearList()
     m_diagnostics->clear();
 }
 
+// Nothing found or under way for the old program may reach the new one: its
+// rows stay, as the list keeps them, but no longer point into the text.
+void TTMainForm::textReplaced(Document::Replacement how)
+{
+    m_run->stopWatching();
+    m_diagnostics->retire();
+    m_check->textReplaced(how);
+}
+
 void TTMainForm::setUpDocument()
 {
     m_document = std::make_unique<Document>(
         *ui->editWin, m_dialogs,
         Document::Hooks{[this](const QString& title) { setWindowTitle(literalWindowTitle(title)); },
                         [this] { clearList(); }, [this] { ui->editWin->setFocus(); },
-                        [this](const QString& label) { return std::make_unique<ProgressDialog>(this, label); }});
+                        [this](const QString& label) { return std::make_unique<ProgressDialog>(this, label); },
+                        [this](Document::Replacement how) { textReplaced(how); }});
     m_search = std::make_unique<SearchController>(*ui->editWin, m_dialogs, this);
 }
 
@@ -96,6 +106,7 @@ void TTMainForm::setUpCommands()
     m_check = std::make_unique<ProgramCheck>(
         workspace, ProgramCheck::Hooks{[this](const DiagnosticReport& r) { m_diagnostics->show(r); }});
     m_check->setAsYouType(m_preferences.checkAsYouType);
+    connect(m_check.get(), &ProgramCheck::runningLong, m_diagnostics.get(), &DiagnosticList::setCheckRunning);
     ui->checkAsYouTypeMenuItem->setChecked(m_preferences.checkAsYouType);
 }
 
@@ -242,7 +253,13 @@ void TTMainForm::replaceMenuItemClick() { m_search->replaceMenuItemClick(); }
 
 void TTMainForm::setCommandLineArgsClickClick() { m_run->setCommandLineArgsClickClick(); }
 void TTMainForm::showCommLineArgsMenuClick() { m_run->showCommLineArgsMenuClick(); }
-void TTMainForm::chooseSystemMenuItemClick() { m_systemChoice->chooseSystemMenuItemClick(); }
+void TTMainForm::chooseSystemMenuItemClick()
+{
+    const QString before = m_state.A68Compiler;
+    m_systemChoice->chooseSystemMenuItemClick();
+    if (m_state.A68Compiler != before)
+        m_check->systemChosen();
+}
 void TTMainForm::ShowChosenInterpClick() { m_systemChoice->ShowChosenInterpClick(); }
 void TTMainForm::checkProgramMenuItemClick() { m_check->checkProgramClick(); }
 void TTMainForm::nextDiagnosticMenuItemClick() { m_diagnostics->nextDiagnostic(); }

@@ -6,6 +6,7 @@
 
 #include "core/idestate.h"
 #include "core/preferences.h"
+#include "document/document.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -101,6 +102,7 @@ private:
     void setUpDocument();
     void setUpCommands();
     void clearList();
+    void textReplaced(Document::Replacement how);
     void setBusy(bool busy);
     void applyPreferences();
     void setFontSize(int points);
