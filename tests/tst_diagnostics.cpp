@@ -5,15 +5,18 @@
 // results, typing meanwhile, switched off, the size limit), and Pretty's
 // diagnostics when it fails.
 #include "app/diagnosticlist.h"
-#include "editor/diagnosticmarks.h"
 #include "document/recoveryfolder.h"
+#include "editor/diagnosticmarks.h"
 #include "idefixture.h"
 #include "recoveryutil.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/runlog.h"
 
+#include <QClipboard>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -181,9 +184,9 @@ private slots:
             << QByteArray("BEGIN\n  INT unused := 1;\n  print(1)\nEND") << true
             << QStringList{"Line 2, column 7: warning: tag \"unused\" is not used, in VOID closed-clause starting at "
                            "\"BEGIN\" in line 1."};
-        QTest::newRow("scanner error: the line without a column")
+        QTest::newRow("scanner error: the column --check prints")
             << QByteArray("BEGIN\n  print(\"abc)\nEND") << true
-            << QStringList{"Line 2: error: unterminated string."};
+            << QStringList{"Line 2, column 3: error: unterminated string."};
         QTest::newRow("CR LF, a tab and non-ASCII before the error")
             << QByteArray("BEGIN\r\n\tSTRING s := \"gr\xc3\xb6\xc3\x9f" "e\"; INT k := undefinedx;\r\n  print(k)\r\nEND")
             << true
@@ -366,6 +369,37 @@ private slots:
         QTest::mouseMove(e.viewport(), QPoint(3, py + 5));
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text().count("error: tag"), 2);
+    }
+
+    // A one-character squiggle answers the mouse over all of its character,
+    // not only over its left half.
+    void oneCharacterSquiggleAnswersAllOver_data()
+    {
+        QTest::addColumn<int>("part");  // of the character's width, in percent
+        QTest::newRow("left edge") << 0;
+        QTest::newRow("middle") << 50;
+        QTest::newRow("right edge") << 90;
+    }
+    void oneCharacterSquiggleAnswersAllOver()
+    {
+        QFETCH(int, part);
+        QToolTip::hideText();
+        Ide ide;
+        ide.show();
+        ide.setEditorText("BEGIN\n  print((1;\nEND");
+        SourceEditor& e = ide.editor();
+        DiagnosticMarks& marks = ide.form->diagnostics().marks();
+        const int at = int(e.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1)) + 9;  // the ';'
+        marks.add(1, 9, A68gSeverity::Error, "error: one character");
+        QCOMPARE(marks.marksAt(at).size(), 1);
+        QCOMPARE(marks.marksAt(at + 1).size(), 0);
+        const int left = int(e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at));
+        const int right = int(e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at + 1));
+        const int y = int(e.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, at));
+        QTest::mouseMove(e.viewport(), QPoint(left + (right - left) * part / 100, y + 5));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString("error: one character"));
+        QToolTip::hideText();
     }
 
     // F8 and Shift+F8 go through the diagnostics in the order of the text,
@@ -596,7 +630,7 @@ private slots:
         QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
         QListWidget* list = ide.form->errorListBox();
         QVERIFY(list->item(1)->foreground().color() != list->palette().color(QPalette::Active, QPalette::Text));
-        QVERIFY(list->item(1)->toolTip().startsWith(RetiredRowTip));
+        QVERIFY(list->item(1)->toolTip().contains("From the replaced program:"));
 
         SourceEditor& e = ide.editor();
         e.setFocus();
@@ -720,6 +754,38 @@ private slots:
         ide.form->newFileClickClick();
         QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
         QVERIFY(writeFile(gate, ""));
+    }
+
+    // A row too long for the list can be read whole: its tooltip wraps at a
+    // readable width, and Copy in the list copies the current row, not the
+    // editor's selection.
+    void longRowsCanBeReadWhole()
+    {
+        Ide ide;
+        const QByteArray tag = "first undeclared thing and second undeclared thing and third undeclared thing and more";
+        checkTextWithF9(ide, "BEGIN\n  INT x := " + tag + ";\n  print(x)\nEND");
+        QCOMPARE(rows(ide).size(), 1);
+        QListWidget* list = ide.form->errorListBox();
+        const QRect rect = list->visualItemRect(list->item(0));
+        QHelpEvent help(QEvent::ToolTip, rect.center(), list->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QLabel* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "qtooltip_label" && w->isVisible())
+                tip = qobject_cast<QLabel*>(w);
+        QVERIFY(tip);
+        QVERIFY(tip->text().contains(tag));
+        const QFontMetrics metrics(tip->font());
+        QVERIFY(tip->width() <= metrics.averageCharWidth() * 100);
+        QVERIFY(tip->height() >= 2 * metrics.lineSpacing());
+        QToolTip::hideText();
+
+        ide.editor().selectBytes(0, 5);  // BEGIN
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), rows(ide)[0]);
     }
 
     // Pretty that fails shows a68g's diagnostics besides its message, and

@@ -6,6 +6,7 @@
 #include "editor/sourceeditor.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -77,6 +78,14 @@ QIcon signIcon(Sign sign)
     return icon;
 }
 
+// As rich text, so that a long row's tip wraps at a readable width (a
+// plain one is a single line as wide as the screen).
+QString wrappedTip(const QString& text)
+{
+    return QStringLiteral("<qt>") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+           QStringLiteral("</qt>");
+}
+
 // The message in full, and the other lines it names.
 QString rowToolTip(const A68gDiagnostic& d)
 {
@@ -100,6 +109,20 @@ DiagnosticList::DiagnosticList(QListWidget& list, SourceEditor& editor, QObject*
     // Enter on a row and a double click activate it; a single click should too.
     connect(&m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { goToRow(rowOf(item)); });
     connect(&m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { goToRow(rowOf(item)); });
+    m_list.installEventFilter(this);
+}
+
+// Copy in the list copies its current row (the view does that for a key
+// that reaches it); the window's Copy, which acts on the editor, would
+// take the key first.
+bool DiagnosticList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_list && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) && m_list.currentItem()) {
+        event->accept();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 DiagnosticList::~DiagnosticList() = default;
@@ -168,7 +191,7 @@ void DiagnosticList::retire()
         e.retired = true;
         if (QListWidgetItem* item = m_list.item(int(i))) {
             item->setForeground(grey);
-            item->setToolTip(QLatin1String(RetiredRowTip) + item->toolTip());
+            item->setToolTip(wrappedTip(QLatin1String(RetiredRowTip) + e.tip));
             // The grey is not heard.
             item->setData(Qt::AccessibleDescriptionRole, QLatin1String(RetiredRowDescription));
         }
@@ -194,7 +217,7 @@ void DiagnosticList::append(Entry entry)
     auto* item = new QListWidgetItem;
     if (entry.note) {
         item->setText(entry.note->text);
-        item->setToolTip(entry.note->text);
+        entry.tip = entry.note->text;
         item->setIcon(signIcon(signOf(entry.note->kind)));
     } else {
         const A68gDiagnostic& d = *entry.diagnostic;
@@ -204,9 +227,10 @@ void DiagnosticList::append(Entry entry)
             entry.mark = m_marks->add(d.line - 1, d.byteOffset, d.severity, severityWord(d.severity) + QStringLiteral(": ") + d.message);
         entry.shownLine = d.line;
         item->setText(rowText(d, d.line));
-        item->setToolTip(rowToolTip(d));
+        entry.tip = rowToolTip(d);
         item->setIcon(signIcon(signOf(d.severity)));
     }
+    item->setToolTip(wrappedTip(entry.tip));
     // Before the running check's row, which stays last.
     m_list.insertItem(int(m_entries.size()), item);
     m_entries.push_back(std::move(entry));

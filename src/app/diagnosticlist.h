@@ -67,6 +67,9 @@ signals:
     // The rows were replaced, added to or taken away.
     void changed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Entry {
         std::optional<A68gDiagnostic> diagnostic;  // none for a note
@@ -74,6 +77,7 @@ private:
         int mark = -1;   // the mark in the editor; -1 for none
         int shownLine = 0;
         bool retired = false;  // the replaced program's
+        QString tip{};         // the tooltip's text, plain
     };
 
     void append(Entry entry);
