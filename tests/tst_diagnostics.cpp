@@ -64,6 +64,14 @@ QString gatedA68g(const QString& folder, const QString& gate)
     return path;
 }
 
+// A table of one column, "how": each row's name and what it does.
+void howRows(const QList<QPair<const char*, QString>>& table)
+{
+    QTest::addColumn<QString>("how");
+    for (const auto& [name, how] : table)
+        QTest::newRow(name) << how;
+}
+
 // The number of pixels of a picture that are clearly blue (a bookmark's
 // digit, antialiased).
 int bluish(const QImage& image)
@@ -614,11 +622,8 @@ private slots:
     // into the new text.
     void rowsOfAReplacedProgramAreInert_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("click") << "click";
-        QTest::newRow("Enter") << "Enter";
-        QTest::newRow("next") << "nextDiagnosticMenuItem";
-        QTest::newRow("previous") << "previousDiagnosticMenuItem";
+        howRows({{"click", "click"}, {"Enter", "Enter"}, {"next", "nextDiagnosticMenuItem"},
+                 {"previous", "previousDiagnosticMenuItem"}});
     }
     void rowsOfAReplacedProgramAreInert()
     {
@@ -678,11 +683,8 @@ private slots:
     // command line, a drop, Recent).
     void checkedAtOnce_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("switched on") << "switched on";
-        QTest::newRow("system chosen") << "system chosen";
-        QTest::newRow("Open") << "Open";
-        QTest::newRow("file named") << "file named";
+        howRows({{"switched on", "switched on"}, {"system chosen", "system chosen"}, {"Open", "Open"},
+                 {"file named", "file named"}});
     }
     void checkedAtOnce()
     {

@@ -362,7 +362,7 @@ private slots:
         s.show();
         QVERIFY(s.dialogs.shown.empty());
         QCOMPARE(recentItems(s), QStringList{});
-        QCOMPARE(s.editor().fontSize(), Preferences::DefaultFontSize);
+        QCOMPARE(s.editor().fontSize(), SourceEditor::StartFontSize);
         s.open("docs/x.a68", "BEGIN SKIP END");  // the list works from there
         QCOMPARE(recentItems(s).first(), "&1 " + s.path("docs/x.a68"));
     }
