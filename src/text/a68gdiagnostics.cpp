@@ -496,15 +496,17 @@ public:
 
 private:
     // The length of the "NAME: " before one of a68g's messages; 0 for a line
-    // that is none. The chosen program may be a wrapper, or start a68g under
-    // another name, so the name it was started as proves nothing: a68g's own
-    // name does, and any other one-word name before a message of a68g's
-    // numbered form.
+    // that is none. a68g started as itself says its name, and another name
+    // is the program's own output; a chosen program of another name may be a
+    // wrapper, or start a68g under a name of its own, so there a68g's name
+    // counts too, and any one-word name before a message of a68g's form.
     qsizetype messagePrefix(QByteArrayView line) const
     {
         static constexpr QByteArrayView OwnPrefix = "a68g: ";
         if (line.startsWith(m_prefix))
             return m_prefix.size();
+        if (m_prefix == OwnPrefix)
+            return 0;
         if (line.startsWith(OwnPrefix))
             return OwnPrefix.size();
         const qsizetype colon = line.indexOf(QByteArrayView(": "));
