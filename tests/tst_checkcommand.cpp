@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -149,6 +150,31 @@ private slots:
         QCOMPARE(readAll(marker), QByteArray("path\n"));
     }
 
+    // a68g's messages are known by their form: the chosen program may be a
+    // wrapper of another name, or start a68g under one.
+    void aWrapperOfAnotherName_data()
+    {
+        QTest::addColumn<QByteArray>("body");  // the wrapper's; %A: a68g, %D: the folder
+        QTest::newRow("a wrapper that runs a68g") << QByteArray("exec '%A' \"$@\"\n");
+        QTest::newRow("a wrapper that runs a68g by another name") << QByteArray("exec '%D/sys/genie' \"$@\"\n");
+    }
+    void aWrapperOfAnotherName()
+    {
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        const QByteArray folder = dir.path().toUtf8();
+        QVERIFY(writeFile(dir.filePath("p.a68"), "BEGIN\n  print(w)\nEND\n"));
+        QVERIFY(QDir(dir.path()).mkpath("sys"));
+        QVERIFY(QFile::link(a68g(), dir.filePath("sys/genie")));
+        const QString wrapper =
+            writeShellScript(dir.filePath("sys/run-algol"), body.replace("%A", a68g().toUtf8()).replace("%D", folder));
+        QVERIFY(writeFile(dir.filePath("a68.ini"), wrapper.toUtf8() + "\r\n\r\n"));
+        const Outcome o = zorvik(dir.path(), {"--check", "p.a68"});
+        QCOMPARE(o.exit, 1);
+        QVERIFY2(o.out.startsWith("p.a68:2:9: error: tag \"w\" has not been declared properly"), o.out);
+        QVERIFY(!o.out.contains("exit code"));
+    }
+
     // Exit 2 and the reason on stderr, nothing on stdout.
     void cannotCheck_data()
     {
@@ -164,6 +190,12 @@ private slots:
                                       << QByteArray("zorvik: cannot read \"nothere.a68\": No such file or directory\n");
         QTest::newRow("a folder") << QStringList{"--check", "sub"} << QByteArray() << QByteArray()
                                   << QByteArray("zorvik: cannot read \"sub\": it is a folder\n");
+        QTest::newRow("a device, as Open refuses it")
+            << QStringList{"--check", "/dev/null"} << QByteArray() << QByteArray()
+            << QByteArray("zorvik: \"/dev/null\" is not a regular file (a device)\n");
+        QTest::newRow("a named pipe, as Open refuses it")
+            << QStringList{"--check", "fifo"} << QByteArray() << QByteArray()
+            << QByteArray("zorvik: \"fifo\" is not a regular file (a named pipe)\n");
         QTest::newRow("the chosen system is missing")
             << QStringList{"--check", "p.a68"} << QByteArray("%D/none/a68g\r\n\r\n") << QByteArray()
             << QByteArray("zorvik: Not checked: the Algol 68 system \"%D/none/a68g\" was not found.\n");
@@ -184,6 +216,7 @@ private slots:
         const QByteArray folder = dir.path().toUtf8();
         QVERIFY(writeFile(dir.filePath("p.a68"), "BEGIN print(1) END\n"));
         QVERIFY(QDir(dir.path()).mkpath("sub") && QDir(dir.path()).mkpath("empty"));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
         writeShellScript(dir.filePath("sys/crash"), "kill -SEGV $$\n");
         if (!settings.isNull())
             QVERIFY(writeFile(dir.filePath("a68.ini"), settings.replace("%D", folder)));

@@ -108,11 +108,12 @@ private slots:
             << diagnostic(R, 3, 11, true, "attempt at INT division by zero.") << 3
             << "Line 3, column 11: runtime error: attempt at INT division by zero."
             << "p %1.a68:3:11: error: attempt at INT division by zero.";
-        QTest::newRow("scanner error: no column in the row") << diagnostic(E, 4, 3, false, "unterminated string.") << 4
-                                                             << "Line 4: error: unterminated string."
+        QTest::newRow("scanner error: the column --check prints")
+            << diagnostic(E, 4, 3, false, "unterminated string.") << 4
+            << "Line 4, column 3: error: unterminated string."
                                                              << "p %1.a68:4:3: error: unterminated string.";
         QTest::newRow("included file") << diagnostic(E, 1, 27, false, "tag \"u v\".", "/lib/%2 lib.a68") << 1
-                                       << "%2 lib.a68, line 1: error: tag \"u v\"."
+                                       << "%2 lib.a68, line 1, column 27: error: tag \"u v\"."
                                        << "/lib/%2 lib.a68:1:27: error: tag \"u v\".";
         QTest::newRow("no location") << diagnostic(F, 0, 0, false, "exiting: ./src/a68g/mem.c: 185: %1 memory") << 0
                                      << "error: exiting: ./src/a68g/mem.c: 185: %1 memory"

@@ -5,13 +5,18 @@
 // results, typing meanwhile, switched off, the size limit), and Pretty's
 // diagnostics when it fails.
 #include "app/diagnosticlist.h"
+#include "document/recoveryfolder.h"
 #include "editor/diagnosticmarks.h"
 #include "idefixture.h"
+#include "recoveryutil.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/runlog.h"
 
+#include <QClipboard>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -57,6 +62,14 @@ QString gatedA68g(const QString& folder, const QString& gate)
                         a68g().toUtf8() + "' \"$@\"\n");
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     return path;
+}
+
+// A table of one column, "how": each row's name and what it does.
+void howRows(const QList<QPair<const char*, QString>>& table)
+{
+    QTest::addColumn<QString>("how");
+    for (const auto& [name, how] : table)
+        QTest::newRow(name) << how;
 }
 
 // The number of pixels of a picture that are clearly blue (a bookmark's
@@ -179,9 +192,9 @@ private slots:
             << QByteArray("BEGIN\n  INT unused := 1;\n  print(1)\nEND") << true
             << QStringList{"Line 2, column 7: warning: tag \"unused\" is not used, in VOID closed-clause starting at "
                            "\"BEGIN\" in line 1."};
-        QTest::newRow("scanner error: the line without a column")
+        QTest::newRow("scanner error: the column --check prints")
             << QByteArray("BEGIN\n  print(\"abc)\nEND") << true
-            << QStringList{"Line 2: error: unterminated string."};
+            << QStringList{"Line 2, column 3: error: unterminated string."};
         QTest::newRow("CR LF, a tab and non-ASCII before the error")
             << QByteArray("BEGIN\r\n\tSTRING s := \"gr\xc3\xb6\xc3\x9f" "e\"; INT k := undefinedx;\r\n  print(k)\r\nEND")
             << true
@@ -197,6 +210,8 @@ private slots:
         QString file;
         if (named) {
             file = ide.open("prog/p.a68", "BEGIN SKIP END\n");
+            // The opened file's own check first, with its copy beside it.
+            QTRY_VERIFY_WITH_TIMEOUT(!ide.form->check().isRunning(), 20000);
             ide.editor().selectAll();
             ide.editor().replaceSelectionBytes(text);
         } else {
@@ -422,6 +437,37 @@ private slots:
         QCOMPARE(QToolTip::text().count("error: tag"), 2);
     }
 
+    // A one-character squiggle answers the mouse over all of its character,
+    // not only over its left half.
+    void oneCharacterSquiggleAnswersAllOver_data()
+    {
+        QTest::addColumn<int>("part");  // of the character's width, in percent
+        QTest::newRow("left edge") << 0;
+        QTest::newRow("middle") << 50;
+        QTest::newRow("right edge") << 90;
+    }
+    void oneCharacterSquiggleAnswersAllOver()
+    {
+        QFETCH(int, part);
+        QToolTip::hideText();
+        Ide ide;
+        ide.show();
+        ide.setEditorText("BEGIN\n  print((1;\nEND");
+        SourceEditor& e = ide.editor();
+        DiagnosticMarks& marks = ide.form->diagnostics().marks();
+        const int at = int(e.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1)) + 9;  // the ';'
+        marks.add(1, 9, A68gSeverity::Error, "error: one character");
+        QCOMPARE(marks.marksAt(at).size(), 1);
+        QCOMPARE(marks.marksAt(at + 1).size(), 0);
+        const int left = int(e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at));
+        const int right = int(e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at + 1));
+        const int y = int(e.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, at));
+        QTest::mouseMove(e.viewport(), QPoint(left + (right - left) * part / 100, y + 5));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString("error: one character"));
+        QToolTip::hideText();
+    }
+
     // F8 and Shift+F8 go through the diagnostics in the order of the text,
     // two at one place one after the other, round the ends.
     void nextAndPrevious()
@@ -627,6 +673,179 @@ private slots:
         QCOMPARE(rows(ide), QStringList{NoSystemNoteText});
         QVERIFY(ide.dialogs.shown.empty());
         QVERIFY(!ide.form->check().isRunning());
+    }
+
+    // After New the rows stay, as the list keeps them, but they are the
+    // replaced program's: greyed, no marks, and nothing on them moves the caret
+    // into the new text.
+    void rowsOfAReplacedProgramAreInert_data()
+    {
+        howRows({{"click", "click"}, {"Enter", "Enter"}, {"next", "nextDiagnosticMenuItem"},
+                 {"previous", "previousDiagnosticMenuItem"}});
+    }
+    void rowsOfAReplacedProgramAreInert()
+    {
+        QFETCH(QString, how);
+        Ide ide;
+        checkTextWithF9(ide, TwoErrors);
+        ide.editor().setDocumentModified(false);
+        ide.form->newFileClickClick();
+        QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
+        QListWidget* list = ide.form->errorListBox();
+        QVERIFY(list->item(1)->foreground().color() != list->palette().color(QPalette::Active, QPalette::Text));
+        QVERIFY(list->item(1)->toolTip().contains("From the replaced program:"));
+
+        SourceEditor& e = ide.editor();
+        e.setFocus();
+        e.setCursorPosition(0, 3);
+        if (how == "click") {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        } else if (how == "Enter") {
+            list->setFocus();
+            list->setCurrentRow(1);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            ide.action(how.toLatin1().constData())->trigger();
+        }
+        QCOMPARE(caret(ide), qMakePair(0, 3));
+        QCOMPARE(ide.editorText(), QByteArray(NewProgramTemplate).chopped(2));
+        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(0));
+        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(1));
+    }
+
+    // A check still running when New replaces the text is cancelled: its
+    // report is not shown over the template.
+    void newCancelsARunningCheck()
+    {
+        Ide ide;
+        ide.show();
+        const QString gate = ide.path("gate");
+        ide.state().A68Compiler = gatedA68g(ide.path("sys"), gate);
+        ide.form->check().setAsYouType(false);
+        ide.setEditorText(TwoErrors);
+        ide.editor().setDocumentModified(false);
+        QSignalSpy ended(&ide.form->check(), &ProgramCheck::checkEnded);
+        ide.action("checkProgramMenuItem")->trigger();
+        QVERIFY(ide.form->check().isRunning());
+        ide.form->newFileClickClick();
+        QVERIFY(!ide.form->check().isRunning());
+        QVERIFY(writeFile(gate, ""));
+        QVERIFY(!ended.wait(2000));
+        QCOMPARE(rows(ide), QStringList{});
+        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(1));
+    }
+
+    // What makes the list's rows old is followed by a check at once, not by
+    // the next keystroke: switching Check As You Type on, choosing the
+    // system, and a file opened (Open, and the ways that name a file: the
+    // command line, a drop, Recent).
+    void checkedAtOnce_data()
+    {
+        howRows({{"switched on", "switched on"}, {"system chosen", "system chosen"}, {"Open", "Open"},
+                 {"file named", "file named"}});
+    }
+    void checkedAtOnce()
+    {
+        QFETCH(QString, how);
+        Ide ide;
+        ide.show();
+        const QString file = ide.path("prog/p.a68");
+        QDir().mkpath(ide.path("prog"));
+        QVERIFY(writeFile(file, TwoErrors));
+        SourceEditor& e = ide.editor();
+        if (how == "switched on") {
+            ide.state().A68Compiler = a68g();
+            ide.action("checkAsYouTypeMenuItem")->trigger();
+            ide.setEditorText(TwoErrors);
+            ide.action("checkAsYouTypeMenuItem")->trigger();
+        } else if (how == "system chosen") {
+            ide.setEditorText(TwoErrors);
+            e.setFocus();
+            e.setCursorPosition(3, 3);
+            QTest::keyClicks(&e, " ");
+            QTRY_COMPARE(rows(ide), QStringList{NoSystemNoteText});
+            ide.dialogs.answers = {ModalResult::Yes};
+            ide.dialogs.files = {a68g()};
+            ide.action("chooseSystemMenuItem")->trigger();
+            QCOMPARE(ide.state().A68Compiler, a68g());
+        } else if (how == "Open") {
+            ide.state().A68Compiler = a68g();
+            ide.dialogs.files = {file};
+            ide.form->openMenuItemClick();
+        } else {
+            ide.state().A68Compiler = a68g();
+            ide.form->openFile(file);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rows(ide), (QStringList{RowY, RowZ}), 20000);
+    }
+
+    // A copy restored at start is checked at once, as an opened file is.
+    void restoredCopyIsCheckedAtOnce()
+    {
+        Ide ide(a68g().toUtf8() + "\r\n\r\n");
+        QCoreApplication::processEvents();  // this start's offer: nothing yet
+        plantCopy(recoveryFolder(ide.statePath("zorvik"), ide.state().IDEDirectory), "copy-1-1", ide.path("p.a68"),
+                  ide.state().IDEDirectory, goneWriter(), QByteArray(TwoErrors).replace("\n", "\r\n"));
+        ide.dialogs.answers = {ModalResult::Yes};
+        ide.restart();
+        ide.show();
+        QTRY_COMPARE_WITH_TIMEOUT(rows(ide), (QStringList{RowY, RowZ}), 20000);
+    }
+
+    // A check that takes more than a moment says so in the list until it
+    // ends, or until it is given up.
+    void aLongCheckSaysSo()
+    {
+        Ide ide;
+        ide.show();
+        const QString gate = ide.path("gate");
+        ide.state().A68Compiler = gatedA68g(ide.path("sys"), gate);
+        ide.form->check().setAsYouType(false);
+        ide.setEditorText(TwoErrors);
+        ide.editor().setDocumentModified(false);
+        ide.action("checkProgramMenuItem")->trigger();
+        QTRY_COMPARE(rows(ide), QStringList{CheckRunningText});
+        QVERIFY(writeFile(gate, ""));
+        QTRY_COMPARE_WITH_TIMEOUT(rows(ide), (QStringList{RowY, RowZ}), 20000);
+
+        QVERIFY(QFile::remove(gate));
+        ide.action("checkProgramMenuItem")->trigger();
+        QTRY_COMPARE(rows(ide), (QStringList{RowY, RowZ, CheckRunningText}));
+        ide.form->newFileClickClick();
+        QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
+        QVERIFY(writeFile(gate, ""));
+    }
+
+    // A row too long for the list can be read whole: its tooltip wraps at a
+    // readable width, and Copy in the list copies the current row, not the
+    // editor's selection.
+    void longRowsCanBeReadWhole()
+    {
+        Ide ide;
+        const QByteArray tag = "first undeclared thing and second undeclared thing and third undeclared thing and more";
+        checkTextWithF9(ide, "BEGIN\n  INT x := " + tag + ";\n  print(x)\nEND");
+        QCOMPARE(rows(ide).size(), 1);
+        QListWidget* list = ide.form->errorListBox();
+        const QRect rect = list->visualItemRect(list->item(0));
+        QHelpEvent help(QEvent::ToolTip, rect.center(), list->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QLabel* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "qtooltip_label" && w->isVisible())
+                tip = qobject_cast<QLabel*>(w);
+        QVERIFY(tip);
+        QVERIFY(tip->text().contains(tag));
+        const QFontMetrics metrics(tip->font());
+        QVERIFY(tip->width() <= metrics.averageCharWidth() * 100);
+        QVERIFY(tip->height() >= 2 * metrics.lineSpacing());
+        QToolTip::hideText();
+
+        ide.editor().selectBytes(0, 5);  // BEGIN
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), rows(ide)[0]);
     }
 
     // Pretty that fails shows a68g's diagnostics besides its message, and

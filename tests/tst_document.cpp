@@ -40,7 +40,8 @@ struct Fixture {
                                  [this](const QString& label) {
                                      progressLabels << label;
                                      return std::make_unique<RecordingProgress>(progressSteps);
-                                 }}};
+                                 },
+                                 {}}};
 
     Fixture() { doc.ClearEditWin(); }
     QString path(const QString& name) const { return dir.filePath(name); }

@@ -82,7 +82,7 @@ QStringList recentPaths(Ide& s)
 
 QStringList rememberedRecentFiles()
 {
-    return readPreferences(preferencesFile(), 8, 22).recentFiles;
+    return readPreferences(preferencesFile()).recentFiles;
 }
 
 // The window closed through Exit, giving up the opened document.
@@ -362,7 +362,7 @@ private slots:
         s.show();
         QVERIFY(s.dialogs.shown.empty());
         QCOMPARE(recentItems(s), QStringList{});
-        QCOMPARE(s.editor().fontSize(), Preferences::DefaultFontSize);
+        QCOMPARE(s.editor().fontSize(), SourceEditor::StartFontSize);
         s.open("docs/x.a68", "BEGIN SKIP END");  // the list works from there
         QCOMPARE(recentItems(s).first(), "&1 " + s.path("docs/x.a68"));
     }

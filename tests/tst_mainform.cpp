@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,15 +137,16 @@ private slots:
         QCOMPARE(splitter->sizes().value(1), lower + 50);
     }
 
-    // Text size, window size and the split come back at the next start;
-    // a68.ini is not touched for them.
-    void preferencesSurviveARestart()
+    // Text size, window size and the split are those of every start, however
+    // the last run ended them; a68.ini is not touched either.
+    void theWindowStartsTheSameEveryTime()
     {
         Ide s;
         s.show();
         s.action("biggerTextmenuItem")->trigger();
         s.action("biggerTextmenuItem")->trigger();
         s.form->resize(900, 800);
+        s.form->move(10, 20);
         auto* splitter = s.form->findChild<QSplitter*>("PairSplitter1");
         splitter->setSizes({300, 400});
         QTRY_COMPARE(splitter->sizes().value(0), 300);
@@ -153,10 +155,32 @@ private slots:
 
         s.restart();
         s.show();
-        QCOMPARE(s.editor().fontSize(), 13);
-        QCOMPARE(s.form->size(), QSize(900, 800));
-        QCOMPARE(s.form->findChild<QSplitter*>("PairSplitter1")->sizes().value(0), 300);
+        QCOMPARE(s.editor().fontSize(), 11);
+        QCOMPARE(s.form->centralWidget()->size(), QSize(745, 703));
+        QCOMPARE(s.form->pos(), QPoint(330, 116));
+        QCOMPARE(s.form->findChild<QSplitter*>("PairSplitter1")->sizes().value(0), 576);
         QVERIFY(!QFile::exists(s.path("ide/a68.ini")));
+    }
+
+    // What an older version kept is left unread.
+    void keptSizesOfAnOlderVersionAreIgnored()
+    {
+        Ide s;
+        s.show();
+        auto* splitter = s.form->findChild<QSplitter*>("PairSplitter1");
+        splitter->setSizes({300, 400});
+        QTRY_COMPARE(splitter->sizes().value(0), 300);
+        QVERIFY(QDir().mkpath(s.configPath("zorvik")));
+        QSettings old(s.configPath("zorvik/zorvik.conf"), QSettings::IniFormat);
+        old.setValue("editor/fontSize", 15);
+        old.setValue("window/geometry", s.form->saveGeometry());
+        old.setValue("window/splitter", splitter->saveState());
+        old.sync();
+        QCOMPARE(old.status(), QSettings::NoError);
+        s.restart();
+        s.show();
+        QCOMPARE(s.editor().fontSize(), 11);
+        QCOMPARE(s.form->findChild<QSplitter*>("PairSplitter1")->sizes().value(0), 576);
     }
 
     void brokenPreferencesGiveTheDefaultWindow()

@@ -8,13 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-constexpr int FontMin = 8;
-constexpr int FontMax = 22;
-
-}  // namespace
-
 class TestPreferences : public QObject {
     Q_OBJECT
 
@@ -24,28 +17,26 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("deeper/zorvik.conf");  // the folder is made
         Preferences p;
-        p.fontSize = 17;
-        p.windowGeometry = QByteArray("\x01\x02\xd9\xd0geometry\0bytes", 18);
-        p.splitterState = "split";
         p.algol68Highlighting = true;
+        p.checkAsYouType = false;
+        p.recentFiles = QStringList{"/a/x.a68"};
         QVERIFY(writePreferences(file, p));
-        QVERIFY(readPreferences(file, FontMin, FontMax) == p);
+        QVERIFY(readPreferences(file) == p);
     }
 
-    // Each of these gives the defaults, or the default for the value that is wrong.
+    // Each of these gives the defaults. The text size, the window's place and
+    // size and the split are never taken from the file, an older version's
+    // included: the IDE starts with the same ones every time.
     void badFilesGiveDefaults_data()
     {
         QTest::addColumn<QByteArray>("contents");  // null: no file at all
-        QTest::addColumn<int>("fontSize");
-        QTest::newRow("no file") << QByteArray() << Preferences::DefaultFontSize;
-        QTest::newRow("empty file") << QByteArray("") << Preferences::DefaultFontSize;
-        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01=\x02\n\x80", 10) << Preferences::DefaultFontSize;
-        QTest::newRow("font size not a number") << QByteArray("[editor]\nfontSize=big\n") << Preferences::DefaultFontSize;
-        QTest::newRow("font size too large") << QByteArray("[editor]\nfontSize=23\n") << Preferences::DefaultFontSize;
-        QTest::newRow("font size too small") << QByteArray("[editor]\nfontSize=7\n") << Preferences::DefaultFontSize;
-        QTest::newRow("font size at the top") << QByteArray("[editor]\nfontSize=22\n") << 22;
-        QTest::newRow("unknown keys beside a good one")
-            << QByteArray("[other]\nx=1\n[editor]\nfontSize=9\nfoo=bar\n") << 9;
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("empty file") << QByteArray("");
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01=\x02\n\x80", 10);
+        QTest::newRow("an older text size") << QByteArray("[editor]\nfontSize=15\n");
+        QTest::newRow("an older window and split")
+            << QByteArray("[window]\ngeometry=@ByteArray(\x01\xd9\xd0)\nsplitter=@ByteArray(split)\n");
+        QTest::newRow("unknown keys") << QByteArray("[other]\nx=1\n[editor]\nfoo=bar\n");
     }
     void badFilesGiveDefaults()
     {
@@ -54,8 +45,7 @@ private slots:
         const QString file = dir.filePath("zorvik.conf");
         if (!contents.isNull())
             QVERIFY(writeFile(file, contents));
-        const Preferences p = readPreferences(file, FontMin, FontMax);
-        QTEST(p.fontSize, "fontSize");
+        QVERIFY(readPreferences(file) == Preferences());
     }
 
     void recentFilesReadBack_data()
@@ -78,7 +68,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("zorvik.conf");
         QVERIFY(writeFile(file, contents));
-        QTEST(readPreferences(file, FontMin, FontMax).recentFiles, "recentFiles");
+        QTEST(readPreferences(file).recentFiles, "recentFiles");
     }
 
     void recentFilesWrittenReadBack()
@@ -88,10 +78,10 @@ private slots:
         Preferences p;
         p.recentFiles = QStringList{"/with, comma/a.a68", "/with \"quote\"/b.a68", "/ünï cödé/c.a68"};
         QVERIFY(writePreferences(file, p));
-        QCOMPARE(readPreferences(file, FontMin, FontMax).recentFiles, p.recentFiles);
+        QCOMPARE(readPreferences(file).recentFiles, p.recentFiles);
         p.recentFiles.clear();
         QVERIFY(writePreferences(file, p));
-        QCOMPARE(readPreferences(file, FontMin, FontMax).recentFiles, QStringList{});
+        QCOMPARE(readPreferences(file).recentFiles, QStringList{});
     }
 
     void unreadableFileGivesDefaults()
@@ -103,7 +93,7 @@ private slots:
         // Written as bytes: QSettings would keep what it wrote in memory.
         QVERIFY(writeFile(file, "[editor]\nfontSize=15\n[files]\nrecent=/a.a68\n"));
         QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
-        QVERIFY(readPreferences(file, FontMin, FontMax) == Preferences());
+        QVERIFY(readPreferences(file) == Preferences());
     }
 
     void aFolderInTheFilesPlace()
@@ -111,7 +101,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("zorvik.conf");
         QVERIFY(QDir().mkpath(file));
-        QVERIFY(readPreferences(file, FontMin, FontMax) == Preferences());
+        QVERIFY(readPreferences(file) == Preferences());
         QVERIFY(!writePreferences(file, Preferences()));
     }
 
@@ -141,11 +131,11 @@ private slots:
         const QString file = dir.filePath("zorvik.conf");
         if (!contents.isNull())
             QVERIFY(writeFile(file, contents));
-        Preferences p = readPreferences(file, FontMin, FontMax);
+        Preferences p = readPreferences(file);
         QTEST(p.checkAsYouType, "on");
         p.checkAsYouType = !p.checkAsYouType;
         QVERIFY(writePreferences(file, p));
-        QCOMPARE(readPreferences(file, FontMin, FontMax).checkAsYouType, p.checkAsYouType);
+        QCOMPARE(readPreferences(file).checkAsYouType, p.checkAsYouType);
     }
 };
 

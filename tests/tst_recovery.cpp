@@ -33,7 +33,7 @@ struct Desk {
     SourceEditor editor;
     FakeDialogs dialogs;
     QStringList notices;
-    Document doc{editor, dialogs, Document::Hooks{[](const QString&) {}, [] {}, [] {}, {}}};
+    Document doc{editor, dialogs, Document::Hooks{[](const QString&) {}, [] {}, [] {}, {}, {}}};
 
     Desk()
     {

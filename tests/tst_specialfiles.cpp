@@ -65,7 +65,8 @@ struct Fixture {
                  Document::Hooks{[this](const QString& t) { title = t; }, [] {}, [] {},
                                  [this](const QString&) {
                                      return std::make_unique<HookedProgress>(progressSteps, onFirstStep);
-                                 }}};
+                                 },
+                                 {}}};
 
     struct State {
         QByteArray text;

@@ -4,6 +4,7 @@
 
 #include "core/commanderror.h"
 #include "core/settingsfile.h"
+#include "document/loadrules.h"
 #include "toolchain/checkreport.h"
 #include "toolchain/checkrunner.h"
 
@@ -43,6 +44,17 @@ CheckExit runCheckCommand(const QStringList& arguments, std::FILE* out, std::FIL
     }
     if (a68g.isEmpty())
         a68g = QStringLiteral("a68g");
+
+    // Open's rules: a pipe would block, a device never end, and what the
+    // editor could not hold is not checked either. A folder keeps its words below.
+    try {
+        if (!QFileInfo(file).isDir()) {
+            requireRegularFile(file);
+            checkLoadSize(file, QFileInfo(file).size(), measuredLimits(LoadLimits{}));
+        }
+    } catch (const CommandError& e) {
+        return notRun(err, e.message());
+    }
 
     QFile source(file);
     if (QFileInfo(file).isDir() || !source.open(QIODevice::ReadOnly))

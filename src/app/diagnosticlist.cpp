@@ -79,6 +79,14 @@ QIcon signIcon(Sign sign)
     return icon;
 }
 
+// As rich text, so that a long row's tip wraps at a readable width (a
+// plain one is a single line as wide as the screen).
+QString wrappedTip(const QString& text)
+{
+    return QStringLiteral("<qt>") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+           QStringLiteral("</qt>");
+}
+
 // The message in full, and the other lines it names.
 QString rowToolTip(const A68gDiagnostic& d)
 {
@@ -117,10 +125,19 @@ DiagnosticList::DiagnosticList(QListWidget& list, SourceEditor& editor, QObject*
 // The row the arrow keys move to shows its spot; one the list makes
 // current by itself (the first, when the focus comes in) or that the IDE
 // sets does not.
+//
+// Copy in the list copies its current row (the view does that for a key
+// that reaches it); the window's Copy, which acts on the editor, would
+// take the key first.
 bool DiagnosticList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != &m_list)
         return false;
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) && m_list.currentItem()) {
+        event->accept();
+        return true;
+    }
     m_keyInList = event->type() == QEvent::KeyPress;
     if (m_keyInList) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -139,23 +156,29 @@ int DiagnosticList::rowOf(QListWidgetItem* item) const
     return item ? m_list.row(item) : -1;
 }
 
-void DiagnosticList::clear()
+// The running check's row stays: it is about what comes, not what was.
+void DiagnosticList::removeRows()
 {
     m_refresh.stop();
+    if (m_running)
+        m_list.takeItem(m_list.row(m_running));
     m_list.clear();
+    if (m_running)
+        m_list.addItem(m_running);
     m_marks->clear();
     m_entries.clear();
     m_current = -1;
+}
+
+void DiagnosticList::clear()
+{
+    removeRows();
     emit changed();
 }
 
 void DiagnosticList::show(const DiagnosticReport& report)
 {
-    m_refresh.stop();
-    m_list.clear();
-    m_marks->clear();
-    m_entries.clear();
-    m_current = -1;
+    removeRows();
     if (report.note)
         append(Entry{std::nullopt, report.note});
     for (const A68gDiagnostic& d : report.diagnostics)
@@ -178,12 +201,47 @@ void DiagnosticList::addNote(const DiagnosticNote& note)
     emit changed();
 }
 
+void DiagnosticList::retire()
+{
+    m_refresh.stop();
+    m_marks->clear();
+    m_current = -1;
+    const QBrush grey = m_list.palette().brush(QPalette::Disabled, QPalette::Text);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry& e = m_entries[i];
+        e.mark = -1;
+        if (e.retired)
+            continue;
+        e.retired = true;
+        if (QListWidgetItem* item = m_list.item(int(i))) {
+            item->setForeground(grey);
+            item->setToolTip(wrappedTip(QLatin1String(RetiredRowTip) + e.tip));
+            // The grey is not heard.
+            item->setData(Qt::AccessibleDescriptionRole, QLatin1String(RetiredRowDescription));
+        }
+    }
+    emit changed();
+}
+
+void DiagnosticList::setCheckRunning(bool running)
+{
+    if (running == (m_running != nullptr))
+        return;
+    if (running) {
+        m_running = new QListWidgetItem(signIcon(Sign::Info), QLatin1String(CheckRunningText));
+        m_list.addItem(m_running);
+    } else {
+        delete m_list.takeItem(m_list.row(m_running));
+        m_running = nullptr;
+    }
+}
+
 void DiagnosticList::append(Entry entry)
 {
     auto* item = new QListWidgetItem;
     if (entry.note) {
         item->setText(entry.note->text);
-        item->setToolTip(entry.note->text);
+        entry.tip = entry.note->text;
         item->setIcon(signIcon(signOf(entry.note->kind)));
     } else {
         const A68gDiagnostic& d = *entry.diagnostic;
@@ -193,10 +251,12 @@ void DiagnosticList::append(Entry entry)
             entry.mark = m_marks->add(d.line - 1, d.byteOffset, d.severity, severityWord(d.severity) + QStringLiteral(": ") + d.message);
         entry.shownLine = d.line;
         item->setText(rowText(d, d.line));
-        item->setToolTip(rowToolTip(d));
+        entry.tip = rowToolTip(d);
         item->setIcon(signIcon(signOf(d.severity)));
     }
-    m_list.addItem(item);
+    item->setToolTip(wrappedTip(entry.tip));
+    // Before the running check's row, which stays last.
+    m_list.insertItem(int(m_entries.size()), item);
     m_entries.push_back(std::move(entry));
 }
 
@@ -245,12 +305,19 @@ int DiagnosticList::entryPosition(const Entry& e) const
     return int(qMin(position, lineEnd));
 }
 
+// A place in the text as it is: not a note, not an included file's line,
+// not the replaced program's.
+bool DiagnosticList::hasPlace(const Entry& e) const
+{
+    return e.diagnostic && e.diagnostic->hasLocation() && e.diagnostic->file.isEmpty() && !e.retired;
+}
+
 void DiagnosticList::goToRow(int row, Focus focus)
 {
     if (row < 0 || row >= int(m_entries.size()))
         return;
     const Entry& e = m_entries[size_t(row)];
-    if (!e.diagnostic || !e.diagnostic->hasLocation() || !e.diagnostic->file.isEmpty())
+    if (!hasPlace(e))
         return;
     m_current = row;
     m_editor.jumpTo(entryPosition(e));
@@ -280,7 +347,7 @@ void DiagnosticList::step(bool forward)
     std::vector<Stop> stops;
     for (int row = 0; row < int(m_entries.size()); ++row) {
         const Entry& e = m_entries[size_t(row)];
-        if (e.diagnostic && e.diagnostic->hasLocation() && e.diagnostic->file.isEmpty())
+        if (hasPlace(e))
             stops.push_back({entryPosition(e), row});
     }
     if (stops.empty())

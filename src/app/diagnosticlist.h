@@ -16,6 +16,13 @@
 #include <optional>
 #include <vector>
 
+// The start of a row's tip once its program was replaced, and what a
+// screen reader hears for the grey.
+inline constexpr char RetiredRowTip[] = "From the replaced program:\n";
+inline constexpr char RetiredRowDescription[] = "from the replaced program";
+// The last row while a check runs long.
+inline constexpr char CheckRunningText[] = "Checking the program...";
+
 class DiagnosticMarks;
 class QListWidget;
 class QListWidgetItem;
@@ -40,6 +47,12 @@ public:
     // A row of its own after those there are, with no place in the text
     // (a notice from elsewhere in the IDE); the next check replaces it too.
     void addNote(const DiagnosticNote& note);
+    // The editor holds another program: the rows stay, greyed and marked as
+    // the replaced program's, with no marks and no place to go to.
+    void retire();
+    // A last row that says a check is running, while `running`; apart from
+    // the rows, which it neither replaces nor counts among.
+    void setCheckRunning(bool running);
 
     // The caret to the diagnostic after (before) the caret, round the end
     // of the text; its row becomes the current one.
@@ -66,6 +79,8 @@ private:
         std::optional<DiagnosticNote> note;
         int mark = -1;   // the mark in the editor; -1 for none
         int shownLine = 0;
+        bool retired = false;  // the replaced program's
+        QString tip{};         // the tooltip's text, plain
     };
 
     void append(Entry entry);
@@ -75,6 +90,8 @@ private:
     int entryPosition(const Entry& entry) const;
     void step(bool forward);
     int rowOf(QListWidgetItem* item) const;
+    bool hasPlace(const Entry& entry) const;
+    void removeRows();
 
     QListWidget& m_list;
     SourceEditor& m_editor;
@@ -83,4 +100,5 @@ private:
     QTimer m_refresh;
     int m_current = -1;  // the entry the last step or click went to
     bool m_keyInList = false;  // the list is handling a key press
+    QListWidgetItem* m_running = nullptr;  // the row that says a check runs, owned by the list
 };

@@ -71,6 +71,15 @@ void TTMainForm::clearList()
     m_diagnostics->clear();
 }
 
+// Nothing found or under way for the old program may reach the new one: its
+// rows stay, as the list keeps them, but no longer point into the text.
+void TTMainForm::textReplaced(Document::Replacement how)
+{
+    m_run->stopWatching();
+    m_diagnostics->retire();
+    m_check->textReplaced(how);
+}
+
 void TTMainForm::setUpDocument()
 {
     const auto progress = [this](const QString& label) -> std::unique_ptr<Progress> {
@@ -79,7 +88,8 @@ void TTMainForm::setUpDocument()
     m_document = std::make_unique<Document>(
         *ui->editWin, m_dialogs,
         Document::Hooks{[this](const QString& title) { setWindowTitle(literalWindowTitle(title)); },
-                        [this] { clearList(); }, [this] { ui->editWin->setFocus(); }, progress});
+                        [this] { clearList(); }, [this] { ui->editWin->setFocus(); }, progress,
+                        [this](Document::Replacement how) { textReplaced(how); }});
     m_search = std::make_unique<SearchController>(*ui->editWin, m_dialogs, this);
     m_search->setProgress(progress);
 }
@@ -101,6 +111,7 @@ void TTMainForm::setUpCommands()
     m_check = std::make_unique<ProgramCheck>(
         workspace, ProgramCheck::Hooks{[this](const DiagnosticReport& r) { m_diagnostics->show(r); }});
     m_check->setAsYouType(m_preferences.checkAsYouType);
+    connect(m_check.get(), &ProgramCheck::runningLong, m_diagnostics.get(), &DiagnosticList::setCheckRunning);
     ui->checkAsYouTypeMenuItem->setChecked(m_preferences.checkAsYouType);
 }
 
@@ -121,27 +132,14 @@ void TTMainForm::setUpLayout()
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
 }
 
-// What the user chose last time: the text size, the window's place and size,
-// the split between editor and list.
+// What the user chose last time among the IDE's own choices; the text size,
+// the window's place and size and the split are those of every start.
 void TTMainForm::applyPreferences()
 {
-    m_preferences = readPreferences(preferencesFile(), SourceEditor::FontMin, SourceEditor::FontMax);
-    if (m_preferences.fontSize != ui->editWin->fontSize())
-        ui->editWin->setFontSize(m_preferences.fontSize);
+    m_preferences = readPreferences(preferencesFile());
     ui->algol68HighlightingMenuItem->setChecked(m_preferences.algol68Highlighting);
     ui->editWin->setHighlighting(m_preferences.algol68Highlighting ? SourceEditor::Highlighting::Algol68
                                                                    : SourceEditor::Highlighting::Java);
-    if (!m_preferences.windowGeometry.isEmpty())
-        restoreGeometry(m_preferences.windowGeometry);
-    if (!m_preferences.splitterState.isEmpty())
-        ui->PairSplitter1->restoreState(m_preferences.splitterState);
-}
-
-void TTMainForm::savePreferences()
-{
-    m_preferences.windowGeometry = saveGeometry();
-    m_preferences.splitterState = ui->PairSplitter1->saveState();
-    writePreferences(preferencesFile(), m_preferences);
 }
 
 // The ways to a file besides Open: the Recent menu (after Open in the
@@ -260,7 +258,13 @@ void TTMainForm::replaceMenuItemClick() { m_search->replaceMenuItemClick(); }
 
 void TTMainForm::setCommandLineArgsClickClick() { m_run->setCommandLineArgsClickClick(); }
 void TTMainForm::showCommLineArgsMenuClick() { m_run->showCommLineArgsMenuClick(); }
-void TTMainForm::chooseSystemMenuItemClick() { m_systemChoice->chooseSystemMenuItemClick(); }
+void TTMainForm::chooseSystemMenuItemClick()
+{
+    const QString before = m_state.A68Compiler;
+    m_systemChoice->chooseSystemMenuItemClick();
+    if (m_state.A68Compiler != before)
+        m_check->systemChosen();
+}
 void TTMainForm::ShowChosenInterpClick() { m_systemChoice->ShowChosenInterpClick(); }
 void TTMainForm::checkProgramMenuItemClick() { m_check->checkProgramClick(); }
 void TTMainForm::nextDiagnosticMenuItemClick() { m_diagnostics->nextDiagnostic(); }
@@ -292,16 +296,13 @@ void TTMainForm::smallerTextMenuItemClick()
         setFontSize(ui->editWin->fontSize() - 1);
 }
 
-// The size is remembered at once, so that it survives a crash too.
 void TTMainForm::setFontSize(int points)
 {
     ui->editWin->setFontSize(points);
     ui->editWin->setFocus();
-    m_preferences.fontSize = points;
-    writePreferences(preferencesFile(), m_preferences);
 }
 
-// Remembered at once, as the text size is.
+// Remembered at once, so that the choice survives a crash too.
 void TTMainForm::setCheckAsYouType(bool on)
 {
     m_check->setAsYouType(on);
@@ -331,7 +332,6 @@ void TTMainForm::closeEvent(QCloseEvent* event)
 {
     if (FormCloseQuery()) {
         m_document->discardRecoveryCopy();
-        savePreferences();
         event->accept();
     } else {
         event->ignore();

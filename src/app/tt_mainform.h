@@ -6,6 +6,7 @@
 
 #include "core/idestate.h"
 #include "core/preferences.h"
+#include "document/document.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -101,11 +102,11 @@ private:
     void setUpDocument();
     void setUpCommands();
     void clearList();
+    void textReplaced(Document::Replacement how);
     void setBusy(bool busy);
     void applyPreferences();
     void setFontSize(int points);
     void setCheckAsYouType(bool on);
-    void savePreferences();
     void setUpFileRoutes();
     void rememberRecentFiles(const QStringList& files);
 

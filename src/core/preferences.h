@@ -5,24 +5,20 @@
 // default for that value.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 struct Preferences {
-    static constexpr int DefaultFontSize = 11;
-
-    int fontSize = DefaultFontSize;  // editor text, in points
-    QByteArray windowGeometry;       // QWidget::saveGeometry(); empty: the window's own place and size
-    QByteArray splitterState;        // QSplitter::saveState(); empty: the form's split
+    // The text size, the window's place and size and the split under the
+    // editor are not here on purpose: the IDE starts with the same ones
+    // every time.
     bool algol68Highlighting = false;  // the Algol 68 highlighter instead of the Java one
     QStringList recentFiles;         // most recent first, at most RecentFilesMax (core/recentfiles.h)
     bool checkAsYouType = true;      // a68g checks the text by itself when typing pauses
 
     friend bool operator==(const Preferences& a, const Preferences& b)
     {
-        return a.fontSize == b.fontSize && a.windowGeometry == b.windowGeometry && a.splitterState == b.splitterState
-            && a.algol68Highlighting == b.algol68Highlighting && a.recentFiles == b.recentFiles
+        return a.algol68Highlighting == b.algol68Highlighting && a.recentFiles == b.recentFiles
             && a.checkAsYouType == b.checkAsYouType;
     }
 };
@@ -30,7 +26,8 @@ struct Preferences {
 // Where the preferences live.
 QString preferencesFile();
 
-// `fontMin`..`fontMax` bound the font size; outside them it reads as the default.
-Preferences readPreferences(const QString& file, int fontMin, int fontMax);
+// Keys the IDE no longer reads (an older version's text size, window
+// place or split) are left in the file and ignored.
+Preferences readPreferences(const QString& file);
 // False when the file could not be written; the IDE goes on without it.
 bool writePreferences(const QString& file, const Preferences& preferences);

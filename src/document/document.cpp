@@ -151,6 +151,13 @@ void Document::NewProgram()
     const QByteArray text(NewProgramTemplate);
     m_editor.setDocumentText(QByteArrayView(text).chopped(2), true);
     m_editor.setDocumentModified(true);
+    textReplaced(Replacement::NewProgram);
+}
+
+void Document::textReplaced(Replacement how) const
+{
+    if (m_hooks.replaced)
+        m_hooks.replaced(how);
 }
 
 void Document::Open()
@@ -182,6 +189,7 @@ void Document::openChosen(const QString& path)
     loadText(path);
     SetFileName(path);
     fileUsed(path);
+    textReplaced(Replacement::Opened);
 }
 
 // A text loaded over the document's (the pretty printer's) is a change to keep.

@@ -23,12 +23,18 @@ inline constexpr char NewProgramTemplate[] = "#Program:   #\r\nprint (\"hello Wo
 
 class Document {
 public:
+    // How the editor came to hold another program.
+    enum class Replacement { NewProgram, Opened, Restored };
+
     struct Hooks {
         std::function<void(const QString&)> setTitle;
         std::function<void()> clearList;      // empties the list under the editor
         std::function<void()> focusEditor;
         // Progress for reading or writing the file; may be empty.
         std::function<std::unique_ptr<Progress>(const QString& label)> progress;
+        // The text is another program's now; what was found or is under
+        // way for the old one no longer applies. May be empty.
+        std::function<void(Replacement)> replaced;
     };
 
     Document(SourceEditor& editor, Dialogs& dialogs, Hooks hooks);
@@ -75,6 +81,10 @@ public:
     Recovery* recovery() const { return m_recovery.get(); }
     // The changes were saved or given up.
     void discardRecoveryCopy();
+
+    // Tells the hook that the editor holds another program now, for the
+    // ways in (a restored copy) that do not go through the commands here.
+    void textReplaced(Replacement how) const;
 
 private:
     bool isUntouchedNewProgram() const;

@@ -83,6 +83,7 @@ Restored restore(Document& document, const RecoveryFile& copy)
     editor.endLoad(normalizer.hasLines());
     document.SetFileName(copy.header.documentPath);
     editor.setDocumentModified(true);
+    document.textReplaced(Document::Replacement::Restored);
     return Restored::Yes;
 }
 

@@ -239,7 +239,15 @@ void DiagnosticMarks::dwellStart(int position, int x, int y)
         const long nearest = m_editor.SendScintilla(Sci::SCI_POSITIONFROMPOINT, gutter, y);
         text = messagesOnLine(int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, nearest)));
     } else {
-        text = messagesAt(position);
+        // Scintilla gives the character boundary nearest the mouse, which
+        // over the right half of a one-character squiggle is past it: the
+        // character under the mouse counts, and the boundary for a mouse
+        // on the squiggle's very edge.
+        const long under = m_editor.SendScintilla(Sci::SCI_CHARPOSITIONFROMPOINTCLOSE, x, y);
+        if (under >= 0)
+            text = messagesAt(int(under));
+        if (text.isEmpty())
+            text = messagesAt(position);
     }
     if (!text.isEmpty())
         QToolTip::showText(m_editor.viewport()->mapToGlobal(QPoint(x, y)), text, m_editor.viewport());

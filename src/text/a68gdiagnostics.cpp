@@ -462,8 +462,8 @@ public:
             }
             m_wrapped = {};
         }
-        if (line.startsWith(m_prefix)) {
-            message(line.sliced(m_prefix.size()));
+        if (const qsizetype prefix = messagePrefix(line)) {
+            message(line.sliced(prefix));
             m_block.awaitingMarker = false;
             return;
         }
@@ -495,6 +495,27 @@ public:
     QList<A68gDiagnostic> take() { return std::move(m_diagnostics); }
 
 private:
+    // The length of the "NAME: " before one of a68g's messages; 0 for a line
+    // that is none. a68g started as itself says its name, and another name
+    // is the program's own output; a chosen program of another name may be a
+    // wrapper, or start a68g under a name of its own, so there a68g's name
+    // counts too, and any one-word name before a message of a68g's form.
+    qsizetype messagePrefix(QByteArrayView line) const
+    {
+        static constexpr QByteArrayView OwnPrefix = "a68g: ";
+        if (line.startsWith(m_prefix))
+            return m_prefix.size();
+        if (m_prefix == OwnPrefix)
+            return 0;
+        if (line.startsWith(OwnPrefix))
+            return OwnPrefix.size();
+        const qsizetype colon = line.indexOf(QByteArrayView(": "));
+        if (colon <= 0 || line.first(colon).contains(' '))
+            return 0;
+        Message m;
+        return parseMessage(line.sliced(colon + 2), m) ? colon + 2 : 0;
+    }
+
     static bool isEcho(QByteArrayView line, int& number)
     {
         if (line.size() < EchoPrefix || line[EchoPrefix - 1] != ' ')
@@ -520,7 +541,7 @@ private:
     bool continuesMessage(QByteArrayView line) const
     {
         int number = 0;
-        return !line.isEmpty() && !line.startsWith(m_prefix) && !isEcho(line, number) && !isSegment(line) &&
+        return !line.isEmpty() && messagePrefix(line) == 0 && !isEcho(line, number) && !isSegment(line) &&
                m_wrapped.lines <= MaxContinuationLines;
     }
 

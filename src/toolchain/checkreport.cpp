@@ -76,9 +76,10 @@ QString rowText(const A68gDiagnostic& d, int line)
     const QString what = severityWord(d.severity) + QStringLiteral(": ") + d.message;
     if (!d.hasLocation())
         return what;
-    QString place = QStringLiteral("Line ") + QString::number(line);
-    if (d.columnExact)
-        place += QStringLiteral(", column ") + QString::number(d.column);
+    // The column gnuLine() prints, exact or not: the list and `zorvik --check`
+    // name the same place.
+    QString place = QStringLiteral("Line ") + QString::number(line) + QStringLiteral(", column ") +
+                    QString::number(d.column);
     if (!d.file.isEmpty())
         place = QFileInfo(d.file).fileName() + QStringLiteral(", ") + place.toLower();
     return place + QStringLiteral(": ") + what;

@@ -47,8 +47,8 @@ bool hasError(const QList<A68gDiagnostic>& diagnostics);
 QString severityWord(A68gSeverity severity);
 
 // A row of the list: "Line 3, column 9: error: tag "y" has not been ...".
-// The column is left out where a68g does not say it (columnExact), the
-// place altogether for a message with none; a diagnostic of an included
+// The column is gnuLine()'s, also where a68g only marks the line's start
+// (not columnExact); the place is left out for a message with none; a diagnostic of an included
 // file names that file. `line` is where the diagnostic's line is now.
 QString rowText(const A68gDiagnostic& diagnostic, int line);
 

@@ -14,6 +14,14 @@ ProgramCheck::ProgramCheck(Workspace workspace, Hooks hooks, QObject* parent)
     m_pause.setSingleShot(true);
     m_pause.setInterval(TypingPause);
     connect(&m_pause, &QTimer::timeout, this, &ProgramCheck::pauseElapsed);
+    m_long.setSingleShot(true);
+    m_long.setInterval(LongCheck);
+    connect(&m_long, &QTimer::timeout, this, [this] {
+        if (!m_runner.isRunning())
+            return;
+        m_toldLong = true;
+        emit runningLong(true);
+    });
     connect(&m_runner, &CheckRunner::finished, this, &ProgramCheck::finished);
 }
 
@@ -36,21 +44,54 @@ void ProgramCheck::textEdited()
 
 void ProgramCheck::setAsYouType(bool on)
 {
+    const bool was = m_asYouType;
     m_asYouType = on;
-    if (on)
+    if (on) {
+        if (!was)
+            pauseElapsed();
         return;
+    }
     m_pause.stop();
     m_pending = false;
     if (m_runner.isRunning() && m_trigger == Trigger::AsYouType)
-        m_runner.cancel();
+        stopRunner();
 }
 
 void ProgramCheck::cancel()
 {
     m_pause.stop();
     m_pending = false;
-    m_runner.cancel();
+    stopRunner();
     m_toldNoSystem = false;
+}
+
+void ProgramCheck::systemChosen()
+{
+    m_pause.stop();
+    pauseElapsed();
+}
+
+void ProgramCheck::textReplaced(Document::Replacement how)
+{
+    cancel();
+    // A missing system is told once typing starts, as ever: nothing was typed yet.
+    if (how != Document::Replacement::NewProgram && !m_ws.state.A68Compiler.isEmpty())
+        pauseElapsed();
+}
+
+void ProgramCheck::stopRunner()
+{
+    m_runner.cancel();
+    endLong();
+}
+
+void ProgramCheck::endLong()
+{
+    m_long.stop();
+    if (!m_toldLong)
+        return;
+    m_toldLong = false;
+    emit runningLong(false);
 }
 
 void ProgramCheck::pauseElapsed()
@@ -79,12 +120,14 @@ void ProgramCheck::start(Trigger trigger)
     m_checkedText = m_ws.document.editor().bytes().toByteArray();
     m_a68g = m_ws.state.A68Compiler;
     m_runner.start(m_a68g, m_checkedText, m_ws.document.FileNameWithPath(), m_timeout);
+    m_long.start();
     emit checkStarted(trigger);
 }
 
 void ProgramCheck::finished(const CheckResult& result)
 {
     const Trigger trigger = m_trigger;
+    endLong();
     // What the user asked for is shown whatever was typed meanwhile.
     const bool stale = trigger == Trigger::AsYouType && m_ws.document.editor().bytes() != m_checkedText;
     m_checkedText.clear();

@@ -4,6 +4,7 @@
 // size above which only the command checks.
 #pragma once
 
+#include "document/document.h"
 #include "toolchain/checkreport.h"
 #include "toolchain/checkrunner.h"
 #include "toolchain/workspace.h"
@@ -21,6 +22,8 @@ class ProgramCheck : public QObject {
 public:
     // How long typing must pause before the text is checked by itself.
     static constexpr std::chrono::milliseconds TypingPause{500};
+    // A check that runs longer than this is said to be running.
+    static constexpr std::chrono::milliseconds LongCheck{500};
     // Larger texts are checked on the command only: a68g's default heap
     // gives up on programs of about 100 KB anyway.
     static constexpr qsizetype AsYouTypeLimit = 512 * 1024;
@@ -42,7 +45,8 @@ public:
     // any size of text.
     void textEdited();
 
-    // Checking as you type; off, it neither waits nor runs.
+    // Checking as you type; off, it neither waits nor runs. Switched on,
+    // the text is checked at once: what the list shows may be old.
     void setAsYouType(bool on);
     bool asYouType() const { return m_asYouType; }
 
@@ -52,6 +56,15 @@ public:
     void cancel();
     bool isRunning() const { return m_runner.isRunning(); }
 
+    // Another system was chosen: the text is checked with it at once, when
+    // checking as you type.
+    void systemChosen();
+    // The editor holds another program: what is under way for the old one
+    // is cancelled. A program that was loaded (opened or restored) is
+    // checked at once when checking as you type with a system chosen; New's
+    // template waits for typing.
+    void textReplaced(Document::Replacement how);
+
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
 signals:
@@ -59,16 +72,23 @@ signals:
     // `shown` is false when the result was dropped: checked as you type,
     // for a text that has changed since.
     void checkEnded(ProgramCheck::Trigger trigger, bool shown);
+    // True once a check has run for LongCheck; false when that check ends,
+    // is dropped or is cancelled.
+    void runningLong(bool running);
 
 private:
     void pauseElapsed();
     void start(Trigger trigger);
     void finished(const CheckResult& result);
+    void stopRunner();
+    void endLong();
 
     Workspace m_ws;
     Hooks m_hooks;
     CheckRunner m_runner;
     QTimer m_pause;
+    QTimer m_long;
+    bool m_toldLong = false;
     std::chrono::milliseconds m_timeout = CheckRunner::DefaultTimeout;
     bool m_asYouType = true;
     // A pause ended while a check ran: check again once it is done.
