@@ -469,8 +469,9 @@ private slots:
         if (a68g().isEmpty())
             QSKIP("a68g is not installed");
         Ide ide;
-        const QString other = ide.open("prog/other.a68", ValidProgram);
         ide.open("prog/hello.a68", ValidProgram);
+        const QString other = ide.path("prog/other.a68");
+        QVERIFY(writeFile(other, ValidProgram));
         ide.state().A68Compiler = a68g();
         ide.form->runButton()->click();
         const QString privateOwn = ide.runtimePath("zorvik/" + privateFolderName(currentProcess()));

@@ -81,6 +81,8 @@ private slots:
         bool left = false;
         const WhenReady whenWaiting([&] { return waitDialog() != nullptr && readAll(pidFile).endsWith('\n'); }, [&] {
             QProgressDialog* dialog = waitDialog();
+            // Keys go to the active window, which the dialog becomes a moment after it shows.
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
             switch (leave) {
             case Leave::CancelButton: userClick(dialog->findChild<QPushButton*>()); break;
             case Leave::EscapeKey: QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape); break;

@@ -22,7 +22,9 @@
 // From the event loop, whichever loop runs it: `action` once `ready()`
 // holds. When it has not held within `boundMs`, the test fails and
 // `giveUp` runs instead; `letGo` runs after either, however the action
-// ended (a failing QVERIFY returns from it).
+// ended (a failing QVERIFY returns from it). An action that should have
+// ended the wait but did not (a key that went elsewhere) is met by
+// `giveUp` too, `boundMs` later, unless the object has gone by then.
 class WhenReady {
 public:
     WhenReady(std::function<bool()> ready, std::function<void()> action, std::function<void()> letGo = {},
@@ -45,6 +47,11 @@ public:
                 }
             } letGoOnExit{letGo};
             if (isReady) {
+                if (giveUp) {
+                    m_safety.setSingleShot(true);
+                    QObject::connect(&m_safety, &QTimer::timeout, &m_safety, giveUp);
+                    m_safety.start(boundMs);
+                }
                 action();
                 return;
             }
@@ -58,6 +65,7 @@ public:
 
 private:
     QTimer m_poll;
+    QTimer m_safety;
 };
 
 // A gate a stand-in waits at: it leaves a mark when it gets there, and
