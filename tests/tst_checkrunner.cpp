@@ -4,6 +4,7 @@
 #include "asuser.h"
 #include "testutil.h"
 #include "toolchain/checkrunner.h"
+#include "toolchain/privatefolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,7 +277,9 @@ private slots:
         QCOMPARE(lines.value(1), QByteArray("options=unset"));
         const QByteArray home = lines.value(2).mid(5);
         QCOMPARE(lines.value(3), "cwd=" + home);
-        QVERIFY(QFileInfo(QString::fromUtf8(home)).fileName().startsWith(QLatin1String("zorvik-check-")));
+        // In the IDE's private folder, not the temporary folder shared with others.
+        QCOMPARE(QFileInfo(QString::fromUtf8(home)).path(), privateFolder());
+        QVERIFY(QFileInfo(QString::fromUtf8(home)).fileName().startsWith(QLatin1String("check-")));
         QVERIFY(!QFileInfo::exists(QString::fromUtf8(home)));
         QVERIFY(lines.value(4).startsWith("args=--check /"));
         QCOMPARE(lines.value(5), QByteArray("BEGIN SKIP END"));

@@ -860,7 +860,7 @@ private slots:
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
         QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
         QVERIFY(ide.form->diagnostics().marks().lineHasMark(1));
-        QVERIFY(!QFile::exists(scriptLogPath(ide.path("prog/do68pp.sh"))));
+        QVERIFY(!QFile::exists(ide.path("prog/do68pp.log")));
     }
 
     // A pretty print that works leaves the list empty, and no log either.
@@ -873,7 +873,7 @@ private slots:
         ide.form->newUnitpp()->click();
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));
         QCOMPARE(rows(ide), QStringList{});
-        QVERIFY(!QFile::exists(scriptLogPath(ide.path("prog/do68pp.sh"))));
+        QVERIFY(!QFile::exists(ide.path("prog/do68pp.log")));
     }
 };
 

@@ -25,6 +25,7 @@ QTEST_GUILESS_MAIN(TestE2eDiagnostics)
 #include "testutil.h"
 #include "xvfb.h"
 #include "toolchain/platformshell.h"
+#include "toolchain/privatefolder.h"
 #include "toolchain/runlog.h"
 #include "toolchain/terminal.h"
 
@@ -119,6 +120,8 @@ private slots:
         QVERIFY(writeFile(resources, QStringLiteral("XTerm*VT100.geometry: %1x24\n").arg(columns).toUtf8()));
         qputenv("XENVIRONMENT", resources.toUtf8());
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        QVERIFY(QDir(dir.path()).mkpath("runtime"));
+        qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toUtf8());
         QDir::setCurrent(dir.filePath("ide"));
         FakeDialogs dialogs;
         RecordingShell shell;
@@ -140,11 +143,10 @@ private slots:
         QVERIFY(shell.consolePid > 0);
         QCOMPARE(form.errorListBox()->count(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(readAll(dir.filePath("my prog/out.txt")), QByteArray("ran\n"), 30000);
-        const QString script = dir.filePath("my prog/docomp.sh");
-        // The session's log is there from its start; once the program has
-        // ended the IDE reads it and removes it and the status.
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(scriptLogPath(script)) && !QFile::exists(scriptStatusPath(script)),
-                                 30000);
+        // The session's log is in a folder of the IDE's own from its start;
+        // once the program has ended the IDE reads it and removes the folder.
+        const QString own = privateRoot() + "/" + privateFolderName(currentProcess());
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(own).entryList({"run-*"}, QDir::Dirs).isEmpty(), 30000);
         QCOMPARE(::rows(*form.errorListBox()), rows);
         // The terminal still waits for a key; nobody presses one.
         QVERIFY(processAlive(shell.consolePid));

@@ -248,7 +248,7 @@ private slots:
         const QString script = ide.path(folder + "/docomp.sh");
         QVERIFY(writeFile(script, runScript(HostDialect, a68g(), source, QString())));
 
-        const std::optional<qint64> pid = shell->RunInConsole(ScriptJob{script, ide.path(folder)});
+        const std::optional<qint64> pid = shell->RunInConsole(ScriptJob{script, ide.path(folder), {}, {}});
         qunsetenv(TerminalOverrideVariable);
 
         QVERIFY(pid && *pid > 0);

@@ -413,7 +413,9 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("kept");
         QTest::newRow("saved") << "saved" << false;
-        QTest::newRow("close question answered No") << "no" << false;
+        // No alone replaces nothing: the text may stay (an Open cancelled
+        // after it), and so does its copy until something replaces it.
+        QTest::newRow("close question answered No, nothing replaced") << "no" << true;
         QTest::newRow("close question answered Cancel") << "cancel" << true;
         QTest::newRow("new program, changes given up") << "new" << false;
         QTest::newRow("open another, changes given up") << "open" << false;
@@ -431,7 +433,7 @@ private slots:
             d.doc.DoSaveFile();
         } else if (how == "no" || how == "cancel") {
             d.dialogs.answers.push_back(how == "no" ? ModalResult::No : ModalResult::Cancel);
-            QCOMPARE(d.doc.OkToCloseCurrentDoc(), !kept);
+            QCOMPARE(d.doc.OkToCloseCurrentDoc(), how == "no");
         } else if (how == "new") {
             d.dialogs.answers.push_back(ModalResult::No);
             d.doc.NewProgram();
@@ -485,7 +487,10 @@ private slots:
 
         const QString name = named ? "my prog.a68" : "Untitled";
         QCOMPARE(d.dialogs.texts(), QStringList{"Unsaved changes to " + name
-                                                + " from 2024-05-01 09:30 were recovered. Restore them?"});
+                                                + " from 2024-05-01 09:30 were recovered.\n\n"
+                                                  "Yes: open them as an unsaved document (the file stays as it is).\n"
+                                                  "No: delete them for good.\n"
+                                                  "Cancel: keep them and ask again at the next start."});
         QCOMPARE(readAll(file), QByteArray("old\r\n"));
         if (answer == ModalResult::Yes) {
             QCOMPARE(d.editor.bytes(), QByteArrayView("new\r\nmore"));
@@ -565,8 +570,10 @@ private slots:
         d.dialogs.answers = {ModalResult::Yes, ModalResult::Yes, ModalResult::No};
         offerRecoveredCopies(d.doc, d.dialogs);
         QCOMPARE(d.dialogs.texts(), (QStringList{
-                                        "Unsaved changes to older.a68 from 2024-05-01 09:30 were recovered. Restore them?",
-                                        "Unsaved changes to newer.a68 from 2024-05-01 09:31 were recovered. Restore them?",
+                                        "Unsaved changes to older.a68 from 2024-05-01 09:30 were recovered.\n\nYes: open them as an unsaved document (the file stays as it is).\n"
+                                        "No: delete them for good.\nCancel: keep them and ask again at the next start.",
+                                        "Unsaved changes to newer.a68 from 2024-05-01 09:31 were recovered.\n\nYes: open them as an unsaved document (the file stays as it is).\n"
+                                        "No: delete them for good.\nCancel: keep them and ask again at the next start.",
                                         "Save changes to older.a68?",
                                     }));
         QCOMPARE(d.editor.bytes(), QByteArrayView("newer"));

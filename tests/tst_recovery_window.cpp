@@ -74,6 +74,70 @@ private slots:
         }
     }
 
+    // "Save changes?" answered No gives the changes up only when the
+    // document is replaced: until then they stay, and so does their copy.
+    void copyUntilTheDocumentIsReplaced_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("Open, the dialog cancelled") << "open cancelled" << false;
+        QTest::newRow("Open, a file that cannot be read") << "open missing" << false;
+        QTest::newRow("Open, a file chosen") << "open chosen" << true;
+        QTest::newRow("a file from Recent, the command line or a drop") << "open file" << true;
+        QTest::newRow("New Program") << "new" << true;
+    }
+    void copyUntilTheDocumentIsReplaced()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, replaced);
+        Ide s;
+        s.show();
+        const QString file = s.open("docs/a.a68", "old\n");
+        const QString other = s.path("docs/b.a68");
+        QVERIFY(writeFile(other, "other\n"));
+        typeAtEnd(s, " new");
+        QTRY_COMPARE(copyBytes(ownCopy(s)), QByteArray("old new\r\n"));
+
+        s.dialogs.answers.push_back(ModalResult::No);
+        if (how == "open cancelled")
+            s.dialogs.files.push_back(std::nullopt);
+        else if (how == "open missing")
+            s.dialogs.files.push_back(s.path("docs/missing.a68"));
+        else if (how == "open chosen")
+            s.dialogs.files.push_back(other);
+        if (how == "new")
+            s.action("newProgramMenuItem")->trigger();
+        else if (how == "open file")
+            s.form->document().OpenFile(other);
+        else
+            s.action("openMenuItem")->trigger();
+
+        QCOMPARE(s.dialogs.texts("MessageDlg"), QStringList{"Save changes to a.a68?"});
+        QCOMPARE(s.editorText() == "old new", !replaced);
+        QCOMPARE(readAll(file), QByteArray("old\n"));
+        s.form->document().recovery()->writer().waitUntilIdle();
+        QCoreApplication::processEvents();
+        QCOMPARE(copyBytes(ownCopy(s)), replaced ? QByteArray("<missing>") : QByteArray("old new\r\n"));
+    }
+
+    // A copy of unsaved text is the user's alone, and so are the folders
+    // it is in, also one an earlier version made readable by all.
+    void copyIsTheUsersAlone()
+    {
+        Ide s;
+        s.show();
+        const QString folder = recoveryFolder(s.statePath("zorvik"), s.state().IDEDirectory);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadOther | QFile::ExeOther
+                                                  | QFile::ReadGroup | QFile::ExeGroup));
+        s.open("docs/a.a68", "old\n");
+        typeAtEnd(s, " new");
+        QTRY_COMPARE(copyBytes(ownCopy(s)), QByteArray("old new\r\n"));
+        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QCOMPARE(QFile::permissions(ownCopy(s)), ownerOnly);
+        QCOMPARE(QFile::permissions(folder), ownerOnly | QFile::ExeOwner | QFile::ExeUser);
+    }
+
     // What an IDE killed while typing left behind comes back at the next start.
     void offersCopiesOnceTheWindowShows()
     {
@@ -88,7 +152,12 @@ private slots:
         s.restart();
         s.show();
         QTRY_COMPARE(s.dialogs.texts("MessageDlg").size(), 1);
+        // The question says what each answer does.
         QVERIFY(s.dialogs.texts("MessageDlg")[0].startsWith("Unsaved changes to a.a68 from "));
+        QVERIFY(s.dialogs.texts("MessageDlg")[0].endsWith(" were recovered.\n\n"
+                                                          "Yes: open them as an unsaved document (the file stays as it is).\n"
+                                                          "No: delete them for good.\n"
+                                                          "Cancel: keep them and ask again at the next start."));
         QCOMPARE(s.editorText(), QByteArray("old\r\ntyped"));
         QCOMPARE(s.form->windowTitle(), QString("Algol68 : [a.a68]"));
         QVERIFY(s.editor().isDocumentModified());

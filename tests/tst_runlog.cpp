@@ -3,7 +3,10 @@
 // give the lines, columns and messages that a68g's report through a pipe
 // gives; what script writes around a session; the watch that waits for the
 // run's status file; and the run script itself in a terminal and without.
+#include "document/processidentity.h"
+#include "gate.h"
 #include "testutil.h"
+#include "toolchain/privatefolder.h"
 #include "toolchain/runlog.h"
 #include "toolchain/runwatch.h"
 #include "toolchain/scripts.h"
@@ -43,6 +46,21 @@ QByteArray runA68g(const QString& folder, const QString& program, int columns)
     return columns == 0 ? p.readAllStandardOutput() : readAll(log);
 }
 
+// Runs `sh script folder` in a terminal of script's, 60 columns wide.
+void startInTerminal(QProcess& terminal, const QString& workingFolder, const QString& script, const QString& runFolder)
+{
+    terminal.setWorkingDirectory(workingFolder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZS", script);
+    env.insert("ZF", runFolder);
+    env.insert("SHELL", "/bin/sh");
+    terminal.setProcessEnvironment(env);
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start("script", {"-qec", "stty cols 60 rows 24; sh \"$ZS\" \"$ZF\"", "/dev/null"});
+    if (!terminal.waitForStarted(10000))
+        QTest::qFail("no terminal", __FILE__, __LINE__);
+}
+
 QStringList describe(const QList<A68gDiagnostic>& list)
 {
     QStringList out;
@@ -64,11 +82,14 @@ QByteArray repeated(const QByteArray& piece, int times)
 class TestRunLog : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_runtime;  // $XDG_RUNTIME_DIR, where the IDE's private folder is
+
 private slots:
     void initTestCase()
     {
         if (a68g().isEmpty() || QStandardPaths::findExecutable("script").isEmpty())
             QSKIP("needs a68g and util-linux's script");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
     }
 
     // The errors of a run, read from a terminal of each width, are those
@@ -141,85 +162,152 @@ private slots:
         QCOMPARE(describe(runDiagnostics(header + report.chopped(2) + footer, "a68g", source)), want);
     }
 
-    void pathsBesideTheScript()
+    void pathsInTheRunFolder()
     {
-        QCOMPARE(scriptLogPath("/w/it's.sh dir/docomp.sh"), QString("/w/it's.sh dir/docomp.log"));
-        QCOMPARE(scriptStatusPath("/w/docomp.sh"), QString("/w/docomp.status"));
-        QCOMPARE(scriptLogPath("/w/do68pp.sh"), QString("/w/do68pp.log"));
+        QCOMPARE(runLogPath("/r/it's run-1"), QString("/r/it's run-1/log"));
+        QCOMPARE(runStatusPath("/r/run-1"), QString("/r/run-1/status"));
     }
 
-    // The watch removes what an earlier run left, waits for the status, then
-    // reads the log, removes both and tells what it found.
+    // The watch makes the run's folder in the private folder, waits for the
+    // status there, then reads the log, removes the folder and tells what
+    // it found.
     void watchWaitsForTheStatus()
     {
-        QTemporaryDir dir;
-        const QString script = dir.filePath("docomp.sh");
         const QByteArray source = "BEGIN print((\"hello\", newline));\n  INT zero := 0;\n  print(1 OVER zero)\nEND\n";
-        QVERIFY(writeFile(dir.filePath("docomp.status"), "1\n"));
-        QVERIFY(writeFile(dir.filePath("docomp.log"), "stale"));
         RunWatch watch;
         QSignalSpy ended(&watch, &RunWatch::ended);
-        watch.watch(script, "/usr/bin/a68g", source);
-        QVERIFY(!QFile::exists(dir.filePath("docomp.status")));
-        QVERIFY(!QFile::exists(dir.filePath("docomp.log")));
+        const QString folder = watch.watch("/usr/bin/a68g", source);
+        QCOMPARE(QFileInfo(folder).path(), privateRoot() + "/" + privateFolderName(currentProcess()));
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
         QVERIFY(!ended.wait(3 * int(RunWatch::PollInterval.count())));
 
-        QVERIFY(writeFile(dir.filePath("docomp.log"), "hello\r\n3       print(1 OVER zero)\r\n                1 \r\n"
-                                                      "a68g: runtime error: 1: attempt at INT \r\ndivision by zero.\r\n"));
-        QVERIFY(writeFile(dir.filePath("docomp.status"), "1\n"));
+        QVERIFY(writeFile(runLogPath(folder), "hello\r\n3       print(1 OVER zero)\r\n                1 \r\n"
+                                              "a68g: runtime error: 1: attempt at INT \r\ndivision by zero.\r\n"));
+        QVERIFY(writeFile(runStatusPath(folder), "1\n"));
         QVERIFY(ended.wait(5000));
         const auto diagnostics = ended.at(0).at(0).value<QList<A68gDiagnostic>>();
         QCOMPARE(describe(diagnostics), QStringList{"2 3:11 1 attempt at INT division by zero."});
-        QVERIFY(!QFile::exists(dir.filePath("docomp.status")));
-        QVERIFY(!QFile::exists(dir.filePath("docomp.log")));
+        QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(!watch.isWatching());
     }
 
+    // Stopped, or given up for the next run, a watch tells nothing more and
+    // its folder goes, whatever the run writes into it.
+    void stoppedWatchTellsNothing_data()
+    {
+        QTest::addColumn<bool>("byNextRun");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("a new run watched") << true;
+    }
     void stoppedWatchTellsNothing()
     {
-        QTemporaryDir dir;
+        QFETCH(bool, byNextRun);
         RunWatch watch;
         QSignalSpy ended(&watch, &RunWatch::ended);
-        watch.watch(dir.filePath("docomp.sh"), "a68g", "x");
-        watch.stop();
-        QVERIFY(writeFile(dir.filePath("docomp.status"), "0\n"));
+        const QString first = watch.watch("a68g", "x");
+        QVERIFY(writeFile(runLogPath(first), "partial"));
+        QString next;
+        if (byNextRun)
+            next = watch.watch("a68g", "y");
+        else
+            watch.stop();
+        QVERIFY(!QFileInfo::exists(first));
+        QVERIFY(!writeFile(runStatusPath(first), "0\n"));
         QVERIFY(!ended.wait(3 * int(RunWatch::PollInterval.count())));
-        QVERIFY(QFile::exists(dir.filePath("docomp.status")));
+        QCOMPARE(watch.isWatching(), byNextRun);
+        QCOMPARE(QFileInfo(next).isDir(), byNextRun);
     }
 
     // In a terminal (here script's, 60 columns) the run script logs the
-    // session and writes the status last; the program's output still
-    // reaches the terminal, and the pause still waits for a key.
+    // session into the folder it is given and writes the status there last;
+    // the program's output still reaches the terminal, and the pause still
+    // waits for a key. Files of the user's beside the script stay as they are.
     void runScriptInATerminalLogsTheSession()
     {
         QTemporaryDir dir;
         const QString source = dir.filePath("my 'prog'.a68");
         const QByteArray program = "BEGIN print((\"hello\", newline));\n  INT zero := 0;\n  print(1 OVER zero)\nEND\n";
         QVERIFY(writeFile(source, program));
+        QVERIFY(writeFile(dir.filePath("docomp.log"), "the user's log"));
+        QVERIFY(writeFile(dir.filePath("docomp.status"), "the user's status"));
         const QString script = dir.filePath("docomp.sh");
         QVERIFY(writeFile(script, runScript(ScriptDialect::Posix, a68g(), source, "x")));
+        const QString run = dir.filePath("private run");
+        QVERIFY(QDir().mkpath(run));
+        const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
         QProcess terminal;
-        terminal.setWorkingDirectory(dir.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ZS", script);
-        env.insert("SHELL", "/bin/sh");
-        terminal.setProcessEnvironment(env);
-        terminal.setProcessChannelMode(QProcess::MergedChannels);
-        terminal.start("script", {"-qec", "stty cols 60 rows 24; sh \"$ZS\"", "/dev/null"});
-        QVERIFY(terminal.waitForStarted(10000));
-        // The status comes before the pause, which still waits.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("docomp.status")), 30000);
+        startInTerminal(terminal, dir.path(), script, run);
+        // The status comes before the pause, which still waits. (The file
+        // is there a moment before its line is.)
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(runStatusPath(run)), QByteArray("1\n"), 30000);
         QCOMPARE(terminal.state(), QProcess::Running);
-        QCOMPARE(readAll(dir.filePath("docomp.status")), QByteArray("1\n"));
         terminal.write("k");
         QVERIFY(terminal.waitForFinished(30000));
         const QByteArray shown = terminal.readAll();
         QVERIFY2(shown.contains("hello") && shown.contains("Press any key to continue . . . "), shown.constData());
-        const QByteArray log = readAll(dir.filePath("docomp.log"));
+        const QByteArray log = readAll(runLogPath(run));
         QVERIFY2(log.contains("hello\r\n"), log.constData());
         QCOMPARE(describe(runDiagnostics(log, QFileInfo(a68g()).fileName(), program)),
                  QStringList{"2 3:11 1 attempt at INT division by zero, numerical argument out of domain, in VOID "
                              "closed-clause starting at \"BEGIN\" in line 1."});
+        // Only the run's folder has changed (a68g keeps its random seed where it runs).
+        QMap<QString, QByteArray> after = folderSnapshot(dir.path());
+        after.remove(".Random.seed");
+        after.remove("private run/log");
+        after.remove("private run/status");
+        QCOMPARE(after, before);
+    }
+
+    // The IDE removes the run's folder when it stops watching, at any
+    // moment: before the terminal has started the script, or while the
+    // program runs. The program runs all the same, and its terminal shows
+    // nothing of it; nothing is written anywhere.
+    void runScriptWhoseFolderGoes_data()
+    {
+        QTest::addColumn<bool>("beforeTheStart");
+        QTest::newRow("gone before the script starts (also: run by hand)") << true;
+        QTest::newRow("removed while the program runs") << false;
+    }
+    void runScriptWhoseFolderGoes()
+    {
+        QFETCH(bool, beforeTheStart);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("p.a68");
+        QVERIFY(writeFile(source, "BEGIN SKIP END\n"));
+        Gate gate(dir.filePath("gate"));
+        QVERIFY(QDir().mkpath(dir.filePath("gate")));
+        const QString compiler = writeShellScript(dir.filePath("gate/a68g"), gate.waitLines() + "echo ran; exit 1\n");
+        const QString script = dir.filePath("docomp.sh");
+        QVERIFY(writeFile(script, runScript(ScriptDialect::Posix, compiler, source, QString())));
+        const QString run = dir.filePath("run");
+        QVERIFY(QDir().mkpath(run));
+        if (beforeTheStart)
+            QVERIFY(QDir(run).removeRecursively());
+        const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
+        QProcess terminal;
+        startInTerminal(terminal, dir.path(), script, run);
+        QTRY_VERIFY_WITH_TIMEOUT(gate.arrived(), 30000);
+        if (!beforeTheStart)
+            QVERIFY(QDir(run).removeRecursively());
+        gate.open();
+        QByteArray shown;
+        QTRY_VERIFY_WITH_TIMEOUT((shown += terminal.readAll()).contains("Press any key to continue . . . "), 30000);
+        terminal.write("k");
+        QVERIFY(terminal.waitForFinished(30000));
+        shown += terminal.readAll();
+        QVERIFY2(shown.contains("ran\r\n"), shown.constData());
+        QVERIFY2(!shown.contains("cannot") && !shown.contains("No such") && !shown.contains("nonexistent"),
+                 shown.constData());
+        QVERIFY(!QFileInfo::exists(run));
+        QMap<QString, QByteArray> after = folderSnapshot(dir.path());
+        after.remove("gate/arrived");
+        after.remove("gate/gate");
+        after.insert("run", "<folder>");  // as it was before the start
+        if (beforeTheStart)
+            after.remove("run");
+        QCOMPARE(after, before);
+        QCOMPARE(terminal.exitCode(), 0);
     }
 
     // Without a terminal the script runs the program as it always has, and

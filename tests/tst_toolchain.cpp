@@ -2,7 +2,9 @@
 // system, Run with its arguments through the real a68g, the pretty printer
 // with the real a68g, and Help. Dialogs are scripted; the run script's
 // terminal is replaced by a shell that runs it with sh and answers its pause.
+#include "gate.h"
 #include "idefixture.h"
+#include "toolchain/privatefolder.h"
 #include "toolchain/scripts.h"
 #include "toolchain/terminal.h"
 
@@ -415,6 +417,80 @@ private slots:
         QVERIFY(!QFile::exists(ide.path("prog/hello.f")));
     }
 
+    // Files of the user's that bear the names of the IDE's working files
+    // stay as they are, whatever Run and Pretty do; the IDE's own files are
+    // in its private folder, and gone once the command is done with them.
+    void usersFilesBesideTheProgramStay_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("program");
+        QTest::newRow("Run") << "run" << ValidProgram;
+        QTest::newRow("Pretty, prettified") << "pretty" << ValidProgram;
+        QTest::newRow("Pretty, not prettified") << "pretty" << BadProgram;
+    }
+    void usersFilesBesideTheProgramStay()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, program);
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+        Ide ide;
+        ide.open("prog/hello.a68", program);
+        ide.state().A68Compiler = a68g();
+        const QStringList own{"docomp.log", "docomp.status", "do68pp.log"};
+        for (const QString& name : own)
+            QVERIFY(writeFile(ide.path("prog/" + name), "the user's " + name.toUtf8()));
+
+        if (command == "run")
+            ide.form->runButton()->click();
+        else
+            ide.form->newUnitpp()->click();
+
+        QCOMPARE(ide.dialogs.texts("ErrorBox"), QStringList{});
+        for (const QString& name : own)
+            QCOMPARE(readAll(ide.path("prog/" + name)), "the user's " + name.toUtf8());
+        // The run is still watched (no terminal here ends it); Pretty is done.
+        const QString privateOwn = ide.runtimePath("zorvik/" + privateFolderName(currentProcess()));
+        QCOMPARE(QDir(privateOwn).entryList({"run-*", "pretty-*"}, QDir::AllEntries).size(), command == "run" ? 1 : 0);
+    }
+
+    // A run's working files go when the IDE stops watching it: another
+    // file opened, Pretty, the window closed.
+    void runFilesGoWhenTheWatchStops_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Open") << "open";
+        QTest::newRow("Pretty") << "pretty";
+        QTest::newRow("Exit") << "exit";
+    }
+    void runFilesGoWhenTheWatchStops()
+    {
+        QFETCH(QString, how);
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+        Ide ide;
+        ide.open("prog/hello.a68", ValidProgram);
+        const QString other = ide.path("prog/other.a68");
+        QVERIFY(writeFile(other, ValidProgram));
+        ide.state().A68Compiler = a68g();
+        ide.form->runButton()->click();
+        const QString privateOwn = ide.runtimePath("zorvik/" + privateFolderName(currentProcess()));
+        const QStringList runs = QDir(privateOwn).entryList({"run-*"}, QDir::Dirs);
+        QCOMPARE(runs.size(), 1);
+
+        if (how == "open") {
+            ide.dialogs.files.push_back(other);
+            ide.action("openMenuItem")->trigger();
+        } else if (how == "pretty") {
+            ide.form->newUnitpp()->click();
+        } else {
+            ide.stop();
+        }
+
+        QVERIFY(!QFileInfo::exists(privateOwn + "/" + runs[0]));
+        QCOMPARE(QDir(ide.path("prog")).entryList({"*.log", "*.status"}, QDir::Files | QDir::Hidden), QStringList{});
+    }
+
     void prettyUnsavedDocument()
     {
         Ide ide;
@@ -434,12 +510,12 @@ private slots:
         Ide ide;
         ide.form->show();
         const QString file = ide.open("prog/hello.a68", ValidProgram);
-        const QString gate = ide.path("gate");
         // Runs a68g only once the test opens the gate.
-        ide.state().A68Compiler = fakeCompiler(ide.dir.path(),
-            "while [ ! -e '" + gate.toUtf8() + "' ]; do sleep 0.01; done\nexec '" + a68g().toUtf8() + "' \"$@\"\n");
+        Gate gate(ide.dir.path());
+        ide.state().A68Compiler =
+            fakeCompiler(ide.dir.path(), gate.waitLines() + "exec '" + a68g().toUtf8() + "' \"$@\"\n");
         bool checked = false;
-        QTimer::singleShot(0, [&] {
+        gate.whenArrived([&] {
             QTRY_VERIFY_WITH_TIMEOUT(waitDialog() != nullptr, 10000);
             QVERIFY(ide.editor().isReadOnly());
             QVERIFY(!ide.form->runButton()->isEnabled());
@@ -449,7 +525,6 @@ private slots:
             QTest::keyClicks(ide.form->editWin(), "zzz");
             QCOMPARE(ide.editorText(), ValidProgram);
             checked = true;
-            writeFile(gate, "");
         });
 
         ide.form->newUnitpp()->click();
@@ -475,11 +550,12 @@ private slots:
         ide.state().A68Compiler = fakeCompiler(ide.dir.path(),
             "echo half > '" + ide.path("prog/hello.f").toUtf8() + "'\necho $$ > '" + pidFile.toUtf8()
             + "'\nexec sleep 3600\n");
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(waitDialog() != nullptr && QFile::exists(pidFile), 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(!readAll(pidFile).trimmed().isEmpty(), 10000);
-            QTest::mouseClick(waitDialog()->findChild<QPushButton*>(), Qt::LeftButton);
-        });
+        const WhenReady whenWaiting([&] { return waitDialog() != nullptr && readAll(pidFile).endsWith('\n'); },
+                                    [&] { QTest::mouseClick(waitDialog()->findChild<QPushButton*>(), Qt::LeftButton); },
+                                    {}, [&] {
+                                        for (qint64 pid : pidsIn(pidFile))
+                                            ::kill(pid_t(pid), SIGKILL);
+                                    });
 
         ide.form->newUnitpp()->click();
 

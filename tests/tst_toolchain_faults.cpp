@@ -4,6 +4,7 @@
 // pretty printer's wait. Each ends with the IDE's message or error box, and
 // the document whole in the editor and on disk.
 #include "asuser.h"
+#include "gate.h"
 #include "core/commanderror.h"
 #include "search/searchcontroller.h"
 #include "idefixture.h"
@@ -27,6 +28,14 @@ void userClick(QWidget* widget)
 
 enum class Leave { CancelButton, EscapeKey, CloseDialog };
 enum class Fault { ReadOnlyFolder, DocumentReplacedByFolder, FolderRemoved };
+
+// Ends the stand-ins whose ids are in `pidFile`: a test that has failed
+// leaves none running.
+void killAll(const QString& pidFile)
+{
+    for (qint64 pid : pidsIn(pidFile))
+        ::kill(pid_t(pid), SIGKILL);
+}
 
 // Puts a folder back so that QTemporaryDir can remove it.
 struct RestoreWritable {
@@ -70,16 +79,17 @@ private slots:
         ide.state().A68Compiler = fakeCompiler(ide.dir.path(), "P='" + pidFile.toUtf8() + "'\nF='"
                                                                    + ide.path("prog/hello.f").toUtf8() + "'\n" + body);
         bool left = false;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(waitDialog() != nullptr && readAll(pidFile).endsWith('\n'), 10000);
+        const WhenReady whenWaiting([&] { return waitDialog() != nullptr && readAll(pidFile).endsWith('\n'); }, [&] {
             QProgressDialog* dialog = waitDialog();
+            // Keys go to the active window, which the dialog becomes a moment after it shows.
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
             switch (leave) {
             case Leave::CancelButton: userClick(dialog->findChild<QPushButton*>()); break;
             case Leave::EscapeKey: QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape); break;
             case Leave::CloseDialog: dialog->windowHandle()->close(); break;
             }
             left = true;
-        });
+        }, {}, [&] { killAll(pidFile); });
 
         ide.form->newUnitpp()->click();
 
@@ -121,11 +131,11 @@ private slots:
         const QString pidFile = ide.path("pids");
         ide.state().A68Compiler = fakeCompiler(ide.dir.path(), "P='" + pidFile.toUtf8() + "'\nF='"
                                                                    + ide.path("prog/hello.f").toUtf8() + "'\n" + body);
+        std::unique_ptr<WhenReady> killer;
         if (killFromTest)
-            QTimer::singleShot(0, [&] {
-                QTRY_VERIFY_WITH_TIMEOUT(readAll(pidFile).endsWith('\n'), 10000);
+            killer = std::make_unique<WhenReady>([&] { return readAll(pidFile).endsWith('\n'); }, [&] {
                 QCOMPARE(::kill(pid_t(pidsIn(pidFile).value(0)), SIGKILL), 0);
-            });
+            }, [&] { killAll(pidFile); });
 
         ide.form->newUnitpp()->click();
 
@@ -282,9 +292,9 @@ private slots:
         Ide ide;
         ide.form->show();
         ide.open("prog/hello.a68", saved(ValidProgram));
-        const QString gate = ide.path("gate");
-        ide.state().A68Compiler = fakeCompiler(ide.dir.path(),
-            "while [ ! -e '" + gate.toUtf8() + "' ]; do sleep 0.01; done\nexec '" + a68g().toUtf8() + "' \"$@\"\n");
+        Gate gate(ide.dir.path());
+        ide.state().A68Compiler =
+            fakeCompiler(ide.dir.path(), gate.waitLines() + "exec '" + a68g().toUtf8() + "' \"$@\"\n");
         ide.form->search().replaceMenuItemClick();
         ReplaceDialog& replace = ide.form->search().replaceDialog();
         replace.setFindText("n");
@@ -298,8 +308,9 @@ private slots:
             QTest::mouseClick(replace.replaceAllButton(), Qt::LeftButton);
         };
         int presses = 0;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(ide.editor().isReadOnly(), 10000);
+        // The pretty printer's a68g has started: the save is behind, the wait is on.
+        gate.whenArrived([&] {
+            QVERIFY(ide.editor().isReadOnly());
             if (!waitDialog()) {  // the usual case: the dialog waits a moment before it shows
                 pressReplaceAll();
                 ++presses;
@@ -312,7 +323,6 @@ private slots:
             ++presses;
             QCOMPARE(ide.editorText(), ValidProgram);
             QCOMPARE(ide.dialogs.texts("MessageBox"), QStringList{});
-            writeFile(gate, "");
         });
 
         ide.form->newUnitpp()->click();

@@ -18,6 +18,7 @@
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
 #include "toolchain/prettyprinter.h"
+#include "toolchain/privatefolder.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/runcommand.h"
 #include "toolchain/systemchoice.h"
@@ -58,6 +59,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     connectActions();
     guarded([this] { FormCreate(); });
     setUpRecovery();
+    cleanPrivateLeftovers();  // the working files of IDEs that were killed
     ui->Panel1->setFocus();
 }
 

@@ -39,12 +39,15 @@ void syncAndClose(int fd)
 
 }  // namespace
 
-AtomicFile::AtomicFile(const QString& path) : m_path(path), m_file(path)
+AtomicFile::AtomicFile(const QString& path, FileAccess access) : m_path(path), m_file(path)
 {
     // Only where the temporary file is refused for want of permission
     // (EACCES): every other failure stays a failure.
     m_file.setDirectWriteFallback(true);
     if (path.isEmpty() || !m_file.open(QIODevice::WriteOnly))
+        fail();
+    // Set on the new file before any byte is in it; the rename keeps it.
+    if (access == FileAccess::OwnerOnly && !m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail();
 }
 

@@ -15,10 +15,15 @@
 
 class Progress;
 
+// Who may read the file: as the folder and the user's umask give it (an
+// existing file keeps its own), or the user alone (what no one else may
+// read, such as a copy of unsaved text).
+enum class FileAccess { AsUsual, OwnerOnly };
+
 class AtomicFile {
 public:
     // Throws CommandError "Unable to create file" when it cannot be opened.
-    explicit AtomicFile(const QString& path);
+    explicit AtomicFile(const QString& path, FileAccess access = FileAccess::AsUsual);
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 

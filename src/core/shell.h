@@ -2,16 +2,21 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
 class QProcess;
 
 // A script to run: the file, and the folder it runs in (its working
-// directory, where a program's relative file names land).
+// directory, where a program's relative file names land); the words that
+// follow the script's path on its command line; and where StartScript
+// sends what it prints (empty: nowhere).
 struct ScriptJob {
     QString script;
     QString folder;
+    QStringList arguments;
+    QString output;
 };
 
 class Shell {

@@ -86,15 +86,17 @@ bool Document::OkToCloseCurrentDoc()
         if (!m_editor.isDocumentModified() || m_editor.byteLength() == 0 || isUntouchedNewProgram())
             return true;
         switch (ConfirmFileSave(QLatin1String(NewFileName), FileSaveMsg)) {
-        case ModalResult::No: discardRecoveryCopy(); return true;
+        case ModalResult::No: return true;
         case ModalResult::Yes: return SaveFileAs() == ModalResult::Yes;
         default: return false;
         }
     }
     if (!m_editor.isDocumentModified())
         return true;
+    // No gives the changes up only once the document is replaced (the copy
+    // goes then): an Open cancelled after it leaves them, and their copy.
     switch (ConfirmFileSave(m_fileNameWithPath, FileSaveMsg)) {
-    case ModalResult::No: discardRecoveryCopy(); return true;
+    case ModalResult::No: return true;
     // Yes gives the document up only when it was written; a Save As whose
     // overwrite question was answered No keeps it.
     case ModalResult::Yes: return SaveFile() == ModalResult::Yes;
@@ -164,7 +166,6 @@ void Document::Open()
 {
     if (!OkToCloseCurrentDoc())
         return;
-    discardRecoveryCopy();
     const std::optional<QString> chosen =
         m_dialogs.FileDialog({FileDialogKind::Open, QString(), QString::fromLatin1(DocumentFilter), m_openDir});
     if (!chosen)
@@ -176,7 +177,6 @@ bool Document::OpenFile(const QString& path)
 {
     if (!OkToCloseCurrentDoc())
         return false;
-    discardRecoveryCopy();
     openChosen(path);
     return true;
 }
@@ -187,6 +187,7 @@ void Document::openChosen(const QString& path)
     m_openDir = folderPart(path);
     m_hooks.clearList();
     loadText(path);
+    discardRecoveryCopy();  // the text it kept is given up only now
     SetFileName(path);
     fileUsed(path);
     textReplaced(Replacement::Opened);

@@ -17,7 +17,11 @@
 class Dialogs;
 class Document;
 
-inline constexpr char RecoveredMsg[] = "Unsaved changes to %1 from %2 were recovered. Restore them?";
+inline constexpr char RecoveredMsg[] =
+    "Unsaved changes to %1 from %2 were recovered.\n\n"
+    "Yes: open them as an unsaved document (the file stays as it is).\n"
+    "No: delete them for good.\n"
+    "Cancel: keep them and ask again at the next start.";
 inline constexpr char UnreadableCopyMsg[] = "The recovery copy %1 cannot be read (%2). It is kept as %3.";
 inline constexpr char UnmovableCopyMsg[] = "The recovery copy %1 cannot be read (%2).";
 

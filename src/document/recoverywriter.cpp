@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/commanderror.h"
+#include "core/ownerfolder.h"
 #include "text/lineends.h"
 
 #include <QDir>
@@ -210,12 +211,11 @@ RecoveryOutcome RecoveryWriter::perform(Job& job)
 void RecoveryWriter::writeCopy(const RecoverySnapshot& snapshot)
 {
     const QString folder = QFileInfo(m_copyPath).path();
-    if (!QDir().mkpath(folder))
-        throw unableToCreate(QDir::toNativeSeparators(folder));
+    makeOwnerOnlyFolder(folder);
     RecoveryHeader header = snapshot.header;
     header.size = 0;
     forEachFilePiece(snapshot.editorText, snapshot.hasLines, [&](QByteArrayView piece) { header.size += piece.size(); });
-    AtomicFile file(m_copyPath);
+    AtomicFile file(m_copyPath, FileAccess::OwnerOnly);
     file.write(encodeRecoveryHeader(header));
     forEachFilePiece(snapshot.editorText, snapshot.hasLines, [&](QByteArrayView piece) {
         while (!piece.isEmpty()) {

@@ -3,14 +3,17 @@
 // removes what it made, whichever way the check ends.
 #include "toolchain/checkrunner.h"
 
+#include "core/commanderror.h"
+#include "toolchain/privatefolder.h"
+
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -123,35 +126,37 @@ private:
     // found (a68g then reports them missing).
     bool writeSource(const QString& documentPath)
     {
-        m_private = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorvik-check-XXXXXX"));
+        try {
+            m_private = std::make_unique<QTemporaryDir>(privateFolder() + QStringLiteral("/check-XXXXXX"));
+        } catch (const CommandError&) {
+            return false;
+        }
         if (!m_private->isValid())
             return false;
         if (!documentPath.isEmpty()) {
-            // Hidden, and made with O_EXCL under a random name: it cannot
-            // clash with the user's files or with another check.
-            auto file = std::make_unique<QTemporaryFile>(QFileInfo(documentPath).absolutePath() +
-                                                         QStringLiteral("/.zorvik-check-XXXXXX.a68"));
-            if (writeAll(*file)) {
-                m_sourcePath = file->fileName();
-                m_sourceFile = std::move(file);
+            // Hidden, and made exclusively under a random name: it cannot
+            // clash with the user's files or with another check. Registered
+            // in the private folder, so that a start after a kill removes it.
+            auto beside = std::make_unique<RegisteredFile>(QFileInfo(documentPath).absolutePath(),
+                                                           QStringLiteral(".zorvik-check-"), QStringLiteral(".a68"));
+            if (!beside->path().isEmpty() && writeAll(beside->path())) {
+                m_sourcePath = beside->path();
+                m_besideFile = std::move(beside);
                 return true;
             }
         }
-        auto file = std::make_unique<QTemporaryFile>(m_private->filePath(QStringLiteral("check-XXXXXX.a68")));
-        if (!writeAll(*file))
+        const QString inside = m_private->filePath(QStringLiteral("check.a68"));
+        if (!writeAll(inside))
             return false;
-        m_sourcePath = file->fileName();
-        m_sourceFile = std::move(file);
+        m_sourcePath = inside;
         return true;
     }
 
-    bool writeAll(QTemporaryFile& file) const
+    bool writeAll(const QString& path) const
     {
-        if (!file.open())
-            return false;
-        const bool written = file.write(m_text) == m_text.size() && file.flush();
-        file.close();
-        return written;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(m_text) == m_text.size() &&
+               file.flush();
     }
 
     void kill()
@@ -213,7 +218,7 @@ private:
         m_finished = true;
         m_timer.stop();
         // a68g has ended (or never began): its files can go now.
-        m_sourceFile.reset();
+        m_besideFile.reset();
         m_private.reset();
         if (!m_done) {
             deleteLater();
@@ -232,7 +237,7 @@ private:
     QString m_programName;
     QString m_sourcePath;
     std::unique_ptr<QTemporaryDir> m_private;  // working folder and home of a68g
-    std::unique_ptr<QTemporaryFile> m_sourceFile;
+    std::unique_ptr<RegisteredFile> m_besideFile;  // the text beside the document
     // After the files, so that it goes before them.
     QProcess m_process;
     QTimer m_timer;

@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "editor/sourceeditor.h"
 #include "toolchain/messages.h"
+#include "toolchain/privatefolder.h"
 #include "toolchain/runlog.h"
 #include "toolchain/scriptjob.h"
 #include "toolchain/scripts.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -68,12 +70,24 @@ void PrettyPrinter::newUnitppClick()
         throw CommandError(QStringLiteral("Unable to delete file \"%1\"").arg(QDir::toNativeSeparators(output)));
     makeCurrent(job.folder);
 
+    // What a68g reports goes into a file of the IDE's own, which goes with
+    // this object however the command ends.
+    const std::unique_ptr<QTemporaryFile> report = reportFile();
+    ScriptJob printing = job;
+    if (report)
+        printing.output = report->fileName();
+
     // A pretty printer stopped half-way may have left half a file.
-    const bool ranToEnd = runScript(job);
+    const bool ranToEnd = runScript(printing);
     if (!ranToEnd)
         QFile::remove(output);
     const bool prettified = ranToEnd && QFileInfo(output).isFile();
-    const QList<A68gDiagnostic> reported = takeReport(job, ranToEnd && !prettified);
+    const QList<A68gDiagnostic> reported =
+        report && ranToEnd && !prettified
+            ? prettyDiagnostics(readLogTail(report->fileName(), LogLimit),
+                                QFileInfo(m_ws.state.A68Compiler).fileName(),
+                                m_ws.document.editor().bytes().toByteArray())
+            : QList<A68gDiagnostic>();
     if (prettified) {
         m_ws.dialogs.ShowMessage(QLatin1String(PrettyDoneMsg));
         m_ws.document.LoadText(output);  // gives the editor the focus and sets the modified flag
@@ -84,19 +98,23 @@ void PrettyPrinter::newUnitppClick()
     }
 }
 
-// What a68g printed, read from the script's log when it is wanted; the log
-// goes in any case, so that nothing of it stays beside the program.
-QList<A68gDiagnostic> PrettyPrinter::takeReport(const ScriptJob& job, bool wanted)
+// The file for a68g's report, in the private folder; nothing where the
+// script prints none (batch files) or no such file can be made, and the
+// report is then not read.
+std::unique_ptr<QTemporaryFile> PrettyPrinter::reportFile()
 {
     if (HostDialect != ScriptDialect::Posix)
-        return {};
-    const QString log = scriptLogPath(job.script);
-    const QList<A68gDiagnostic> reported =
-        wanted ? prettyDiagnostics(readLogTail(log, LogLimit), QFileInfo(m_ws.state.A68Compiler).fileName(),
-                                   m_ws.document.editor().bytes().toByteArray())
-               : QList<A68gDiagnostic>();
-    QFile::remove(log);
-    return reported;
+        return nullptr;
+    std::unique_ptr<QTemporaryFile> file;
+    try {
+        file = std::make_unique<QTemporaryFile>(privateFolder() + QStringLiteral("/pretty-XXXXXX.log"));
+    } catch (const CommandError&) {
+        return nullptr;
+    }
+    if (!file->open())
+        return nullptr;
+    file->close();
+    return file;
 }
 
 // The editor stays read-only and the commands off until the script has

@@ -11,7 +11,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QTemporaryFile;
 class QWidget;
 
 class PrettyPrinter {
@@ -38,7 +40,7 @@ public:
 
 private:
     bool runScript(const ScriptJob& job);
-    QList<A68gDiagnostic> takeReport(const ScriptJob& job, bool wanted);
+    static std::unique_ptr<QTemporaryFile> reportFile();
 
     Workspace m_ws;
     Hooks m_hooks;

@@ -48,10 +48,13 @@ void RunCommand::InterpretApplic()
     m_ws.document.DoSaveFile();
     writeScriptFile(job.script, runScript(HostDialect, m_ws.state.A68Compiler, source, m_ws.state.CommandLineArgs));
     makeCurrent(job.folder);
-    startWatching(job.script, source);
+    ScriptJob console = job;
+    const QString runFolder = startWatching(source);
+    if (!runFolder.isEmpty())
+        console.arguments = QStringList{runFolder};
     bool started = false;
     try {
-        started = m_ws.shell.RunInConsole(job).has_value();
+        started = m_ws.shell.RunInConsole(console).has_value();
     } catch (...) {
         stopWatching();
         throw;
@@ -62,19 +65,20 @@ void RunCommand::InterpretApplic()
     }
 }
 
-// Before the console starts: the watch first removes what an earlier run
-// left. Only the sh script logs its session; the batch file stays as it is.
-void RunCommand::startWatching(const QString& script, const QString& source)
+// Before the console starts: the run's folder, which the script is given,
+// or nothing when the run is not watched. Only the sh script logs its
+// session; the batch file stays as it is.
+QString RunCommand::startWatching(const QString& source)
 {
     if (HostDialect != ScriptDialect::Posix || !m_addToList)
-        return;
+        return {};
     if (!m_watch) {
         m_watch = std::make_unique<RunWatch>();
         QObject::connect(m_watch.get(), &RunWatch::ended, m_watch.get(),
                          [this](const QList<A68gDiagnostic>& diagnostics) { runEnded(diagnostics); });
     }
     m_watchedSource = source;
-    m_watch->watch(script, m_ws.state.A68Compiler, m_ws.document.editor().bytes().toByteArray());
+    return m_watch->watch(m_ws.state.A68Compiler, m_ws.document.editor().bytes().toByteArray());
 }
 
 // Another document since, or none: its lines are not the program's.

@@ -38,7 +38,7 @@ public:
     void showCommLineArgsMenuClick();
 
 private:
-    void startWatching(const QString& script, const QString& source);
+    QString startWatching(const QString& source);
     void runEnded(const QList<A68gDiagnostic>& diagnostics);
 
     Workspace m_ws;

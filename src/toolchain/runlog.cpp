@@ -1,17 +1,11 @@
-// The logs beside the run and pretty-print scripts: their paths, reading
-// a log's tail, and the diagnostics in it, without script's own lines.
+// The logs of a run and of the pretty printer: their paths, reading a log's
+// tail, and the diagnostics in it, without script's own lines.
 #include "toolchain/runlog.h"
 
 #include <QByteArrayView>
 #include <QFile>
 
 namespace {
-
-QString besideScript(const QString& script, QLatin1String extension)
-{
-    const QString stem = script.endsWith(QLatin1String(".sh")) ? script.chopped(3) : script;
-    return stem + extension;
-}
 
 // The session without the lines `script` writes around it.
 QByteArray session(const QByteArray& log)
@@ -31,14 +25,14 @@ QByteArray session(const QByteArray& log)
 
 }  // namespace
 
-QString scriptLogPath(const QString& script)
+QString runLogPath(const QString& runFolder)
 {
-    return besideScript(script, QLatin1String(".log"));
+    return runFolder + QLatin1String("/log");
 }
 
-QString scriptStatusPath(const QString& script)
+QString runStatusPath(const QString& runFolder)
 {
-    return besideScript(script, QLatin1String(".status"));
+    return runFolder + QLatin1String("/status");
 }
 
 QList<A68gDiagnostic> runDiagnostics(const QByteArray& log, const QString& programName, const QByteArray& source)

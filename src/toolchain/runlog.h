@@ -1,7 +1,8 @@
-// What a run leaves beside its script on systems with util-linux's
-// `script`: the terminal session's log (all the program and a68g printed)
-// and, once the program has ended, a status file; the pretty printer's log;
-// and the diagnostics read back from those logs.
+// What a run writes on systems with util-linux's `script`: the terminal
+// session's log (all the program and a68g printed) and, once the program
+// has ended, a status file, both in a folder of the IDE's own that the run
+// script is given; and the diagnostics read back from those logs and from
+// the pretty printer's.
 #pragma once
 
 #include "text/a68gdiagnostics.h"
@@ -10,11 +11,10 @@
 #include <QList>
 #include <QString>
 
-// "docomp.sh" → "docomp.log" and "docomp.status", beside it ("do68pp.sh"
-// → "do68pp.log" for the pretty printer's). The scripts name them from
-// their own path, as ${0%.sh}.log and ${0%.sh}.status.
-QString scriptLogPath(const QString& script);
-QString scriptStatusPath(const QString& script);
+// The log and the status in a run's folder; the run script names them from
+// its first argument, as "$1/log" and "$1/status".
+QString runLogPath(const QString& runFolder);
+QString runStatusPath(const QString& runFolder);
 
 // The errors and runtime errors a68g reported in a run's log, located in
 // `source`, the text that was run. The log is a terminal session: a68g

@@ -1,10 +1,11 @@
 // The watch on a run: a timer that looks for the status file, then reads
-// and removes the log and the status.
+// the log and removes the run's folder.
 #include "toolchain/runwatch.h"
 
+#include "core/commanderror.h"
+#include "toolchain/privatefolder.h"
 #include "toolchain/runlog.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 RunWatch::RunWatch(QObject* parent) : QObject(parent)
@@ -13,20 +14,30 @@ RunWatch::RunWatch(QObject* parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, &RunWatch::poll);
 }
 
-void RunWatch::watch(const QString& script, const QString& a68g, const QByteArray& source)
+RunWatch::~RunWatch() = default;
+
+QString RunWatch::watch(const QString& a68g, const QByteArray& source)
 {
-    m_log = scriptLogPath(script);
-    m_status = scriptStatusPath(script);
+    stop();
+    try {
+        m_folder = std::make_unique<QTemporaryDir>(privateFolder() + QStringLiteral("/run-XXXXXX"));
+    } catch (const CommandError&) {
+        return {};
+    }
+    if (!m_folder->isValid()) {
+        m_folder.reset();
+        return {};
+    }
     m_programName = QFileInfo(a68g).fileName();
     m_source = source;
-    QFile::remove(m_status);
-    QFile::remove(m_log);
     m_timer.start();
+    return m_folder->path();
 }
 
 void RunWatch::stop()
 {
     m_timer.stop();
+    m_folder.reset();
     m_source.clear();
 }
 
@@ -34,13 +45,10 @@ void RunWatch::poll()
 {
     // The script writes the status after the session has ended and its
     // log is complete.
-    if (!QFileInfo::exists(m_status))
+    if (!m_folder || !QFileInfo::exists(runStatusPath(m_folder->path())))
         return;
-    m_timer.stop();
-    const QByteArray log = readLogTail(m_log, LogTail);
-    QFile::remove(m_status);
-    QFile::remove(m_log);
-    const QList<A68gDiagnostic> diagnostics = runDiagnostics(log, m_programName, m_source);
-    m_source.clear();
-    emit ended(diagnostics);
+    const QByteArray log = readLogTail(runLogPath(m_folder->path()), LogTail);
+    const QByteArray source = m_source;
+    stop();
+    emit ended(runDiagnostics(log, m_programName, source));
 }

@@ -1,7 +1,8 @@
 // Waiting for a program started with Run to end, without holding the
-// window: the run script writes its status file once the program has ended,
-// and the watch looks for it now and then. Then it reads the log, removes
-// both files and tells what a68g reported.
+// window: the run script logs the session into a folder of the IDE's own
+// and writes a status file there once the program has ended; the watch
+// looks for it now and then. Then it reads the log, removes the folder and
+// tells what a68g reported.
 #pragma once
 
 #include "text/a68gdiagnostics.h"
@@ -10,8 +11,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
+#include <memory>
 
 class RunWatch : public QObject {
     Q_OBJECT
@@ -23,12 +26,16 @@ public:
     static constexpr qint64 LogTail = 1 << 20;
 
     explicit RunWatch(QObject* parent = nullptr);
+    ~RunWatch() override;
 
-    // Before the script starts: removes what an earlier run left, then
-    // watches for this one. `source` is the text that runs; `a68g` the
-    // system that runs it (its name prefixes the messages).
-    void watch(const QString& script, const QString& a68g, const QByteArray& source);
-    // Stops watching; the files stay until the next run removes them.
+    // Before the script starts: gives up an earlier run, makes this run's
+    // folder in the IDE's private folder (privatefolder.h) and watches it.
+    // `source` is the text that runs; `a68g` the system that runs it (its
+    // name prefixes the messages). Returns the folder for the run script,
+    // or nothing when none can be made: the run is then not watched.
+    QString watch(const QString& a68g, const QByteArray& source);
+    // Stops watching; the run's folder goes with what is in it. A program
+    // still running goes on, and its session is logged nowhere from then on.
     void stop();
     bool isWatching() const { return m_timer.isActive(); }
 
@@ -40,8 +47,7 @@ private:
     void poll();
 
     QTimer m_timer;
-    QString m_log;
-    QString m_status;
+    std::unique_ptr<QTemporaryDir> m_folder;
     QString m_programName;
     QByteArray m_source;
 };

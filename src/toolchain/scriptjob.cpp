@@ -8,7 +8,7 @@
 ScriptJob scriptJob(const QString& source, const QString& scriptName)
 {
     const QString folder = folderPart(source);
-    return ScriptJob{pathInFolder(folder, scriptName), folder};
+    return ScriptJob{pathInFolder(folder, scriptName), folder, {}, {}};
 }
 
 void writeScriptFile(const QString& path, QByteArrayView text)

@@ -46,21 +46,28 @@ QByteArray runScript(ScriptDialect dialect, const QString& a68Compiler, const QS
     // one byte; without a terminal (stdin from a pipe) stty fails quietly
     // and dd reads one byte or end of file.
     //
-    // In a terminal, util-linux's script runs this script again ("captured")
-    // on a terminal of its own, the same size, and logs the session beside
-    // it, so that the IDE can read a68g's report once the program has ended:
-    // the status file, written after the session, says it has. The program
-    // keeps a real terminal for its input and output, and the environment
-    // it had. Without a terminal or without util-linux it runs as it is.
-    // The command line stays one line of its own.
+    // Given a folder of the IDE's (its first argument) and run in a
+    // terminal, util-linux's script runs this script again ("captured") on
+    // a terminal of its own, the same size, and logs the session into that
+    // folder, so that the IDE can read a68g's report once the program has
+    // ended: the status file, written after the session, says it has.
+    // Nothing goes beside the program. The log is opened first, on fd 3
+    // (and script writes through /dev/fd/3): an IDE that stops watching
+    // removes the folder at any moment, and then the session goes on
+    // unlogged, and the status is written nowhere, without a word. The
+    // program keeps a real terminal for its input and output, and the
+    // environment it had. Without the folder (the script run by hand),
+    // a terminal or util-linux it runs as it is. The command line stays
+    // one line of its own.
     const QString text = QLatin1String(
             "trap : INT\n"
-            "if [ \"${1-}\" != captured ] && [ -t 0 ] && script --version 2>/dev/null | grep -q util-linux; then\n"
-            "  rm -f \"${0%.sh}.log\" \"${0%.sh}.status\"\n"
+            "if [ -n \"${1-}\" ] && [ \"$1\" != captured ] && [ -t 0 ] && script --version 2>/dev/null | grep -q util-linux"
+            " && { command exec 3>>\"$1/log\"; } 2>/dev/null; then\n"
             "  ZORVIK_RUN_SCRIPT=$0 ZORVIK_SHELL=${SHELL-/bin/sh} SHELL=/bin/sh script -qefc "
-            "'exec env -u ZORVIK_RUN_SCRIPT -u ZORVIK_SHELL SHELL=\"$ZORVIK_SHELL\" sh \"$ZORVIK_RUN_SCRIPT\" captured' "
-            "\"${0%.sh}.log\"\n"
-            "  echo \"$?\" >\"${0%.sh}.status\"\n"
+            "'exec env -u ZORVIK_RUN_SCRIPT -u ZORVIK_SHELL SHELL=\"$ZORVIK_SHELL\" sh \"$ZORVIK_RUN_SCRIPT\" captured 3>&-' "
+            "/dev/fd/3\n"
+            "  { echo \"$?\" >\"$1/status\"; } 2>/dev/null\n"
+            "  exec 3>&-\n"
             "else\n")
         + scriptValue(dialect, a68Compiler) + QLatin1Char(' ') + scriptValue(dialect, source) + QLatin1Char(' ') + args
         + QLatin1Char('\n')

@@ -34,13 +34,13 @@ inline constexpr char BatchPrettyTemplate[] =
 // values come in already quoted. A pretty printer that fails or is killed
 // half-way may leave half an output, which the test after it would take
 // for the reformatted source, so its output goes with it. What a68g
-// reports goes to a log beside the script (do68pp.log), which the pretty
-// printer reads and removes.
+// reports goes to the script's standard output, which the pretty printer
+// sends into a file of its own private folder, never beside the program.
 inline constexpr char PosixPrettyTemplate[] =
     "if [ -e bakname ]; then rm -f bakname; fi\n"
     "cp sourcename bakname\n"
     "if [ -e ppfname ]; then rm -f ppfname; fi\n"
-    "a68g-2.8.3.exe --pretty-print sourcename >\"${0%.sh}.log\" || rm -f ppfname\n"
+    "a68g-2.8.3.exe --pretty-print sourcename || rm -f ppfname\n"
     "if [ ! -e ppfname ]; then\n"
     "  echo\n"
     "  echo FILE COULD NOT BE PRETTIED - MIGHT HAVE SYNTAX ERRORS\n"
@@ -60,13 +60,14 @@ QString scriptValue(ScriptDialect dialect, const QString& path);
 // The run script: the interpreter on the source, then a wait for a key.
 // Arguments go in as typed (redirections are meant to work), after "--",
 // because a68g takes any further word as a second source file. The sh
-// script, run in a terminal where util-linux's `script` is, also logs the
-// session and writes a status file when the program has ended (runlog.h).
+// script, given a folder as its argument and run in a terminal where
+// util-linux's `script` is, also logs the session there and writes a status
+// file when the program has ended (runlog.h).
 QByteArray runScript(ScriptDialect dialect, const QString& a68Compiler, const QString& source,
                      const QString& commandLineArgs);
 
 // The pretty-print script: fresh backup, old output removed, pretty printer
-// run, a message when it made no output. The sh script logs a68g's report.
+// run, a message when it made no output. The sh script prints a68g's report.
 QByteArray prettyScript(ScriptDialect dialect, const QString& a68Compiler, const QString& source);
 
 // Where a68g --pretty-print writes: the source's name without a final

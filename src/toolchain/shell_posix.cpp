@@ -23,7 +23,7 @@ public:
     {
         const std::optional<TerminalCommand> command = findTerminalCommand(
             job.script, qEnvironmentVariable(TerminalOverrideVariable),
-            [](const QString& name) { return QStandardPaths::findExecutable(name); });
+            [](const QString& name) { return QStandardPaths::findExecutable(name); }, job.arguments);
         if (!command)
             return std::nullopt;
         QProcess process;
@@ -40,11 +40,11 @@ public:
     {
         auto process = std::make_unique<QProcess>();
         process->setProgram(QStringLiteral("sh"));
-        process->setArguments({job.script});
+        process->setArguments(QStringList{job.script} + job.arguments);
         process->setWorkingDirectory(job.folder);
-        // Nobody reads the output; a pipe that fills up would stall a68g.
+        // Into a file, never a pipe: one that fills up would stall a68g.
         process->setStandardInputFile(QProcess::nullDevice());
-        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(job.output.isEmpty() ? QProcess::nullDevice() : job.output);
         process->setStandardErrorFile(QProcess::nullDevice());
         // A group of its own, so that giving up ends a68g too, not only sh.
         process->setChildProcessModifier([] { ::setpgid(0, 0); });

@@ -34,16 +34,19 @@ constexpr Terminal Terminals[] = {
     {"urxvt", Passing::DashE},
 };
 
-QStringList argumentsFor(Passing passing, const QString& scriptPath)
+QStringList argumentsFor(Passing passing, const QStringList& command)
 {
-    const QString sh = QStringLiteral("sh");
     switch (passing) {
-    case Passing::DashE: return {QStringLiteral("-e"), sh, scriptPath};
-    case Passing::DoubleDash: return {QStringLiteral("--"), sh, scriptPath};
-    case Passing::DashX: return {QStringLiteral("-x"), sh, scriptPath};
-    case Passing::CommandWord:
-        return {QStringLiteral("--command=sh ") + scriptValue(ScriptDialect::Posix, scriptPath)};
-    case Passing::Bare: return {sh, scriptPath};
+    case Passing::DashE: return QStringList{QStringLiteral("-e")} + command;
+    case Passing::DoubleDash: return QStringList{QStringLiteral("--")} + command;
+    case Passing::DashX: return QStringList{QStringLiteral("-x")} + command;
+    case Passing::CommandWord: {
+        QStringList quoted{command.first()};
+        for (const QString& word : command.mid(1))
+            quoted << scriptValue(ScriptDialect::Posix, word);
+        return {QStringLiteral("--command=") + quoted.join(QLatin1Char(' '))};
+    }
+    case Passing::Bare: return command;
     }
     return {};
 }
@@ -51,8 +54,10 @@ QStringList argumentsFor(Passing passing, const QString& scriptPath)
 }  // namespace
 
 std::optional<TerminalCommand> findTerminalCommand(const QString& scriptPath, const QString& override,
-                                                   const std::function<QString(const QString&)>& findExecutable)
+                                                   const std::function<QString(const QString&)>& findExecutable,
+                                                   const QStringList& scriptArguments)
 {
+    const QStringList command = QStringList{QStringLiteral("sh"), scriptPath} + scriptArguments;
     if (!override.isEmpty()) {
         const QString program = findExecutable(override);
         if (program.isEmpty())
@@ -62,12 +67,12 @@ std::optional<TerminalCommand> findTerminalCommand(const QString& scriptPath, co
         for (const Terminal& t : Terminals)
             if (name == QLatin1String(t.name))
                 passing = t.passing;
-        return TerminalCommand{program, argumentsFor(passing, scriptPath)};
+        return TerminalCommand{program, argumentsFor(passing, command)};
     }
     for (const Terminal& t : Terminals) {
         const QString program = findExecutable(QLatin1String(t.name));
         if (!program.isEmpty())
-            return TerminalCommand{program, argumentsFor(t.passing, scriptPath)};
+            return TerminalCommand{program, argumentsFor(t.passing, command)};
     }
     return std::nullopt;
 }

@@ -24,6 +24,7 @@ struct TerminalCommand {
 // which also makes gnome-terminal wait), konsole, gnome-terminal,
 // xfce4-terminal, lxterminal, kitty, xterm, alacritty, mate-terminal,
 // terminator, urxvt. findExecutable returns a full path or an empty string.
-// Nothing when none is found.
+// Nothing when none is found. `scriptArguments` follow the script's path.
 std::optional<TerminalCommand> findTerminalCommand(const QString& scriptPath, const QString& override,
-                                                   const std::function<QString(const QString&)>& findExecutable);
+                                                   const std::function<QString(const QString&)>& findExecutable,
+                                                   const QStringList& scriptArguments = {});

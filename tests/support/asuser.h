@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,15 @@ inline bool asOrdinaryUser()
     env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));  // the parent's may be root's own
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), bin.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_STATE_HOME"), bin.filePath(QStringLiteral("state")));
+    // The IDE's private working folder: the parent's runtime folder is its user's own.
+    // nobody makes it (in /tmp); it goes once the child has ended.
+    const QString cache = bin.path() + QStringLiteral("-cache");
+    struct RemoveCache {
+        QString path;
+        ~RemoveCache() { QDir(path).removeRecursively(); }
+    } removeCache{cache};
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     child.setProcessEnvironment(env);
     child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                                             QStringLiteral("--clear-groups"), QStringLiteral("--"), copy, row});

@@ -57,7 +57,7 @@ public:
         QProcess sh;
         sh.setProcessChannelMode(QProcess::MergedChannels);
         sh.setWorkingDirectory(job.folder);
-        sh.start("sh", {job.script});
+        sh.start("sh", QStringList{job.script} + job.arguments);
         if (!sh.waitForStarted(10000))
             return std::nullopt;
         sh.write("\n");
@@ -101,11 +101,13 @@ struct Ide {
     // Apart, so that the files under dir are the IDE's work alone.
     QTemporaryDir configDir;
     QTemporaryDir stateDir;
+    QTemporaryDir runtimeDir;  // $XDG_RUNTIME_DIR: the IDE's private working files
     WatchingDialogs dialogs;
     ShShell shell;
     std::unique_ptr<TTMainForm> form;
     QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
     QByteArray oldStateHome = qgetenv("XDG_STATE_HOME");
+    QByteArray oldRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
 
     explicit Ide(const QByteArray& settings = QByteArray())
     {
@@ -114,6 +116,7 @@ struct Ide {
             writeFile(dir.filePath("ide/a68.ini"), settings);
         qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
         qputenv("XDG_STATE_HOME", stateDir.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
         start();
     }
     ~Ide()
@@ -121,6 +124,7 @@ struct Ide {
         stop();
         qputenv("XDG_CONFIG_HOME", oldConfigHome);
         qputenv("XDG_STATE_HOME", oldStateHome);
+        qputenv("XDG_RUNTIME_DIR", oldRuntimeDir);
         QDir::setCurrent(QDir::tempPath());
     }
 
@@ -155,6 +159,7 @@ struct Ide {
     QString path(const QString& rel) const { return dir.filePath(rel); }
     QString configPath(const QString& rel) const { return configDir.filePath(rel); }
     QString statePath(const QString& rel) const { return stateDir.filePath(rel); }
+    QString runtimePath(const QString& rel) const { return runtimeDir.filePath(rel); }
     QAction* action(const char* name) const { return form->findChild<QAction*>(name); }
     IdeState& state() { return form->state(); }
     SourceEditor& editor() { return *form->editWin(); }
