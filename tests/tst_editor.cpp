@@ -413,6 +413,37 @@ private slots:
         QCOMPARE(w.text(), QByteArray("    x\r\n    y"));
     }
 
+    // A line break and the indentation it brings are one undo step, for
+    // each key that breaks the line; the typing before it is another.
+    void lineBreakAndIndentUndoAsOne_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("Ctrl+M") << int(Qt::Key_M) << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+
+    void lineBreakAndIndentUndoAsOne()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        Window w;
+        w.setText("  x");
+        w.caret(3);
+        QTest::keyClicks(&w.editor, "yz");
+        QTest::keyClick(&w.editor, Qt::Key(key), modifiers);
+        QCOMPARE(w.text(), QByteArray("  xyz\r\n  "));
+        QTest::keyClick(&w.editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.text(), QByteArray("  xyz"));
+        QCOMPARE(w.caretPos(), 5);
+        QTest::keyClick(&w.editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.text(), QByteArray("  xyz\r\n  "));
+        QTest::keyClick(&w.editor, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&w.editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.text(), QByteArray("  x"));
+    }
+
     void trailingSpacesGoWhenTheCaretLeavesTheLine()
     {
         Window w;

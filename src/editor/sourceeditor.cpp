@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
+#include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
 namespace {
@@ -223,7 +224,11 @@ void SourceEditor::setUpOwnKeys()
     keys.bind(C | A | S | Qt::Key_Home, [this] { columnSelectToTextStart(*this); });
     keys.bind(C | A | S | Qt::Key_End, [this] { columnSelectToTextEnd(*this); });
     // The keypad's Enter breaks the line like Return.
-    keys.bind(Qt::Key_Enter, [this] { SendScintilla(SCI_NEWLINE); });
+    keys.bind(Qt::Key_Enter, [this] {
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_NEWLINE);
+        SendScintilla(SCI_ENDUNDOACTION);
+    });
     // Shift turns the digit keys into other symbols on many layouts; match
     // both the digit and what Shift makes of it on a US layout.
     static const int shifted[10] = {Qt::Key_ParenRight, Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign,
@@ -297,7 +302,24 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
         e->setAccepted(commandOnly.isAccepted());
         return;
     }
+    if (breaksLine(*e)) {
+        // QScintilla indents the new line from its character-added handler,
+        // inside the key press, as an edit of its own; one Ctrl+Z takes
+        // back the line break and its indentation together.
+        SendScintilla(SCI_BEGINUNDOACTION);
+        QsciScintilla::keyPressEvent(e);
+        SendScintilla(SCI_ENDUNDOACTION);
+        return;
+    }
     QsciScintilla::keyPressEvent(e);
+}
+
+bool SourceEditor::breaksLine(const QKeyEvent& e) const
+{
+    const Qt::KeyboardModifiers modifiers =
+        e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QsciCommand* command = standardCommands()->boundTo(e.key() | int(modifiers));
+    return command && command->command() == QsciCommand::Newline;
 }
 
 bool SourceEditor::focusNextPrevChild(bool next)

@@ -117,6 +117,7 @@ private:
     void setUpFoldMargin();
     void setUpOwnKeys();
     void gotoPartner();
+    bool breaksLine(const QKeyEvent& e) const;
     void applyFont();
     void updateLineNumberWidth();
     void onModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
