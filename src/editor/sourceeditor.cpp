@@ -3,6 +3,7 @@
 #include "editor/bookmarks.h"
 #include "editor/bracketmarks.h"
 #include "editor/changebars.h"
+#include "editor/closerindent.h"
 #include "editor/columnselection.h"
 #include "editor/editoraccessibility.h"
 #include "editor/editoraccessible.h"
@@ -42,7 +43,8 @@ SourceEditor::SourceEditor(QWidget* parent)
     : QsciScintilla(parent), m_javaLexer(new JavaLexer(this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
       m_trailingSpaces(std::make_unique<TrailingSpaces>(*this)), m_bookmarks(std::make_unique<Bookmarks>(*this)),
       m_wordMark(std::make_unique<WordMark>(*this)), m_keywordPairs(std::make_unique<KeywordPairs>(*this)),
-      m_ownKeys(std::make_unique<OwnKeys>()), m_accessibility(std::make_unique<EditorAccessibility>(*this))
+      m_ownKeys(std::make_unique<OwnKeys>()), m_accessibility(std::make_unique<EditorAccessibility>(*this)),
+      m_closerIndent(std::make_unique<CloserIndent>(*this))
 {
     m_baseFont = QFont(QStringLiteral("Courier New"));
     m_baseFont.setStyleHint(QFont::TypeWriter);
@@ -66,6 +68,10 @@ SourceEditor::SourceEditor(QWidget* parent)
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &SourceEditor::onUpdateUi);
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
+        if (m_highlighting == Highlighting::Algol68)
+            m_closerIndent->charAdded(ch);
+    });
 }
 
 SourceEditor::~SourceEditor() = default;
@@ -155,6 +161,7 @@ void SourceEditor::setHighlighting(Highlighting highlighting)
     // Folded regions would stay hidden under a lexer that has none.
     SendScintilla(SCI_FOLDALL, SC_FOLDACTION_EXPAND);
     m_keywordPairs->clear();
+    m_closerIndent->reset();
     QFont font = m_baseFont;
     font.setPointSize(m_fontSize);
     if (highlighting == Highlighting::Algol68) {
@@ -362,6 +369,7 @@ void SourceEditor::resetForNewText()
     m_trailingSpaces->reset();
     m_bookmarks->reset();
     m_wordMark->reset();
+    m_closerIndent->reset();
     SendScintilla(SCI_GOTOPOS, 0);
     updateLineNumberWidth();
     m_accessibility->replacedText();

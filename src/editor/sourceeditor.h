@@ -16,6 +16,7 @@
 class Algol68Lexer;
 class Bookmarks;
 class ChangeBars;
+class CloserIndent;
 class EditorAccessibility;
 class JavaLexer;
 class KeywordPairs;
@@ -145,4 +146,5 @@ private:
     std::unique_ptr<KeywordPairs> m_keywordPairs;
     std::unique_ptr<OwnKeys> m_ownKeys;
     std::unique_ptr<EditorAccessibility> m_accessibility;
+    std::unique_ptr<CloserIndent> m_closerIndent;
 };
