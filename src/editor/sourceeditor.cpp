@@ -13,6 +13,7 @@
 #include "editor/lexers/algol68lexer.h"
 #include "editor/lexers/javalexer.h"
 #include "editor/linecommands.h"
+#include "editor/scrollrange.h"
 #include "editor/trailingspaces.h"
 #include "editor/wordmark.h"
 
@@ -32,7 +33,6 @@ namespace {
 // editor's own accessible text (editoraccessibility.h) needs no more either.
 constexpr int EditEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
-constexpr int ColumnsToScroll = 1024;
 const QColor SeparatorColour(128, 128, 128);
 const QColor FoldColumnColour(128, 128, 128);
 const QColor RightMarginColour(192, 192, 192);
@@ -44,7 +44,7 @@ SourceEditor::SourceEditor(QWidget* parent)
       m_trailingSpaces(std::make_unique<TrailingSpaces>(*this)), m_bookmarks(std::make_unique<Bookmarks>(*this)),
       m_wordMark(std::make_unique<WordMark>(*this)), m_keywordPairs(std::make_unique<KeywordPairs>(*this)),
       m_ownKeys(std::make_unique<OwnKeys>()), m_accessibility(std::make_unique<EditorAccessibility>(*this)),
-      m_closerIndent(std::make_unique<CloserIndent>(*this))
+      m_closerIndent(std::make_unique<CloserIndent>(*this)), m_scrollRange(std::make_unique<ScrollRange>(*this))
 {
     m_baseFont = QFont(QStringLiteral("Courier New"));
     m_baseFont.setStyleHint(QFont::TypeWriter);
@@ -189,7 +189,7 @@ void SourceEditor::applyFont()
     m_bookmarks->defineMarkers(font);
     setMarginsBackgroundColor(pal.color(QPalette::Button));
     setMarginsForegroundColor(pal.color(QPalette::ButtonText));
-    SendScintilla(SCI_SETSCROLLWIDTH, ColumnsToScroll * SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, "M"));
+    m_scrollRange->update();
     m_lineNumberDigits = 0;
     updateLineNumberWidth();
 }
@@ -370,6 +370,7 @@ void SourceEditor::resetForNewText()
     m_bookmarks->reset();
     m_wordMark->reset();
     m_closerIndent->reset();
+    m_scrollRange->reset();
     SendScintilla(SCI_GOTOPOS, 0);
     updateLineNumberWidth();
     m_accessibility->replacedText();
@@ -477,6 +478,7 @@ void SourceEditor::onModified(int position, int modificationType, const char*, i
         return;
     m_hasLines = true;
     m_changeBars->beforeChange(position, length, modificationType & SC_MOD_BEFOREINSERT);
+    m_scrollRange->beforeChange(position, length, modificationType & SC_MOD_BEFOREINSERT);
     if (modificationType & SC_MOD_BEFOREINSERT)
         m_accessibility->beforeInsert(position, length);
     else
@@ -489,6 +491,7 @@ void SourceEditor::onModified(int position, int modificationType, const char*, i
 void SourceEditor::onUpdateUi(int updated)
 {
     m_changeBars->flush();
+    m_scrollRange->flush();
     if (updated & SC_UPDATE_CONTENT)
         updateLineNumberWidth();
     if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) {

@@ -21,6 +21,7 @@ class EditorAccessibility;
 class JavaLexer;
 class KeywordPairs;
 class OwnKeys;
+class ScrollRange;
 class TrailingSpaces;
 class WordMark;
 
@@ -147,4 +148,5 @@ private:
     std::unique_ptr<OwnKeys> m_ownKeys;
     std::unique_ptr<EditorAccessibility> m_accessibility;
     std::unique_ptr<CloserIndent> m_closerIndent;
+    std::unique_ptr<ScrollRange> m_scrollRange;
 };
