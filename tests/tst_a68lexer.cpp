@@ -171,6 +171,7 @@ private slots:
         row("PR echo # \"a PROC\" # PR x", "PPPPPPPPPPSSSSSSSSPPPPP.I");
         row("PR echo # x PR # y", "PPPPPPPPPPPPPP.CCC", Context::Comment);
         row("CO x \"PR\" PR y CO z", "CCCCCCCCCCCCCCCCC.I");
+        row("COMMENT \"PROC\" PR x COMMENT y", "CCCCCCCCCCCCCCCCCCCCCCCCCCC.I");
         row("# PR echo \"x\" PR # z", "CCCCCCCCCCCCCCCCCC.I");
         // Format texts: items and replicators F, strings S, code inside
         // n(...), f(...), g(...) and h(...) read as program text.

@@ -2,11 +2,11 @@
 // accepts each, see tst_corpus_a68g): the lexer styles no byte of them as
 // an error and leaves nothing open at the end, every construct word and
 // bracket finds its partner, and every fold region closes.
+#include "corpusrows.h"
 #include "text/a68lexer.h"
 #include "text/a68pairs.h"
 #include "text/a68textlines.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -36,12 +36,7 @@ class TestCorpus : public QObject {
 private slots:
     void programs_data()
     {
-        QTest::addColumn<QString>("path");
-        const QDir dir(QStringLiteral(ZORVIK_CORPUS_DIR));
-        const QStringList names = dir.entryList({QStringLiteral("*.a68")}, QDir::Files, QDir::Name);
-        QVERIFY(names.size() >= 5);
-        for (const QString& name : names)
-            QTest::newRow(name.toUtf8().constData()) << dir.filePath(name);
+        addCorpusRows();
     }
 
     void programs()

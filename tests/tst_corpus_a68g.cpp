@@ -1,8 +1,8 @@
 // The programs of tests/corpus are Algol 68 as a68g reads it: its check
 // accepts each without an error (tst_corpus reads them with the lexer).
+#include "corpusrows.h"
 #include "testutil.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QTest>
 
@@ -12,12 +12,7 @@ class TestCorpusA68g : public QObject {
 private slots:
     void a68gAccepts_data()
     {
-        QTest::addColumn<QString>("path");
-        const QDir dir(QStringLiteral(ZORVIK_CORPUS_DIR));
-        const QStringList names = dir.entryList({QStringLiteral("*.a68")}, QDir::Files, QDir::Name);
-        QVERIFY(names.size() >= 5);
-        for (const QString& name : names)
-            QTest::newRow(name.toUtf8().constData()) << dir.filePath(name);
+        addCorpusRows();
     }
 
     void a68gAccepts()

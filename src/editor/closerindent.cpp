@@ -9,6 +9,9 @@ using Sci = QsciScintillaBase;
 
 namespace {
 
+// 'ESAC' and 'OUSE', the longest closers.
+constexpr long MaxCloserBytes = 6;
+
 bool continuesBoldWord(int ch)
 {
     return (ch >= 'A' && ch <= 'Z') || ch == '_';
@@ -22,10 +25,13 @@ void CloserIndent::charAdded(int ch)
     if (caret != m_editor.SendScintilla(Sci::SCI_GETANCHOR))
         return;
     const int line = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, caret));
-    // The matcher reads the states of the lines above; the view may not
-    // have styled them yet.
-    m_editor.SendScintilla(Sci::SCI_COLOURISE, m_editor.SendScintilla(Sci::SCI_GETLENGTH),
-                           m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
+    // The matcher reads the states of the lines above, which the view may
+    // not have styled yet (it styles a large text bit by bit): style them,
+    // but only for what may be a closer, a short first word on its line.
+    const long indentEnd = m_editor.SendScintilla(Sci::SCI_GETLINEINDENTPOSITION, line);
+    if (caret - indentEnd <= MaxCloserBytes && indentEnd < caret)
+        m_editor.SendScintilla(Sci::SCI_COLOURISE, m_editor.SendScintilla(Sci::SCI_GETLENGTH),
+                               m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
     const ScintillaSourceLines lines(&m_editor);
     const std::optional<qsizetype> opener = a68::openerOfLeadingCloser(lines, caret);
     if (!opener) {
