@@ -7,26 +7,30 @@
 
 using Sci = QsciScintillaBase;
 
-ScrollRange::ScrollRange(QsciScintilla& editor) : m_editor(editor), m_widths(MaxColumns, 4) {}
+ScrollRange::ScrollRange(QsciScintilla& editor) : m_editor(editor), m_widths(MaxColumns, TabWidth) {}
 
-QByteArrayView ScrollRange::lines(int first, int last) const
+// Reads no further into a line than the cap can reach (a column takes at
+// most four bytes), so that many edits in one long line (a replace-all)
+// cost no more than in a short one.
+int ScrollRange::width(int line) const
 {
-    const long start = m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, first);
-    const long lineCount = m_editor.SendScintilla(Sci::SCI_GETLINECOUNT);
-    const long end = last + 1 < lineCount ? m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, last + 1)
-                                          : m_editor.SendScintilla(Sci::SCI_GETLENGTH);
-    if (end <= start)
-        return {};
     const ScintillaCall call(&m_editor);
+    const intptr_t start = call(Sci::SCI_POSITIONFROMLINE, uintptr_t(line));
+    const intptr_t end = std::min<intptr_t>(call(Sci::SCI_GETLINEENDPOSITION, uintptr_t(line)),
+                                            start + 4 * intptr_t(MaxColumns));
+    if (end <= start)
+        return 0;
     const auto* text = reinterpret_cast<const char*>(call(Sci::SCI_GETRANGEPOINTER, uintptr_t(start), end - start));
-    return QByteArrayView(text, end - start);
+    return LineWidths::columns(QByteArrayView(text, end - start), MaxColumns, TabWidth);
 }
 
 void ScrollRange::reset()
 {
     m_pendingFirst = -1;
     m_widths.clear();
-    m_widths.add(lines(0, int(m_editor.SendScintilla(Sci::SCI_GETLINECOUNT)) - 1));
+    const ScintillaCall call(&m_editor);
+    const intptr_t length = call(Sci::SCI_GETLENGTH);
+    m_widths.add(QByteArrayView(reinterpret_cast<const char*>(call(Sci::SCI_GETRANGEPOINTER, 0, length)), length));
     update();
 }
 
@@ -38,7 +42,8 @@ void ScrollRange::beforeChange(long position, long length, bool insertion)
     flush();
     const int first = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position));
     const int last = insertion ? first : int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position + length));
-    m_widths.remove(lines(first, last));
+    for (int line = first; line <= last; ++line)
+        m_widths.removeLine(width(line));
     m_pendingFirst = first;
     m_pendingEnd = insertion ? position + length : position;
 }
@@ -48,7 +53,8 @@ void ScrollRange::flush()
     if (m_pendingFirst < 0)
         return;
     const int last = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, m_pendingEnd));
-    m_widths.add(lines(m_pendingFirst, last));
+    for (int line = m_pendingFirst; line <= last; ++line)
+        m_widths.addLine(width(line));
     m_pendingFirst = -1;
     if (m_widths.widest() != m_columns)
         update();

@@ -14,6 +14,7 @@ class QsciScintilla;
 class ScrollRange {
 public:
     static constexpr int MaxColumns = 1024;
+    static constexpr int TabWidth = 4;
 
     explicit ScrollRange(QsciScintilla& editor);
 
@@ -27,7 +28,7 @@ public:
     void update();
 
 private:
-    QByteArrayView lines(int first, int last) const;  // lines first..last, whole
+    int width(int line) const;
 
     QsciScintilla& m_editor;
     LineWidths m_widths;

@@ -44,13 +44,17 @@ void LineWidths::count(QByteArrayView lines, int sign)
         const char* lineEnd = p;
         while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r')
             ++lineEnd;
-        const int width = columns(QByteArrayView(p, lineEnd - p), m_cap, m_tabWidth);
-        if (width > 0)
-            m_lines[size_t(width)] += sign;
+        countLine(columns(QByteArrayView(p, lineEnd - p), m_cap, m_tabWidth), sign);
         p = lineEnd;
         if (p < end && *p == '\r')
             ++p;
         if (p < end && *p == '\n')
             ++p;
     }
+}
+
+void LineWidths::countLine(int width, int sign)
+{
+    if (width > 0)
+        m_lines[size_t(std::min(width, m_cap))] += sign;
 }

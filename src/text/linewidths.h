@@ -19,6 +19,9 @@ public:
     // and ends at a line's end or the text's end.
     void add(QByteArrayView lines) { count(lines, 1); }
     void remove(QByteArrayView lines) { count(lines, -1); }
+    // One line measured elsewhere (columns()).
+    void addLine(int width) { countLine(width, 1); }
+    void removeLine(int width) { countLine(width, -1); }
     void clear();
     // The columns of the widest line counted, at most the cap; 0 for none.
     int widest() const;
@@ -28,6 +31,7 @@ public:
 
 private:
     void count(QByteArrayView lines, int sign);
+    void countLine(int width, int sign);
 
     int m_cap;
     int m_tabWidth;
