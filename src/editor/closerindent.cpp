@@ -21,6 +21,13 @@ bool continuesBoldWord(int ch)
 
 void CloserIndent::charAdded(int ch)
 {
+    // Only a capital, an apostrophe or a closing bracket completes a closer
+    // or grows one into a longer word; anything else ends the word.
+    const bool closing = ch == ')' || ch == ']' || ch == '}' || ch == '\'';
+    if (!closing && !continuesBoldWord(ch)) {
+        m_movedLine = -1;
+        return;
+    }
     const long caret = m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
     if (caret != m_editor.SendScintilla(Sci::SCI_GETANCHOR))
         return;
