@@ -2,6 +2,7 @@
 // change bars, trailing spaces and the font size limits.
 #include "editor/keywordpairs.h"
 #include "editor/lexers/javalexer.h"
+#include "editor/scrollrange.h"
 #include "editor/sourceeditor.h"
 #include "text/linewidths.h"
 
@@ -602,6 +603,31 @@ private slots:
             fresh.add(w.editor.bytes());
             QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_GETSCROLLWIDTH), (fresh.widest() + 1) * column);
         }
+    }
+
+    // A text larger than a slice is counted between the window's events;
+    // an edit before the count is done starts it again, and the range is
+    // that of the whole text once it is.
+    void largeTextIsCountedInSlices()
+    {
+        Window w;
+        QByteArray text;
+        const QByteArray line = QByteArray(60, 'a') + "\r\n";
+        while (text.size() < 3 * ScrollRange::SliceBytes)
+            text += line;
+        text += QByteArray(500, 'w') + "\r\n" + line;
+        w.setText(text);
+        QVERIFY(!w.editor.scrollRangeCounted());
+        const long column = w.editor.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_DEFAULT, "M");
+        w.editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "z");
+        QTRY_VERIFY_WITH_TIMEOUT(w.editor.scrollRangeCounted(), 20000);
+        QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_GETSCROLLWIDTH), 501 * column);
+        // Counted, edits recount their lines at once again (the widest is now
+        // the first line, 61 columns with the "z").
+        const long at = long(w.editor.byteLength()) - long(line.size()) - 502;
+        w.editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at, 500L);
+        w.settle();
+        QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_GETSCROLLWIDTH), 62 * column);
     }
 
     void trailingSpacesGoWhenTheCaretLeavesTheLine()

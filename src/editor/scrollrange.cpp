@@ -7,7 +7,11 @@
 
 using Sci = QsciScintillaBase;
 
-ScrollRange::ScrollRange(QsciScintilla& editor) : m_editor(editor), m_widths(MaxColumns, TabWidth) {}
+ScrollRange::ScrollRange(QsciScintilla& editor) : m_editor(editor), m_widths(MaxColumns, TabWidth)
+{
+    m_slices.setInterval(0);
+    QObject::connect(&m_slices, &QTimer::timeout, &m_slices, [this] { countSlice(); });
+}
 
 // Reads no further into a line than the cap can reach (a column takes at
 // most four bytes), so that many edits in one long line (a replace-all)
@@ -26,12 +30,45 @@ int ScrollRange::width(int line) const
 
 void ScrollRange::reset()
 {
+    startCount();
+    countSlice();
+}
+
+void ScrollRange::startCount()
+{
     m_pendingFirst = -1;
     m_widths.clear();
+    m_countedLines = 0;
+}
+
+// Whole lines from where the count stands, up to a slice's bytes (at least
+// one line); the range is set when the last line is counted.
+void ScrollRange::countSlice()
+{
+    if (isCounted()) {
+        m_slices.stop();
+        return;
+    }
     const ScintillaCall call(&m_editor);
+    const intptr_t lines = call(Sci::SCI_GETLINECOUNT);
+    const intptr_t start = call(Sci::SCI_POSITIONFROMLINE, uintptr_t(m_countedLines));
     const intptr_t length = call(Sci::SCI_GETLENGTH);
-    m_widths.add(QByteArrayView(reinterpret_cast<const char*>(call(Sci::SCI_GETRANGEPOINTER, 0, length)), length));
-    update();
+    intptr_t endLine = call(Sci::SCI_LINEFROMPOSITION, uintptr_t(std::min<intptr_t>(length, start + SliceBytes))) + 1;
+    if (endLine <= m_countedLines)
+        endLine = m_countedLines + 1;
+    endLine = std::min(endLine, lines);
+    const intptr_t end = endLine >= lines ? length : call(Sci::SCI_POSITIONFROMLINE, uintptr_t(endLine));
+    if (end > start)
+        m_widths.add(QByteArrayView(reinterpret_cast<const char*>(call(Sci::SCI_GETRANGEPOINTER, uintptr_t(start), end - start)),
+                                    end - start));
+    if (endLine >= lines) {
+        m_countedLines = -1;
+        m_slices.stop();
+        update();
+        return;
+    }
+    m_countedLines = int(endLine);
+    m_slices.start();
 }
 
 // An edit changes the lines from the one holding its position to the one
@@ -39,6 +76,12 @@ void ScrollRange::reset()
 // together or apart change no line's width.
 void ScrollRange::beforeChange(long position, long length, bool insertion)
 {
+    if (!isCounted()) {
+        // The lines counted so far may be the ones that change: count anew.
+        startCount();
+        m_slices.start();
+        return;
+    }
     flush();
     const int first = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position));
     const int last = insertion ? first : int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position + length));
@@ -62,6 +105,8 @@ void ScrollRange::flush()
 
 void ScrollRange::update()
 {
+    if (!isCounted())
+        return;  // set once the count is done
     m_columns = m_widths.widest();
     // One column more than the longest line, for the caret at its end.
     const long columnWidth = m_editor.SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_DEFAULT, "M");

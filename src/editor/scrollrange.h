@@ -4,10 +4,15 @@
 //
 // The widths of all lines are counted once for a new text; after that each
 // edit recounts the lines it touches: those before it from Scintilla's
-// "before" notification, those after it once it is done (flush).
+// "before" notification, those after it once it is done (flush). A large
+// text is counted in slices between the window's events, so that opening
+// one never holds the window; an edit before the count is done starts it
+// again, and the range is set once it is.
 #pragma once
 
 #include "text/linewidths.h"
+
+#include <QTimer>
 
 class QsciScintilla;
 
@@ -15,11 +20,16 @@ class ScrollRange {
 public:
     static constexpr int MaxColumns = 1024;
     static constexpr int TabWidth = 4;
+    // What one slice of the first count reads: a few milliseconds' work.
+    static constexpr long SliceBytes = 2 << 20;
 
     explicit ScrollRange(QsciScintilla& editor);
 
-    // A new text: counts all its lines and sets the range.
+    // A new text: counts its lines and sets the range, at once for a text
+    // of up to a slice, else once the slices are done.
     void reset();
+    // The first count of the text is done.
+    bool isCounted() const { return m_countedLines < 0; }
     // Scintilla's "before insert" or "before delete" notification.
     void beforeChange(long position, long length, bool insertion);
     // Counts the lines of the last edit and sets the range when it changed.
@@ -29,6 +39,8 @@ public:
 
 private:
     int width(int line) const;
+    void startCount();
+    void countSlice();
 
     QsciScintilla& m_editor;
     LineWidths m_widths;
@@ -37,4 +49,6 @@ private:
     int m_pendingFirst = -1;
     long m_pendingEnd = 0;
     int m_columns = -1;  // the range set, in columns
+    int m_countedLines = -1;  // how far the first count has come; -1 once it is done
+    QTimer m_slices;
 };

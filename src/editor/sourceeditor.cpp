@@ -308,6 +308,12 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // QScintilla indents a new line from its character-added handler,
+    // inside the key press, as an edit of its own; one Ctrl+Z takes back the
+    // line break and its indentation together.
+    const bool lineBreak = breaksLine(*e);
+    if (lineBreak)
+        SendScintilla(SCI_BEGINUNDOACTION);
     if (commandChordHeld(e->modifiers()) && !e->text().isEmpty()) {
         // Scintilla types the text of any key that is no command of its
         // own (Ctrl+= comes with "=", Alt+A with "a"); without the text,
@@ -317,18 +323,11 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
                               e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
         QsciScintilla::keyPressEvent(&commandOnly);
         e->setAccepted(commandOnly.isAccepted());
-        return;
-    }
-    if (breaksLine(*e)) {
-        // QScintilla indents the new line from its character-added handler,
-        // inside the key press, as an edit of its own; one Ctrl+Z takes
-        // back the line break and its indentation together.
-        SendScintilla(SCI_BEGINUNDOACTION);
+    } else {
         QsciScintilla::keyPressEvent(e);
-        SendScintilla(SCI_ENDUNDOACTION);
-        return;
     }
-    QsciScintilla::keyPressEvent(e);
+    if (lineBreak)
+        SendScintilla(SCI_ENDUNDOACTION);
 }
 
 bool SourceEditor::breaksLine(const QKeyEvent& e) const
@@ -488,6 +487,11 @@ bool SourceEditor::lineHasChangeBar(int line) const
 void SourceEditor::flushChangeBars()
 {
     m_changeBars->flush();
+}
+
+bool SourceEditor::scrollRangeCounted() const
+{
+    return m_scrollRange->isCounted();
 }
 
 void SourceEditor::onModified(int position, int modificationType, const char*, int length, int, int, int, int, int,

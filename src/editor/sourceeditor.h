@@ -104,6 +104,9 @@ public:
     // Puts the change bars of the last insertion in place; the view does it
     // before it paints.
     void flushChangeBars();
+    // The horizontal scroll range has counted the whole text (a large one
+    // is counted between the window's events after it is set).
+    bool scrollRangeCounted() const;
 
     // Scintilla's direct call: unlike SendScintilla it returns a pointer
     // together with arguments on every platform.
