@@ -361,6 +361,7 @@ private slots:
         const QString title = ide.form->windowTitle();
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));
         // The status comes while the editor still shows the saved text.
@@ -408,6 +409,7 @@ private slots:
             ide.state().A68Compiler = a68g();
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
         QCOMPARE(ide.editorText(), program);
@@ -445,6 +447,7 @@ private slots:
             ide.form->runButton()->click();
         else
             ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QCOMPARE(ide.dialogs.texts("ErrorBox"), QStringList{});
         for (const QString& name : own)
@@ -483,6 +486,7 @@ private slots:
             ide.action("openMenuItem")->trigger();
         } else if (how == "pretty") {
             ide.form->newUnitpp()->click();
+            QVERIFY(ide.prettyDone());
         } else {
             ide.stop();
         }
@@ -497,6 +501,7 @@ private slots:
         ide.setEditorText(ValidProgram);
         ide.state().A68Compiler = "/usr/bin/a68g";
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
         QCOMPARE(ide.dialogs.texts(), QStringList{"Unable to create file \"\".\n\nPress OK to ignore and risk data "
                                                   "corruption.\nPress Abort to kill the program."});
     }
@@ -528,6 +533,7 @@ private slots:
         });
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QVERIFY(checked);
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));
@@ -558,6 +564,7 @@ private slots:
                                     });
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
         QCOMPARE(ide.editorText(), ValidProgram);
