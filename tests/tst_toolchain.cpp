@@ -37,6 +37,21 @@ const QByteArray ArgsProgram =
 
 }  // namespace
 
+namespace {
+
+// Ends the stand-in whose id is in the file, when a check failed before
+// the window could.
+struct KillOnExitFile {
+    QString pidFile;
+    ~KillOnExitFile()
+    {
+        for (qint64 pid : pidsIn(pidFile))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+};
+
+}  // namespace
+
 class TestToolchain : public QObject {
     Q_OBJECT
 
@@ -575,6 +590,38 @@ private slots:
         const qint64 pid = readAll(pidFile).trimmed().toLongLong();
         QVERIFY(pid > 0);
         QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 10000);
+        QCOMPARE(readAll(file), saved(ValidProgram));
+    }
+
+    // While the script runs the window takes no second Pretty and is not
+    // closed; a window that goes meanwhile ends the script with all it
+    // started, leaves no half output, and says nothing more.
+    void prettyWindowGoesDuringWait()
+    {
+        Ide ide;
+        ide.show();
+        const QString file = ide.open("prog/hello.a68", ValidProgram);
+        const QString pidFile = ide.path("pid");
+        ide.state().A68Compiler = fakeCompiler(ide.dir.path(),
+            "echo half > '" + ide.path("prog/hello.f").toUtf8() + "'\necho $$ > '" + pidFile.toUtf8()
+            + "'\nexec sleep 3600\n");
+        const KillOnExitFile killer{pidFile};
+
+        ide.form->newUnitpp()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(pidFile).endsWith('\n'), 10000);
+        QVERIFY(ide.form->pretty().isRunning());
+        ide.form->newUnitppClick();
+        ide.form->close();
+        QVERIFY(ide.form->isVisible());
+        QVERIFY(ide.form->pretty().isRunning());
+        QCOMPARE(ide.dialogs.texts(), QStringList{PrettyWaitMsg});
+
+        ide.form.reset();
+
+        QVERIFY(!processAlive(readAll(pidFile).trimmed().toLongLong()));
+        QVERIFY(!QFile::exists(ide.path("prog/hello.f")));
+        QTest::qWait(50);
+        QCOMPARE(ide.dialogs.texts(), QStringList{PrettyWaitMsg});
         QCOMPARE(readAll(file), saved(ValidProgram));
     }
 };
