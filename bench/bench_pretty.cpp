@@ -8,6 +8,7 @@
 #include "app/tt_mainform.h"
 #include "document/document.h"
 #include "toolchain/platformshell.h"
+#include "toolchain/prettyprinter.h"
 #include "toolchain/messages.h"
 
 #include <QApplication>
@@ -110,6 +111,9 @@ int main(int argc, char* argv[])
             // last run's reformatted one.
             form.openMenuItemClick();
             form.newUnitpp()->click();
+            // The command goes on once the script has ended.
+            while (form.pretty().isRunning())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             ideMs.push_back(okPressed.nsecsElapsed() / 1e6);
             if (lastMessage != QLatin1String(PrettyDoneMsg)) {
                 std::fprintf(stderr, "not prettified: %d lines\n", lines);

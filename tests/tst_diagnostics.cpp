@@ -857,6 +857,7 @@ private slots:
         const QString file = ide.open("prog/hello.a68", "BEGIN SKIP END");
         ide.setEditorText(TwoErrors);
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
         QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
         QVERIFY(ide.form->diagnostics().marks().lineHasMark(1));
@@ -871,6 +872,7 @@ private slots:
         ide.open("prog/hello.a68", ValidProgram);
         ide.form->errorListBox()->addItem("old");
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));
         QCOMPARE(rows(ide), QStringList{});
         QVERIFY(!QFile::exists(ide.path("prog/do68pp.log")));

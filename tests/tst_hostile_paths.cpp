@@ -167,6 +167,7 @@ private slots:
         ide.state().A68Compiler = a68g();
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));
         const QString stem = name.chopped(4);

@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(QFileInfo(folder).path(), privateRoot() + "/" + privateFolderName(currentProcess()));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
-        QVERIFY(!ended.wait(3 * int(RunWatch::PollInterval.count())));
+        QVERIFY(!ended.wait(3 * int(RunWatch::FallbackPoll.count())));
 
         QVERIFY(writeFile(runLogPath(folder), "hello\r\n3       print(1 OVER zero)\r\n                1 \r\n"
                                               "a68g: runtime error: 1: attempt at INT \r\ndivision by zero.\r\n"));
@@ -214,7 +214,7 @@ private slots:
             watch.stop();
         QVERIFY(!QFileInfo::exists(first));
         QVERIFY(!writeFile(runStatusPath(first), "0\n"));
-        QVERIFY(!ended.wait(3 * int(RunWatch::PollInterval.count())));
+        QVERIFY(!ended.wait(3 * int(RunWatch::FallbackPoll.count())));
         QCOMPARE(watch.isWatching(), byNextRun);
         QCOMPARE(QFileInfo(next).isDir(), byNextRun);
     }

@@ -37,6 +37,21 @@ const QByteArray ArgsProgram =
 
 }  // namespace
 
+namespace {
+
+// Ends the stand-in whose id is in the file, when a check failed before
+// the window could.
+struct KillOnExitFile {
+    QString pidFile;
+    ~KillOnExitFile()
+    {
+        for (qint64 pid : pidsIn(pidFile))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+};
+
+}  // namespace
+
 class TestToolchain : public QObject {
     Q_OBJECT
 
@@ -361,6 +376,7 @@ private slots:
         const QString title = ide.form->windowTitle();
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));
         // The status comes while the editor still shows the saved text.
@@ -408,6 +424,7 @@ private slots:
             ide.state().A68Compiler = a68g();
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
         QCOMPARE(ide.editorText(), program);
@@ -445,6 +462,7 @@ private slots:
             ide.form->runButton()->click();
         else
             ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QCOMPARE(ide.dialogs.texts("ErrorBox"), QStringList{});
         for (const QString& name : own)
@@ -483,6 +501,7 @@ private slots:
             ide.action("openMenuItem")->trigger();
         } else if (how == "pretty") {
             ide.form->newUnitpp()->click();
+            QVERIFY(ide.prettyDone());
         } else {
             ide.stop();
         }
@@ -497,6 +516,7 @@ private slots:
         ide.setEditorText(ValidProgram);
         ide.state().A68Compiler = "/usr/bin/a68g";
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
         QCOMPARE(ide.dialogs.texts(), QStringList{"Unable to create file \"\".\n\nPress OK to ignore and risk data "
                                                   "corruption.\nPress Abort to kill the program."});
     }
@@ -528,6 +548,7 @@ private slots:
         });
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QVERIFY(checked);
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));
@@ -558,6 +579,7 @@ private slots:
                                     });
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
         QCOMPARE(ide.editorText(), ValidProgram);
@@ -568,6 +590,38 @@ private slots:
         const qint64 pid = readAll(pidFile).trimmed().toLongLong();
         QVERIFY(pid > 0);
         QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 10000);
+        QCOMPARE(readAll(file), saved(ValidProgram));
+    }
+
+    // While the script runs the window takes no second Pretty and is not
+    // closed; a window that goes meanwhile ends the script with all it
+    // started, leaves no half output, and says nothing more.
+    void prettyWindowGoesDuringWait()
+    {
+        Ide ide;
+        ide.show();
+        const QString file = ide.open("prog/hello.a68", ValidProgram);
+        const QString pidFile = ide.path("pid");
+        ide.state().A68Compiler = fakeCompiler(ide.dir.path(),
+            "echo half > '" + ide.path("prog/hello.f").toUtf8() + "'\necho $$ > '" + pidFile.toUtf8()
+            + "'\nexec sleep 3600\n");
+        const KillOnExitFile killer{pidFile};
+
+        ide.form->newUnitpp()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(pidFile).endsWith('\n'), 10000);
+        QVERIFY(ide.form->pretty().isRunning());
+        ide.form->newUnitppClick();
+        ide.form->close();
+        QVERIFY(ide.form->isVisible());
+        QVERIFY(ide.form->pretty().isRunning());
+        QCOMPARE(ide.dialogs.texts(), QStringList{PrettyWaitMsg});
+
+        ide.form.reset();
+
+        QVERIFY(!processAlive(readAll(pidFile).trimmed().toLongLong()));
+        QVERIFY(!QFile::exists(ide.path("prog/hello.f")));
+        QTest::qWait(50);
+        QCOMPARE(ide.dialogs.texts(), QStringList{PrettyWaitMsg});
         QCOMPARE(readAll(file), saved(ValidProgram));
     }
 };

@@ -92,6 +92,7 @@ private slots:
         }, {}, [&] { killAll(pidFile); });
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QVERIFY(left);
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
@@ -138,6 +139,7 @@ private slots:
             }, [&] { killAll(pidFile); });
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
         QCOMPARE(ide.editorText(), ValidProgram);
@@ -179,6 +181,7 @@ private slots:
         ide.state().A68Compiler = compiler;
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
         QCOMPARE(ide.editorText(), ValidProgram);
@@ -256,6 +259,7 @@ private slots:
         const QString expected = QString("Unable to create file \"%1\"").arg(file);
         if (button) {
             (pretty ? ide.form->newUnitpp() : ide.form->runButton())->click();
+            QVERIFY(ide.prettyDone());
             QCOMPARE(ide.dialogs.texts().size(), 1);
             QVERIFY2(ide.dialogs.texts("ErrorBox").value(0).startsWith(expected + ".\n"),
                      qPrintable(ide.dialogs.texts().join('|')));
@@ -326,6 +330,7 @@ private slots:
         });
 
         ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
 
         QVERIFY(presses > 0);
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));

@@ -1,6 +1,6 @@
 #include "app/progressdialog.h"
 
-#include "toolchain/inputblock.h"
+#include "app/inputblock.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -33,20 +33,44 @@ void ProgressDialog::waiting()
         pump();
 }
 
+// The window's events run meanwhile, so the input block starts at once,
+// before the dialog shows: a modeless window such as the replace dialog
+// would act on the document otherwise. The dialog shows after the same
+// delay, counted from its first value.
+void ProgressDialog::followBackground(std::function<void()> cancel)
+{
+    m_cancel = std::move(cancel);
+    if (!m_dialog)
+        makeDialog(0);  // no maximum: a bar that only moves
+    m_dialog->setMinimumDuration(int(qMax<qint64>(0, DelayMs - m_started.elapsed())));
+    m_dialog->setValue(0);
+}
+
+// Cancel gives the work up; what it began is undone (a load leaves the
+// document as it was, a save the file on disk, the pretty printer the text).
+void ProgressDialog::makeDialog(int maximum)
+{
+    m_dialog = new QProgressDialog(m_label, QStringLiteral("Cancel"), 0, maximum, m_parent);
+    m_dialog->setObjectName(QLatin1String(DialogObjectName));
+    m_dialog->setWindowModality(Qt::ApplicationModal);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    // The dialog hides itself on Cancel; the work stops at its next step.
+    QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] {
+        if (m_cancelled)
+            return;
+        m_cancelled = true;
+        if (m_cancel)
+            m_cancel();
+    });
+    m_block = std::make_unique<InputBlock>(*m_dialog);
+}
+
 void ProgressDialog::pump()
 {
     if (!m_dialog && (m_total >= LargeWork || m_started.elapsed() >= DelayMs)) {
-        // Cancel gives the work up; what it began is undone (a load leaves
-        // the document as it was, a save the file on disk).
-        m_dialog = new QProgressDialog(m_label, QStringLiteral("Cancel"), 0, 1000, m_parent);
-        m_dialog->setObjectName(QLatin1String(DialogObjectName));
-        m_dialog->setWindowModality(Qt::ApplicationModal);
+        makeDialog(1000);
         m_dialog->setMinimumDuration(0);
-        m_dialog->setAutoClose(false);
-        m_dialog->setAutoReset(false);
-        // The dialog hides itself on Cancel; the work stops at its next step.
-        QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] { m_cancelled = true; });
-        m_block = std::make_unique<InputBlock>(*m_dialog);
         m_dialog->setValue(0);
     }
     // A file that grows while it is read goes past its total.

@@ -1,6 +1,7 @@
 // Progress shown the way a desktop user expects: nothing for work that ends
 // quickly, then a bar in a dialog with a Cancel button; the window repaints
-// meanwhile.
+// meanwhile. For work in the background (the pretty printer) the bar only
+// says that it goes on.
 #pragma once
 
 #include "core/progress.h"
@@ -33,9 +34,11 @@ public:
     void advance(qint64 done, qint64 total) override;
     void waiting() override;
     bool cancelled() const override { return m_cancelled; }
+    void followBackground(std::function<void()> cancel) override;
 
 private:
     void pump();
+    void makeDialog(int maximum);
 
     QWidget* m_parent;
     QString m_label;
@@ -44,6 +47,7 @@ private:
     qint64 m_done = 0;
     qint64 m_total = 0;
     bool m_cancelled = false;
+    std::function<void()> m_cancel;
     QPointer<QProgressDialog> m_dialog;
     std::unique_ptr<InputBlock> m_block;
 };

@@ -82,11 +82,16 @@ void TTMainForm::textReplaced(Document::Replacement how)
     m_check->textReplaced(how);
 }
 
+// One dialog for every long piece of work: Open, Save, a long find, the
+// pretty printer's wait.
+std::unique_ptr<Progress> TTMainForm::progress(const QString& label)
+{
+    return std::make_unique<ProgressDialog>(this, label);
+}
+
 void TTMainForm::setUpDocument()
 {
-    const auto progress = [this](const QString& label) -> std::unique_ptr<Progress> {
-        return std::make_unique<ProgressDialog>(this, label);
-    };
+    const auto progress = [this](const QString& label) { return this->progress(label); };
     m_document = std::make_unique<Document>(
         *ui->editWin, m_dialogs,
         Document::Hooks{[this](const QString& title) { setWindowTitle(literalWindowTitle(title)); },
@@ -107,8 +112,9 @@ void TTMainForm::setUpCommands()
     m_pretty = std::make_unique<PrettyPrinter>(
         workspace,
         PrettyPrinter::Hooks{clear, [this](bool busy) { setBusy(busy); },
-                             [this](const QList<A68gDiagnostic>& d) { m_diagnostics->show({d, std::nullopt}); }},
-        this);
+                             [this](const QList<A68gDiagnostic>& d) { m_diagnostics->show({d, std::nullopt}); },
+                             [this](const QString& label) { return progress(label); },
+                             [this](const std::function<void()>& rest) { guarded(rest); }});
     m_systemChoice = std::make_unique<SystemChoice>(m_state, m_dialogs);
     m_check = std::make_unique<ProgramCheck>(
         workspace, ProgramCheck::Hooks{[this](const DiagnosticReport& r) { m_diagnostics->show(r); }});
@@ -333,6 +339,8 @@ bool TTMainForm::FormCloseQuery()
 void TTMainForm::closeEvent(QCloseEvent* event)
 {
     if (FormCloseQuery()) {
+        // The pretty printer's result would land in a window that is gone.
+        m_pretty->cancel();
         m_document->discardRecoveryCopy();
         event->accept();
     } else {

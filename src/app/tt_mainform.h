@@ -20,6 +20,7 @@ class Dialogs;
 class DiagnosticList;
 class Document;
 class PrettyPrinter;
+class Progress;
 class RecentMenu;
 class ProgramCheck;
 class RunCommand;
@@ -47,6 +48,7 @@ public:
     SearchController& search() const { return *m_search; }
     DiagnosticList& diagnostics() const { return *m_diagnostics; }
     ProgramCheck& check() const { return *m_check; }
+    PrettyPrinter& pretty() const { return *m_pretty; }
 
     // Runs a command; a failure is reported in the error box, whose Abort
     // ends the program.
@@ -104,6 +106,7 @@ private:
     void clearList();
     void textReplaced(Document::Replacement how);
     void setBusy(bool busy);
+    std::unique_ptr<Progress> progress(const QString& label);
     void applyPreferences();
     void setFontSize(int points);
     void setCheckAsYouType(bool on);

@@ -1,10 +1,12 @@
 // Long pieces of work (reading or writing a large file) report how far they
 // have come, so that the window keeps painting and shows a progress bar, and
-// hear whether the user pressed Cancel.
+// hear whether the user pressed Cancel. Work that goes on elsewhere (a
+// child process) is followed the same way, with the same delay and Cancel.
 #pragma once
 
 #include <QtGlobal>
 #include <exception>
+#include <functional>
 
 class Progress {
 public:
@@ -17,6 +19,11 @@ public:
     // True once the user asked to stop. The work looks after every step and
     // then throws WorkCancelled, having undone what it began.
     virtual bool cancelled() const { return false; }
+    // For work that goes on away from the window's thread while its events
+    // run: from now on the progress shows itself after its delay without
+    // calls to advance(), keeps the user's input from everything else, and
+    // calls `cancel` once when the user asks to stop.
+    virtual void followBackground(std::function<void()> cancel) { (void)cancel; }
 };
 
 // What work stopped by the user throws. It is no failure: runReported ends

@@ -3,15 +3,12 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
-
-class QProcess;
 
 // A script to run: the file, and the folder it runs in (its working
 // directory, where a program's relative file names land); the words that
-// follow the script's path on its command line; and where StartScript
-// sends what it prints (empty: nowhere).
+// follow the script's path on its command line; and where a script run
+// without a window sends what it prints (empty: nowhere).
 struct ScriptJob {
     QString script;
     QString folder;
@@ -33,12 +30,4 @@ public:
     // program to run it in.
     virtual std::optional<qint64> RunInConsole(const ScriptJob& job) = 0;
 
-    // Starts the job as a child process, without a window. The caller
-    // learns of its end through the process's finished() or errorOccurred()
-    // signals.
-    virtual std::unique_ptr<QProcess> StartScript(const ScriptJob& job) = 0;
-
-    // Ends a script started by StartScript, together with the programs it
-    // started, so that nothing it began goes on writing files.
-    virtual void KillScript(QProcess& process) = 0;
 };

@@ -31,6 +31,26 @@ void Document::discardRecoveryCopy()
         m_recovery->discard();
 }
 
+QByteArrayView Document::text() const
+{
+    return m_editor.bytes();
+}
+
+qsizetype Document::textLength() const
+{
+    return m_editor.byteLength();
+}
+
+bool Document::isReadOnly() const
+{
+    return m_editor.isReadOnly();
+}
+
+void Document::setReadOnly(bool readOnly)
+{
+    m_editor.setReadOnly(readOnly);
+}
+
 void Document::SetFileName(const QString& fileName)
 {
     m_fileNameWithPath = fileName;

@@ -6,6 +6,7 @@
 #include "document/loadrules.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -42,6 +43,13 @@ public:
 
     const QString& FileNameWithPath() const { return m_fileNameWithPath; }
     SourceEditor& editor() const { return m_editor; }
+    // The program as the editor holds it, for the commands that hand it to
+    // a68g; no copy, valid until the text changes.
+    QByteArrayView text() const;
+    qsizetype textLength() const;
+    // While a command works on the saved file, the text must stay as saved.
+    bool isReadOnly() const;
+    void setReadOnly(bool readOnly);
 
     void SetFileName(const QString& fileName);
     void ClearEditWin();

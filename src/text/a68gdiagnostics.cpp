@@ -133,9 +133,9 @@ Column columnAt(QByteArrayView line, qsizetype offset)
 
 // The checked text as the editor counts its lines. a68g drops a CR only in
 // front of an LF and joins a line that ends in '\' with the next one.
-class SourceLines {
+class CheckedLines {
 public:
-    explicit SourceLines(const QByteArray& text) : m_data(text.constData()), m_size(text.size())
+    explicit CheckedLines(const QByteArray& text) : m_data(text.constData()), m_size(text.size())
     {
         m_starts.push_back(0);
         for (const char* p = m_data; (p = static_cast<const char*>(std::memchr(p, '\n', m_data + m_size - p)));)
@@ -179,7 +179,7 @@ struct BytePos {
 // ends in '\' (the '\' and the line end dropped).
 class LogicalLine {
 public:
-    LogicalLine(const SourceLines& source, int first) : m_source(source), m_line(first) { load(); }
+    LogicalLine(const CheckedLines& source, int first) : m_source(source), m_line(first) { load(); }
 
     // Whether a byte is left; skips the joins.
     bool more()
@@ -207,7 +207,7 @@ private:
         m_pos = 0;
     }
 
-    const SourceLines& m_source;
+    const CheckedLines& m_source;
     int m_line;
     QByteArrayView m_text;
     bool m_joins = false;
@@ -323,7 +323,7 @@ QByteArray echoBytesBefore(const Block& block, const MarkerHit& hit)
 
 // Whether a68g's rendering of the logical line starting at `first` is the
 // echo, blanks aside. A truncated echo needs only to be its beginning.
-bool renderingMatches(const SourceLines& source, int first, const Block& block)
+bool renderingMatches(const CheckedLines& source, int first, const Block& block)
 {
     LogicalLine line(source, first);
     char rendered[3];
@@ -666,7 +666,7 @@ private:
     }
 
     QByteArray m_prefix;
-    SourceLines m_source;
+    CheckedLines m_source;
     A68gReport m_report;
     Block m_block;
     QList<A68gDiagnostic> m_diagnostics;

@@ -4,31 +4,17 @@
 #include "toolchain/checkrunner.h"
 
 #include "core/commanderror.h"
+#include "toolchain/a68grunner.h"
 #include "toolchain/privatefolder.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include <signal.h>
-#include <unistd.h>
-#endif
-
-namespace {
-
-// How long a destructor waits for a killed a68g to be gone.
-constexpr int KilledWaitMs = 3000;
-
-}  // namespace
 
 // A job lives from start() until its result has been handed over, or, once
 // cancelled, until its a68g has ended; then it removes its files.
@@ -38,26 +24,11 @@ public:
 
     Job(QObject* parent, Done done) : QObject(parent), m_done(std::move(done))
     {
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_timedOut = true;
-            kill();
-        });
-        connect(&m_process, &QProcess::finished, this, &Job::processFinished);
-        connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                finish(failure(CheckStatus::FailedToStart));
-        });
+        connect(&m_runner, &A68gRunner::finished, this, &Job::a68gEnded);
     }
 
-    ~Job() override
-    {
-        m_process.disconnect(this);
-        if (m_process.state() != QProcess::NotRunning) {
-            kill();
-            m_process.waitForFinished(KilledWaitMs);
-        }
-    }
+    // The runner goes first and takes a68g with it; then the files.
+    ~Job() override = default;
 
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
@@ -80,42 +51,33 @@ public:
         if (!writeSource(documentPath))
             return finish(failure(CheckStatus::NoTemporaryFile));
 
+        A68gInvocation invocation;
         // Absolute: a68g runs in another working folder. Symlinks stay as
         // they are, for the name.
-        m_process.setProgram(info.absoluteFilePath());
+        invocation.program = info.absoluteFilePath();
         // An absolute path never starts with '-', which a68g would take for
         // an option.
-        m_process.setArguments({QStringLiteral("--check"), m_sourcePath});
-        // a68g wraps its output at the width of a terminal on stdin, which
-        // would break the blocks apart.
-        m_process.setStandardInputFile(QProcess::nullDevice());
-        // What a68g prints must depend on the text alone: A68G_OPTIONS and
-        // the options files (.a68grc in the working folder and in
-        // $HOME/.a68g, which a68g creates when missing) could drop warnings
-        // or change the format. The private folder as working folder and
-        // home also catches any file a68g writes there (a run writes
-        // .Random.seed; --check writes none).
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("A68G_OPTIONS"));
-        environment.insert(QStringLiteral("HOME"), m_private->path());
-        m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(m_private->path());
-#ifdef Q_OS_UNIX
-        // A group of its own, so that a kill reaches whatever it started.
-        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
-#endif
-        m_timer.start(timeout);
-        m_process.start();
+        invocation.arguments = QStringList{QStringLiteral("--check"), m_sourcePath};
+        invocation.standardOutput.wiring = OutputWiring::Capture;
+        invocation.standardError.wiring = OutputWiring::Capture;
+        // What a68g prints must depend on the text alone. The private folder
+        // as working folder and home also catches any file a68g writes there
+        // (a run writes .Random.seed; --check writes none).
+        invocation.environment = A68gEnvironment::Clean;
+        invocation.home = m_private->path();
+        invocation.workingFolder = m_private->path();
+        invocation.timeout = timeout;
+        m_runner.start(invocation);
     }
 
     // The result will not be wanted: end a68g and go once it has ended.
     void abandon()
     {
         m_done = nullptr;
-        if (m_finished || m_process.state() == QProcess::NotRunning)
+        if (m_finished || !m_runner.isRunning())
             deleteLater();
         else
-            kill();
+            m_runner.kill();
     }
 
 private:
@@ -159,28 +121,19 @@ private:
                file.flush();
     }
 
-    void kill()
-    {
-#ifdef Q_OS_UNIX
-        const qint64 pid = m_process.processId();
-        if (pid > 0)
-            ::kill(-pid_t(pid), SIGKILL);
-#endif
-        m_process.kill();
-    }
-
-    void processFinished(int exitCode, QProcess::ExitStatus exitStatus)
+    void a68gEnded(const A68gOutcome& outcome)
     {
         CheckResult result;
-        const QByteArray out = hideSourceName(m_process.readAllStandardOutput());
-        const QByteArray err = hideSourceName(m_process.readAllStandardError());
+        const QByteArray out = hideSourceName(outcome.standardOutput);
+        const QByteArray err = hideSourceName(outcome.standardError);
         result.output = out + err;
-        result.exitCode = exitCode;
-        if (m_timedOut)
-            result.status = CheckStatus::TimedOut;
-        else if (exitStatus == QProcess::CrashExit)
-            result.status = CheckStatus::Crashed;
-        else {
+        result.exitCode = outcome.exitCode;
+        switch (outcome.ending) {
+        case A68gOutcome::Ending::FailedToStart: return finish(failure(CheckStatus::FailedToStart));
+        case A68gOutcome::Ending::TimedOut: result.status = CheckStatus::TimedOut; break;
+        case A68gOutcome::Ending::Crashed:
+        case A68gOutcome::Ending::Killed: result.status = CheckStatus::Crashed; break;
+        case A68gOutcome::Ending::Exited:
             // a68g 3.1.2 prints everything on stdout; later versions send
             // the diagnostics to stderr.
             result.diagnostics = parseA68gDiagnostics(out, m_programName, m_text) +
@@ -188,6 +141,7 @@ private:
             for (A68gDiagnostic& d : result.diagnostics)
                 if (d.file == m_sourcePath)
                     d.file.clear();
+            break;
         }
         finish(result);
     }
@@ -216,7 +170,6 @@ private:
         if (m_finished)
             return;
         m_finished = true;
-        m_timer.stop();
         // a68g has ended (or never began): its files can go now.
         m_besideFile.reset();
         m_private.reset();
@@ -239,9 +192,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_private;  // working folder and home of a68g
     std::unique_ptr<RegisteredFile> m_besideFile;  // the text beside the document
     // After the files, so that it goes before them.
-    QProcess m_process;
-    QTimer m_timer;
-    bool m_timedOut = false;
+    A68gRunner m_runner;
     bool m_finished = false;
 };
 

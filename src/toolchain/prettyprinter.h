@@ -1,11 +1,13 @@
 // Pretty: save the program, run a68g's pretty printer on it through the
-// pretty-print script as a child process, wait for it with the window
-// repainting, and load the reformatted text when there is one, or hand on
-// what a68g reported when there is none.
+// pretty-print script as a child process, and once that has ended load the
+// reformatted text when there is one, or hand on what a68g reported when
+// there is none. The window's events run meanwhile; the document stays as
+// saved and the window's commands wait.
 #pragma once
 
 #include "core/shell.h"
 #include "text/a68gdiagnostics.h"
+#include "toolchain/a68grunner.h"
 #include "toolchain/workspace.h"
 
 #include <QList>
@@ -13,36 +15,51 @@
 #include <functional>
 #include <memory>
 
-class QTemporaryFile;
-class QWidget;
+class Progress;
 
 class PrettyPrinter {
 public:
     struct Hooks {
         std::function<void()> clearList;  // empties the list under the editor
         // Turns the window's commands off while the pretty printer runs and
-        // on again after; the editor is made read-only here.
+        // on again after; the document is made read-only here.
         std::function<void(bool busy)> setBusy;
         // The pretty printer ran to its end and wrote nothing: what a68g
         // reported about the saved text (nothing where the script keeps no
         // log: batch files). Called before the message that says so.
         std::function<void(const QList<A68gDiagnostic>&)> failed;
+        // The wait's progress, with its Cancel; none when empty.
+        std::function<std::unique_ptr<Progress>(const QString& label)> progress;
+        // Runs the end of the command, once the script has ended, the way
+        // the window runs a command (what it throws reported); as it is
+        // when empty.
+        std::function<void(const std::function<void()>&)> finish;
     };
 
-    // The wait dialog shows over `window`.
-    PrettyPrinter(Workspace workspace, Hooks hooks, QWidget* window)
-        : m_ws(workspace), m_hooks(std::move(hooks)), m_window(window)
-    {
-    }
+    PrettyPrinter(Workspace workspace, Hooks hooks);
+    // Gives up a script still running, as cancel() does.
+    ~PrettyPrinter();
+    PrettyPrinter(const PrettyPrinter&) = delete;
+    PrettyPrinter& operator=(const PrettyPrinter&) = delete;
 
-    // Throws CommandError when a file cannot be written or removed.
+    // Up to the start of the script; the rest follows when it ends. Does
+    // nothing while a script runs. Throws CommandError when a file cannot
+    // be written or removed.
     void newUnitppClick();
+    // From the start of the script until the command is done with its end.
+    bool isRunning() const { return m_wait != nullptr; }
+    // Ends the script with everything it started and forgets it: no
+    // message, no load; the document is editable again (the window goes).
+    void cancel();
 
 private:
-    bool runScript(const ScriptJob& job);
-    static std::unique_ptr<QTemporaryFile> reportFile();
+    struct Wait;
+    void scriptEnded(const A68gOutcome& outcome);
+    std::unique_ptr<Wait> endWait();
+    void reportEnd(const Wait& wait, bool ranToEnd);
 
     Workspace m_ws;
     Hooks m_hooks;
-    QWidget* m_window;
+    std::unique_ptr<Wait> m_wait;
+    A68gRunner m_runner;
 };

@@ -5,7 +5,6 @@
 #include "core/dialogs.h"
 #include "core/idestate.h"
 #include "document/document.h"
-#include "editor/sourceeditor.h"
 #include "toolchain/messages.h"
 
 ProgramCheck::ProgramCheck(Workspace workspace, Hooks hooks, QObject* parent)
@@ -97,7 +96,7 @@ void ProgramCheck::endLong()
 void ProgramCheck::pauseElapsed()
 {
     // An empty text has nothing to say but that it is no program.
-    const qsizetype size = m_ws.document.editor().byteLength();
+    const qsizetype size = m_ws.document.textLength();
     if (!m_asYouType || size == 0 || size > AsYouTypeLimit)
         return;
     if (m_ws.state.A68Compiler.isEmpty()) {
@@ -117,7 +116,7 @@ void ProgramCheck::pauseElapsed()
 void ProgramCheck::start(Trigger trigger)
 {
     m_trigger = trigger;
-    m_checkedText = m_ws.document.editor().bytes().toByteArray();
+    m_checkedText = m_ws.document.text().toByteArray();
     m_a68g = m_ws.state.A68Compiler;
     m_runner.start(m_a68g, m_checkedText, m_ws.document.FileNameWithPath(), m_timeout);
     m_long.start();
@@ -129,7 +128,7 @@ void ProgramCheck::finished(const CheckResult& result)
     const Trigger trigger = m_trigger;
     endLong();
     // What the user asked for is shown whatever was typed meanwhile.
-    const bool stale = trigger == Trigger::AsYouType && m_ws.document.editor().bytes() != m_checkedText;
+    const bool stale = trigger == Trigger::AsYouType && m_ws.document.text() != m_checkedText;
     m_checkedText.clear();
     if (!stale) {
         m_toldNoSystem = false;

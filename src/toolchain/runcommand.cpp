@@ -5,7 +5,6 @@
 #include "core/pathparts.h"
 #include "core/shell.h"
 #include "document/document.h"
-#include "editor/sourceeditor.h"
 #include "toolchain/messages.h"
 #include "toolchain/runwatch.h"
 #include "toolchain/scriptjob.h"
@@ -78,7 +77,7 @@ QString RunCommand::startWatching(const QString& source)
                          [this](const QList<A68gDiagnostic>& diagnostics) { runEnded(diagnostics); });
     }
     m_watchedSource = source;
-    return m_watch->watch(m_ws.state.A68Compiler, m_ws.document.editor().bytes().toByteArray());
+    return m_watch->watch(m_ws.state.A68Compiler, m_ws.document.text().toByteArray());
 }
 
 // Another document since, or none: its lines are not the program's.

@@ -1,5 +1,6 @@
-// The watch on a run: a timer that looks for the status file, then reads
-// the log and removes the run's folder.
+// The watch on a run: a file system watch on the run's folder that looks
+// for the status file at each change, then reads the log and removes the
+// folder.
 #include "toolchain/runwatch.h"
 
 #include "core/commanderror.h"
@@ -7,11 +8,12 @@
 #include "toolchain/runlog.h"
 
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 
 RunWatch::RunWatch(QObject* parent) : QObject(parent)
 {
-    m_timer.setInterval(PollInterval);
-    connect(&m_timer, &QTimer::timeout, this, &RunWatch::poll);
+    m_fallback.setInterval(FallbackPoll);
+    connect(&m_fallback, &QTimer::timeout, this, &RunWatch::look);
 }
 
 RunWatch::~RunWatch() = default;
@@ -30,18 +32,29 @@ QString RunWatch::watch(const QString& a68g, const QByteArray& source)
     }
     m_programName = QFileInfo(a68g).fileName();
     m_source = source;
-    m_timer.start();
+    // A watcher of its own for each run: what a stopped one still has
+    // queued goes with it.
+    m_watcher = new QFileSystemWatcher(this);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &RunWatch::look);
+    if (!m_watcher->addPath(m_folder->path()))
+        m_fallback.start();
     return m_folder->path();
 }
 
 void RunWatch::stop()
 {
-    m_timer.stop();
+    m_fallback.stop();
+    // Later: this may run within its signal.
+    if (m_watcher) {
+        m_watcher->disconnect(this);
+        m_watcher->deleteLater();
+        m_watcher = nullptr;
+    }
     m_folder.reset();
     m_source.clear();
 }
 
-void RunWatch::poll()
+void RunWatch::look()
 {
     // The script writes the status after the session has ended and its
     // log is complete.

@@ -1,8 +1,8 @@
 // Waiting for a program started with Run to end, without holding the
 // window: the run script logs the session into a folder of the IDE's own
 // and writes a status file there once the program has ended; the watch
-// looks for it now and then. Then it reads the log, removes the folder and
-// tells what a68g reported.
+// hears of it from the file system. Then it reads the log, removes the
+// folder and tells what a68g reported.
 #pragma once
 
 #include "text/a68gdiagnostics.h"
@@ -16,11 +16,15 @@
 #include <chrono>
 #include <memory>
 
+class QFileSystemWatcher;
+
 class RunWatch : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds PollInterval{250};
+    // Only where the file system cannot tell of changes to the folder (no
+    // inotify watch left): how often the watch looks for the status instead.
+    static constexpr std::chrono::milliseconds FallbackPoll{1000};
     // A runtime error comes at the end of the log; a program that printed
     // more than this is read only this far back from there.
     static constexpr qint64 LogTail = 1 << 20;
@@ -37,16 +41,17 @@ public:
     // Stops watching; the run's folder goes with what is in it. A program
     // still running goes on, and its session is logged nowhere from then on.
     void stop();
-    bool isWatching() const { return m_timer.isActive(); }
+    bool isWatching() const { return m_folder != nullptr; }
 
 signals:
     // The program has ended; the errors it stopped on, if any.
     void ended(const QList<A68gDiagnostic>& diagnostics);
 
 private:
-    void poll();
+    void look();
 
-    QTimer m_timer;
+    QFileSystemWatcher* m_watcher = nullptr;  // a child
+    QTimer m_fallback;
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_programName;
     QByteArray m_source;

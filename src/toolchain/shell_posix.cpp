@@ -10,8 +10,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <signal.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,30 +33,6 @@ public:
             throw CommandError(QStringLiteral("Unable to start \"%1\"").arg(command->program));
         return pid;
     }
-
-    std::unique_ptr<QProcess> StartScript(const ScriptJob& job) override
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProgram(QStringLiteral("sh"));
-        process->setArguments(QStringList{job.script} + job.arguments);
-        process->setWorkingDirectory(job.folder);
-        // Into a file, never a pipe: one that fills up would stall a68g.
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->setStandardOutputFile(job.output.isEmpty() ? QProcess::nullDevice() : job.output);
-        process->setStandardErrorFile(QProcess::nullDevice());
-        // A group of its own, so that giving up ends a68g too, not only sh.
-        process->setChildProcessModifier([] { ::setpgid(0, 0); });
-        process->start();
-        return process;
-    }
-
-    void KillScript(QProcess& process) override
-    {
-        const qint64 pid = process.processId();
-        if (pid > 0)
-            ::kill(-pid_t(pid), SIGKILL);
-        process.waitForFinished(5000);
-    }
 };
 
 }  // namespace
@@ -66,4 +40,15 @@ public:
 std::unique_ptr<Shell> makePlatformShell()
 {
     return std::make_unique<PosixShell>();
+}
+
+A68gInvocation scriptInvocation(const ScriptJob& job)
+{
+    A68gInvocation invocation;
+    invocation.program = QStringLiteral("sh");
+    invocation.arguments = QStringList{job.script} + job.arguments;
+    invocation.workingFolder = job.folder;
+    if (!job.output.isEmpty())
+        invocation.standardOutput = {OutputWiring::File, job.output};
+    return invocation;
 }

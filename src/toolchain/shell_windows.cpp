@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QUrl>
 
-#include <windows.h>
 
 namespace {
 
@@ -24,32 +23,6 @@ public:
         QDesktopServices::openUrl(QUrl::fromLocalFile(job.script));
         return 0;
     }
-
-    std::unique_ptr<QProcess> StartScript(const ScriptJob& job) override
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProgram(QStringLiteral("cmd.exe"));
-        // With /s the outer quotes go and the inner ones keep the path whole.
-        process->setNativeArguments(QStringLiteral("/d /s /c \"\"%1\"\"").arg(QDir::toNativeSeparators(job.script)));
-        process->setWorkingDirectory(job.folder);
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        process->setCreateProcessArgumentsModifier(
-            [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
-        process->start();
-        return process;
-    }
-
-    // cmd.exe alone would leave a68g running; taskkill ends the whole tree.
-    void KillScript(QProcess& process) override
-    {
-        const qint64 pid = process.processId();
-        if (pid > 0)
-            QProcess::execute(QStringLiteral("taskkill"),
-                              {QStringLiteral("/T"), QStringLiteral("/F"), QStringLiteral("/PID"), QString::number(pid)});
-        process.waitForFinished(5000);
-    }
 };
 
 }  // namespace
@@ -57,4 +30,16 @@ public:
 std::unique_ptr<Shell> makePlatformShell()
 {
     return std::make_unique<WindowsShell>();
+}
+
+A68gInvocation scriptInvocation(const ScriptJob& job)
+{
+    A68gInvocation invocation;
+    invocation.program = QStringLiteral("cmd.exe");
+    // With /s the outer quotes go and the inner ones keep the path whole.
+    invocation.nativeArguments = QStringLiteral("/d /s /c \"\"%1\"\"").arg(QDir::toNativeSeparators(job.script));
+    invocation.workingFolder = job.folder;
+    if (!job.output.isEmpty())
+        invocation.standardOutput = {OutputWiring::File, job.output};
+    return invocation;
 }

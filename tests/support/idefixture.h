@@ -1,10 +1,11 @@
 // The window fixture: the real main window started in a folder of its own,
 // with scripted dialogs, and a shell that runs the run script with sh in
-// place of a terminal (answering its pause) and the pretty-print script as
-// the platform does.
+// place of a terminal (answering its pause); the pretty-print script runs
+// as the platform runs it.
 #pragma once
 
 #include "app/help.h"
+#include "app/progressdialog.h"
 #include "app/tt_mainform.h"
 #include "core/idestate.h"
 #include "document/document.h"
@@ -13,7 +14,7 @@
 #include "testutil.h"
 #include "toolchain/messages.h"
 #include "toolchain/platformshell.h"
-#include "toolchain/scriptwait.h"
+#include "toolchain/prettyprinter.h"
 #include "toolchain/systemchoice.h"
 #include "toolchain/terminal.h"
 
@@ -37,8 +38,7 @@ inline QByteArray saved(const QByteArray& text)
     return text + "\r\n";
 }
 
-// The run script in sh with a key already typed, in place of a terminal;
-// the pretty-print script as the platform runs it.
+// The run script in sh with a key already typed, in place of a terminal.
 class ShShell : public Shell {
 public:
     bool noTerminal = false;
@@ -66,11 +66,6 @@ public:
         consoleOutput = sh.readAll();
         return sh.processId();
     }
-    std::unique_ptr<QProcess> StartScript(const ScriptJob& job) override { return m_platform->StartScript(job); }
-    void KillScript(QProcess& process) override { m_platform->KillScript(process); }
-
-private:
-    std::unique_ptr<Shell> m_platform = makePlatformShell();
 };
 
 // Notes the editor's text and the edit value each message finds.
@@ -177,6 +172,14 @@ struct Ide {
         return file;
     }
     void setEditorText(const QByteArray& text) { editor().setDocumentText(text, true); }
+
+    // Pretty returns once its script runs: true once it is done with the
+    // script's end (at once when it never started one), with the window's
+    // events running meanwhile.
+    bool prettyDone(int timeoutMs = 60000)
+    {
+        return QTest::qWaitFor([this] { return !form->pretty().isRunning(); }, timeoutMs);
+    }
 };
 
 // A stand-in for a68g, named like it, that runs the given sh body.
@@ -188,7 +191,7 @@ inline QString fakeCompiler(const QString& folder, const QByteArray& body)
 inline QProgressDialog* waitDialog()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(ScriptWait::DialogObjectName) && w->isVisible())
+        if (w->objectName() == QLatin1String(ProgressDialog::DialogObjectName) && w->isVisible())
             return qobject_cast<QProgressDialog*>(w);
     return nullptr;
 }

@@ -21,8 +21,6 @@ public:
         consolePid = pid.value_or(0);
         return pid;
     }
-    std::unique_ptr<QProcess> StartScript(const ScriptJob& job) override { return m_platform->StartScript(job); }
-    void KillScript(QProcess& process) override { m_platform->KillScript(process); }
 
 private:
     std::unique_ptr<Shell> m_platform = makePlatformShell();

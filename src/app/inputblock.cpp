@@ -1,4 +1,4 @@
-#include "toolchain/inputblock.h"
+#include "app/inputblock.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,0 +1,48 @@
+// One start of a68g, or of a script that runs it, as a value: what runs,
+// where, what it reads and where what it prints goes, and which
+// environment it gets. A68gRunner starts it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+
+// Where one of the program's output channels goes.
+enum class OutputWiring {
+    Discard,  // the null device
+    Capture,  // kept, and handed over with the outcome
+    File,     // into `file`, never a pipe: one that fills up would stall a68g
+};
+
+struct OutputChannel {
+    OutputWiring wiring = OutputWiring::Discard;
+    QString file;  // for File
+};
+
+enum class A68gEnvironment {
+    // The IDE's own, as a program the user starts gets it.
+    Inherit,
+    // Without A68G_OPTIONS and with `home` as HOME, so that what a68g
+    // prints depends on the text alone: the options (in the environment,
+    // in $HOME/.a68g, which a68g creates when missing, or in .a68grc in the
+    // working folder) could drop warnings or change the format.
+    Clean,
+};
+
+struct A68gInvocation {
+    QString program;  // a full path
+    QStringList arguments;
+    // Windows only: the command line as cmd.exe must see it, in place of
+    // `arguments` (cmd.exe does not take the usual quoting).
+    QString nativeArguments;
+    QString workingFolder;
+    // Standard input: a file, or the null device when empty (a68g wraps its
+    // output at the width of a terminal on stdin, and nothing is typed).
+    QString inputFile;
+    OutputChannel standardOutput;
+    OutputChannel standardError;
+    A68gEnvironment environment = A68gEnvironment::Inherit;
+    QString home;  // for Clean
+    // Killed when still running after this long; zero for no bound.
+    std::chrono::milliseconds timeout{0};
+};

@@ -1,0 +1,158 @@
+// The runner: one QProcess a start, wired as the invocation says, in a
+// process group of its own so that a kill reaches whatever it started.
+#include "toolchain/a68grunner.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+void wire(QProcess& process, const OutputChannel& channel, void (QProcess::*toFile)(const QString&, QIODevice::OpenMode))
+{
+    switch (channel.wiring) {
+    case OutputWiring::Discard: (process.*toFile)(QProcess::nullDevice(), QIODevice::Truncate); break;
+    case OutputWiring::File: (process.*toFile)(channel.file, QIODevice::Truncate); break;
+    case OutputWiring::Capture: break;
+    }
+}
+
+}  // namespace
+
+A68gRunner::A68gRunner(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<A68gOutcome>();
+    m_timeout.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        killGroup();
+    });
+}
+
+A68gRunner::~A68gRunner()
+{
+    stop();
+}
+
+void A68gRunner::start(const A68gInvocation& invocation)
+{
+    stop();
+    m_invocation = invocation;
+    m_timedOut = false;
+    m_killed = false;
+    m_process = std::make_unique<QProcess>();
+    QProcess& process = *m_process;
+    process.setProgram(invocation.program);
+    process.setArguments(invocation.arguments);
+#ifdef Q_OS_WIN
+    if (!invocation.nativeArguments.isEmpty())
+        process.setNativeArguments(invocation.nativeArguments);
+    // No console window flashes up for a program that needs none.
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
+#else
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
+    process.setWorkingDirectory(invocation.workingFolder);
+    process.setStandardInputFile(invocation.inputFile.isEmpty() ? QProcess::nullDevice() : invocation.inputFile);
+    wire(process, invocation.standardOutput, &QProcess::setStandardOutputFile);
+    wire(process, invocation.standardError, &QProcess::setStandardErrorFile);
+    if (invocation.environment == A68gEnvironment::Clean) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("A68G_OPTIONS"));
+        environment.insert(QStringLiteral("HOME"), invocation.home);
+        process.setProcessEnvironment(environment);
+    }
+    connect(&process, &QProcess::finished, this, &A68gRunner::processEnded);
+    connect(&process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        A68gOutcome outcome;
+        outcome.ending = A68gOutcome::Ending::FailedToStart;
+        // Later: the error can come from within start().
+        QProcess* failed = m_process.get();
+        QTimer::singleShot(0, this, [this, failed, outcome] {
+            if (m_process.get() == failed)
+                deliver(outcome);
+        });
+    });
+    if (invocation.timeout.count() > 0)
+        m_timeout.start(invocation.timeout);
+    process.start();
+}
+
+void A68gRunner::kill()
+{
+    if (!m_process)
+        return;
+    m_killed = true;
+    killGroup();
+}
+
+void A68gRunner::stop()
+{
+    m_timeout.stop();
+    if (!m_process)
+        return;
+    const std::unique_ptr<QProcess> process = std::move(m_process);
+    process->disconnect(this);
+    if (process->state() != QProcess::NotRunning) {
+        killGroup(*process);
+        process->waitForFinished(KilledWaitMs);
+    }
+}
+
+void A68gRunner::killGroup()
+{
+    if (m_process)
+        killGroup(*m_process);
+}
+
+void A68gRunner::killGroup(QProcess& process)
+{
+    const qint64 pid = process.processId();
+#ifdef Q_OS_WIN
+    // Killing cmd.exe alone would leave a68g running; taskkill ends the tree.
+    if (pid > 0)
+        QProcess::execute(QStringLiteral("taskkill"),
+                          {QStringLiteral("/T"), QStringLiteral("/F"), QStringLiteral("/PID"), QString::number(pid)});
+#else
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+#endif
+    process.kill();
+}
+
+void A68gRunner::processEnded()
+{
+    A68gOutcome outcome;
+    outcome.exitCode = m_process->exitCode();
+    if (m_killed)
+        outcome.ending = A68gOutcome::Ending::Killed;
+    else if (m_timedOut)
+        outcome.ending = A68gOutcome::Ending::TimedOut;
+    else if (m_process->exitStatus() == QProcess::CrashExit)
+        outcome.ending = A68gOutcome::Ending::Crashed;
+    if (m_invocation.standardOutput.wiring == OutputWiring::Capture)
+        outcome.standardOutput = m_process->readAllStandardOutput();
+    if (m_invocation.standardError.wiring == OutputWiring::Capture)
+        outcome.standardError = m_process->readAllStandardError();
+    deliver(outcome);
+}
+
+void A68gRunner::deliver(const A68gOutcome& outcome)
+{
+    m_timeout.stop();
+    // It may be the sender: it goes once the signal is done with it.
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process.release()->deleteLater();
+    }
+    emit finished(outcome);
+}

@@ -1,0 +1,71 @@
+// Runs one A68gInvocation at a time as a child process, without waiting:
+// its end comes as a signal, from the event loop. Check, Pretty and what
+// else runs a68g all start it here.
+#pragma once
+
+#include "toolchain/a68ginvocation.h"
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+class QProcess;
+
+struct A68gOutcome {
+    enum class Ending {
+        Exited,         // ran to its own end; exitCode says how
+        Crashed,        // ended by a signal it did not ask for
+        TimedOut,       // still running at the invocation's bound, and killed
+        Killed,         // ended by kill()
+        FailedToStart,  // the system could not start it
+    };
+    Ending ending = Ending::Exited;
+    int exitCode = 0;
+    // What the channels wired to Capture took in; empty for the others.
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+Q_DECLARE_METATYPE(A68gOutcome)
+
+class A68gRunner : public QObject {
+    Q_OBJECT
+
+public:
+    // How long stop() waits for a killed program to be gone.
+    static constexpr int KilledWaitMs = 3000;
+
+    explicit A68gRunner(QObject* parent = nullptr);
+    // stop(): nothing the runner started outlives it.
+    ~A68gRunner() override;
+    A68gRunner(const A68gRunner&) = delete;
+    A68gRunner& operator=(const A68gRunner&) = delete;
+
+    // Starts the invocation, after stop() on one still running. Returns at
+    // once; `finished` follows later, never from within this call.
+    void start(const A68gInvocation& invocation);
+    // Ends the program together with everything it started (it runs as a
+    // group of its own); `finished` follows, with Killed.
+    void kill();
+    // Ends the program as kill() does and waits until it has gone; its end
+    // is not reported. For an owner that goes, or starts afresh.
+    void stop();
+    // From start() until `finished`, or stop().
+    bool isRunning() const { return m_process != nullptr; }
+
+signals:
+    void finished(const A68gOutcome& outcome);
+
+private:
+    void processEnded();
+    void deliver(const A68gOutcome& outcome);
+    void killGroup();
+    static void killGroup(QProcess& process);
+
+    std::unique_ptr<QProcess> m_process;
+    A68gInvocation m_invocation;
+    QTimer m_timeout;
+    bool m_timedOut = false;
+    bool m_killed = false;
+};
