@@ -4,6 +4,7 @@
 #include "editor/bracketmarks.h"
 #include "editor/changebars.h"
 #include "editor/columnselection.h"
+#include "editor/diagnosticmarks.h"
 #include "editor/editoraccessibility.h"
 #include "editor/editoraccessible.h"
 #include "editor/folding.h"
@@ -12,6 +13,7 @@
 #include "editor/lexers/algol68lexer.h"
 #include "editor/lexers/javalexer.h"
 #include "editor/linecommands.h"
+#include "editor/marknumbers.h"
 #include "editor/trailingspaces.h"
 #include "editor/wordmark.h"
 
@@ -41,6 +43,7 @@ SourceEditor::SourceEditor(QWidget* parent)
     : QsciScintilla(parent), m_javaLexer(new JavaLexer(this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
       m_trailingSpaces(std::make_unique<TrailingSpaces>(*this)), m_bookmarks(std::make_unique<Bookmarks>(*this)),
       m_wordMark(std::make_unique<WordMark>(*this)), m_keywordPairs(std::make_unique<KeywordPairs>(*this)),
+      m_diagnosticMarks(std::make_unique<DiagnosticMarks>(*this)),
       m_ownKeys(std::make_unique<OwnKeys>()), m_accessibility(std::make_unique<EditorAccessibility>(*this))
 {
     m_baseFont = QFont(QStringLiteral("Courier New"));
@@ -106,12 +109,12 @@ void SourceEditor::setUpLook()
     setMargins(5);
     setMarginType(MarksMargin, SymbolMargin);
     setMarginWidth(MarksMargin, MarksMarginWidth);
-    setMarginMarkerMask(MarksMargin, 0x3FF);
+    setMarginMarkerMask(MarksMargin, MarkNumbers::MarksMarginMask);
     setMarginType(LineNumberMargin, NumberMargin);
     setMarginMarkerMask(LineNumberMargin, 0);
     setMarginType(ChangesMargin, SymbolMargin);
     setMarginWidth(ChangesMargin, 4);
-    setMarginMarkerMask(ChangesMargin, 1 << ChangeBars::Marker);
+    setMarginMarkerMask(ChangesMargin, MarkNumbers::ChangesMarginMask);
     setMarginType(SeparatorMargin, SymbolMarginColor);
     setMarginWidth(SeparatorMargin, 2);
     setMarginMarkerMask(SeparatorMargin, 0);
@@ -350,6 +353,7 @@ void SourceEditor::resetForNewText()
     m_trailingSpaces->reset();
     m_bookmarks->reset();
     m_wordMark->reset();
+    m_diagnosticMarks->reset();
     SendScintilla(SCI_GOTOPOS, 0);
     updateLineNumberWidth();
     m_accessibility->replacedText();
