@@ -7,6 +7,7 @@
 #include "editor/diagnosticmarks.h"
 #include "editor/diagnosticmodel.h"
 #include "editor/sourceeditor.h"
+#include "listrows.h"
 
 #include <QAbstractItemModelTester>
 #include <QListWidget>
@@ -74,14 +75,6 @@ QStringList texts(const DiagnosticModel& m)
     QStringList out;
     for (int row = 0; row < m.rowCount(); ++row)
         out << m.text(row);
-    return out;
-}
-
-QStringList texts(const QListWidget& list)
-{
-    QStringList out;
-    for (int row = 0; row < list.count(); ++row)
-        out << list.item(row)->text();
     return out;
 }
 
@@ -338,9 +331,9 @@ private slots:
         list.setCheckRunning(true);
         model.add(DiagnosticSource::Run, {Stopped});
         model.replace(DiagnosticSource::Check, {{Y, Z}, std::nullopt});
-        QCOMPARE(texts(widget), (QStringList{RowY, RowZ, RowStopped, "old", CheckRunningText}));
+        QCOMPARE(listRows(widget), (QStringList{RowY, RowZ, RowStopped, "old", CheckRunningText}));
         model.replace(DiagnosticSource::Check, {{}, Clean});
-        QCOMPARE(texts(widget), (QStringList{Clean.text, RowStopped, "old", CheckRunningText}));
+        QCOMPARE(listRows(widget), (QStringList{Clean.text, RowStopped, "old", CheckRunningText}));
         QCOMPARE(widget.item(1)->toolTip(), model.data(model.index(1), Qt::ToolTipRole).toString());
         QVERIFY(!widget.item(1)->icon().isNull());
         QCOMPARE(changed.size(), 3);
@@ -353,7 +346,7 @@ private slots:
         model.retire();
         QVERIFY(widget.item(1)->foreground().color() != widget.palette().color(QPalette::Active, QPalette::Text));
         model.clear();
-        QCOMPARE(texts(widget), QStringList{CheckRunningText});
+        QCOMPARE(listRows(widget), QStringList{CheckRunningText});
         list.setCheckRunning(false);
         QCOMPARE(widget.count(), 0);
     }

@@ -6,6 +6,7 @@
 #include "editor/diagnosticmarks.h"
 #include "editor/diagnosticmodel.h"
 #include "idefixture.h"
+#include "listrows.h"
 #include "toolchain/programcheck.h"
 
 #include <QListWidget>
@@ -20,11 +21,7 @@ const QString RowY = "Line 3, column 13: error: tag \"y\" has not been declared 
 
 QStringList rows(Ide& ide)
 {
-    QStringList out;
-    QListWidget* list = ide.form->errorListBox();
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
+    return listRows(*ide.form->errorListBox());
 }
 
 // What a run of the program stopped on, as the run's watch reports it.
