@@ -189,7 +189,7 @@ int benchRoundTrip(const QString& a68g)
             }
 
             // The command in the window, to the list filled.
-            form.diagnostics().clear();
+            form.diagnosticModel().clear();
             t.start();
             form.checkProgramMenuItemClick();
             listLoop.exec();

@@ -408,7 +408,7 @@ private slots:
 
         checkWithF9(ide);
 
-        DiagnosticMarks& marks = ide.form->diagnostics().marks();
+        DiagnosticMarks& marks = ide.editor().diagnosticMarks();
         QVERIFY(!marks.lineHasMark(0) && marks.lineHasMark(1) && !marks.lineHasMark(2));
         const QImage column = markColumn(ide, 1);
         QCOMPARE(column.copy(digitPart), withDigit.copy(digitPart));  // the digit untouched
@@ -454,7 +454,7 @@ private slots:
         ide.show();
         ide.setEditorText("BEGIN\n  print((1;\nEND");
         SourceEditor& e = ide.editor();
-        DiagnosticMarks& marks = ide.form->diagnostics().marks();
+        DiagnosticMarks& marks = ide.editor().diagnosticMarks();
         const int at = int(e.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1)) + 9;  // the ';'
         marks.add(1, 9, A68gSeverity::Error, "error: one character");
         QCOMPARE(marks.marksAt(at).size(), 1);
@@ -519,7 +519,7 @@ private slots:
         QTest::keyClick(&e, Qt::Key_Return);
         QTRY_COMPARE(rows(ide).value(0), QString(RowY).replace("Line 2", "Line 4"));
         QCOMPARE(rows(ide).value(1), QString(RowZ).replace("Line 2", "Line 4"));
-        QVERIFY(ide.form->diagnostics().marks().lineHasMark(3));
+        QVERIFY(ide.editor().diagnosticMarks().lineHasMark(3));
         e.setCursorPosition(0, 0);
         ide.form->diagnostics().goToRow(1);
         QCOMPARE(caret(ide), qMakePair(3, 15));
@@ -535,14 +535,14 @@ private slots:
         ide.dialogs.answers = {ModalResult::No};
         ide.form->newFileClickClick();
         QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
-        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(1));
+        QVERIFY(!ide.editor().diagnosticMarks().lineHasMark(1));
 
         ide.setEditorText(TwoErrors);
         checkWithF9(ide);
         ide.editor().setDocumentModified(false);
         ide.open("prog/q.a68", TwoErrors);
         QCOMPARE(rows(ide), QStringList{});
-        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(1));
+        QVERIFY(!ide.editor().diagnosticMarks().lineHasMark(1));
     }
 
     // Typing pauses: the check comes by itself, the rows with it; nothing
@@ -709,8 +709,8 @@ private slots:
         }
         QCOMPARE(caret(ide), qMakePair(0, 3));
         QCOMPARE(ide.editorText(), QByteArray(NewProgramTemplate).chopped(2));
-        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(0));
-        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(1));
+        QVERIFY(!ide.editor().diagnosticMarks().lineHasMark(0));
+        QVERIFY(!ide.editor().diagnosticMarks().lineHasMark(1));
     }
 
     // A check still running when New replaces the text is cancelled: its
@@ -732,7 +732,7 @@ private slots:
         QVERIFY(writeFile(gate, ""));
         QVERIFY(!ended.wait(2000));
         QCOMPARE(rows(ide), QStringList{});
-        QVERIFY(!ide.form->diagnostics().marks().lineHasMark(1));
+        QVERIFY(!ide.editor().diagnosticMarks().lineHasMark(1));
     }
 
     // What makes the list's rows old is followed by a check at once, not by
@@ -860,7 +860,7 @@ private slots:
         QVERIFY(ide.prettyDone());
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
         QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
-        QVERIFY(ide.form->diagnostics().marks().lineHasMark(1));
+        QVERIFY(ide.editor().diagnosticMarks().lineHasMark(1));
         QVERIFY(!QFile::exists(ide.path("prog/do68pp.log")));
     }
 

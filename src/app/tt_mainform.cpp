@@ -52,7 +52,8 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     setUpIcon();
     applyPreferences();
 
-    m_diagnostics = std::make_unique<DiagnosticList>(*ui->errorListBox, *ui->editWin);
+    m_diagnosticModel = std::make_unique<DiagnosticModel>(*ui->editWin);
+    m_diagnostics = std::make_unique<DiagnosticList>(*ui->errorListBox, *m_diagnosticModel, *ui->editWin);
     setUpDocument();
     setUpCommands();
     setUpFileRoutes();
@@ -70,7 +71,7 @@ void TTMainForm::clearList()
 {
     m_run->stopWatching();
     m_check->cancel();
-    m_diagnostics->clear();
+    m_diagnosticModel->clear();
 }
 
 // Nothing found or under way for the old program may reach the new one: its
@@ -78,7 +79,7 @@ void TTMainForm::clearList()
 void TTMainForm::textReplaced(Document::Replacement how)
 {
     m_run->stopWatching();
-    m_diagnostics->retire();
+    m_diagnosticModel->retire();
     m_check->textReplaced(how);
 }
 
@@ -102,22 +103,27 @@ void TTMainForm::setUpDocument()
 }
 
 // Run, Pretty, the system choice and the check, on the document and the
-// IDE's state, with what they find shown in the list.
+// IDE's state, with what they find shown in the list, each in its own rows.
 void TTMainForm::setUpCommands()
 {
     const Workspace workspace{*m_document, m_state, m_dialogs, m_shell};
     const auto clear = [this] { clearList(); };
     m_run = std::make_unique<RunCommand>(workspace, clear,
-                                         [this](const QList<A68gDiagnostic>& d) { m_diagnostics->add(d); });
+                                         [this](const QList<A68gDiagnostic>& d) {
+                                             m_diagnosticModel->add(DiagnosticSource::Run, d);
+                                         });
     m_pretty = std::make_unique<PrettyPrinter>(
         workspace,
         PrettyPrinter::Hooks{clear, [this](bool busy) { setBusy(busy); },
-                             [this](const QList<A68gDiagnostic>& d) { m_diagnostics->show({d, std::nullopt}); },
+                             [this](const QList<A68gDiagnostic>& d) {
+                                 m_diagnosticModel->replace(DiagnosticSource::Pretty, {d, std::nullopt});
+                             },
                              [this](const QString& label) { return progress(label); },
                              [this](const std::function<void()>& rest) { guarded(rest); }});
     m_systemChoice = std::make_unique<SystemChoice>(m_state, m_dialogs);
     m_check = std::make_unique<ProgramCheck>(
-        workspace, ProgramCheck::Hooks{[this](const DiagnosticReport& r) { m_diagnostics->show(r); }});
+        workspace, ProgramCheck::Hooks{
+                       [this](const DiagnosticReport& r) { m_diagnosticModel->replace(DiagnosticSource::Check, r); }});
     m_check->setAsYouType(m_preferences.checkAsYouType);
     connect(m_check.get(), &ProgramCheck::runningLong, m_diagnostics.get(), &DiagnosticList::setCheckRunning);
     ui->checkAsYouTypeMenuItem->setChecked(m_preferences.checkAsYouType);
@@ -187,7 +193,9 @@ void TTMainForm::setUpIcon()
 // shows, the copies of IDEs that ended without saving are offered back.
 void TTMainForm::setUpRecovery()
 {
-    const auto notice = [this](const QString& text) { m_diagnostics->addNote({NoteKind::Problem, text}); };
+    const auto notice = [this](const QString& text) {
+        m_diagnosticModel->add(DiagnosticSource::Notice, DiagnosticNote{NoteKind::Problem, text});
+    };
     m_document->setRecovery(std::make_unique<Recovery>(*m_document, RecoveryOptions{m_state.IDEDirectory, {}, {}, notice}));
     QTimer::singleShot(0, this, [this] { guarded([this] { offerRecoveredCopies(*m_document, m_dialogs); }); });
 }

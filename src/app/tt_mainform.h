@@ -18,6 +18,7 @@ class TTMainForm;
 
 class Dialogs;
 class DiagnosticList;
+class DiagnosticModel;
 class Document;
 class PrettyPrinter;
 class Progress;
@@ -47,6 +48,7 @@ public:
     IdeState& state() { return m_state; }
     SearchController& search() const { return *m_search; }
     DiagnosticList& diagnostics() const { return *m_diagnostics; }
+    DiagnosticModel& diagnosticModel() const { return *m_diagnosticModel; }
     ProgramCheck& check() const { return *m_check; }
     PrettyPrinter& pretty() const { return *m_pretty; }
 
@@ -118,6 +120,7 @@ private:
     Shell& m_shell;
     IdeState m_state;
     Preferences m_preferences;
+    std::unique_ptr<DiagnosticModel> m_diagnosticModel;
     std::unique_ptr<DiagnosticList> m_diagnostics;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<SearchController> m_search;

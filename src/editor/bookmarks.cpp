@@ -1,5 +1,6 @@
 #include "editor/bookmarks.h"
 
+#include "editor/marknumbers.h"
 #include "editor/sourceeditor.h"
 
 #include <QColor>
@@ -13,9 +14,7 @@ using Sci = QsciScintillaBase;
 
 namespace {
 
-// Where a diagnostic's sign stands in the mark column (see diagnosticmarks):
-// the digit keeps to the right of it, so that both show on one line.
-constexpr int SignWidth = 8;
+constexpr int SignWidth = MarkNumbers::SignColumnWidth;
 
 // The digit on a pale badge, as wide as the mark column and as high as a
 // line, so that Scintilla's centring puts it right of a diagnostic's sign.
@@ -63,7 +62,7 @@ void Bookmarks::drawMarkers()
     if (m_drawn)
         return;
     for (int n = 0; n < 10; ++n)
-        m_editor.markerDefine(digitImage(n, m_font, SourceEditor::MarksMarginWidth), n);
+        m_editor.markerDefine(digitImage(n, m_font, SourceEditor::MarksMarginWidth), MarkNumbers::FirstBookmark + n);
     m_drawn = true;
 }
 
@@ -91,6 +90,6 @@ void Bookmarks::set(int n)
     if (sameLine)
         return;
     drawMarkers();
-    m.handle = int(m_editor.SendScintilla(Sci::SCI_MARKERADD, line, n));
+    m.handle = int(m_editor.SendScintilla(Sci::SCI_MARKERADD, line, MarkNumbers::FirstBookmark + n));
     m.column = int(caret - m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
 }

@@ -1,11 +1,14 @@
 #include "editor/changebars.h"
 
+#include "editor/marknumbers.h"
+
 #include <QColor>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
 
 const QColor ChangeBarColour(252, 233, 0);
+constexpr int Marker = MarkNumbers::ChangeBar;
 
 }  // namespace
 

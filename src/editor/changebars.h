@@ -6,8 +6,6 @@ class QsciScintilla;
 
 class ChangeBars {
 public:
-    static constexpr int Marker = 20;
-
     explicit ChangeBars(QsciScintilla& editor);
 
     // Defines the marker's look; the change column shows only this marker.

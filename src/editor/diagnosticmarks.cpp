@@ -2,19 +2,22 @@
 // Scintilla's markers, indicators (with a mark's id as the value) and dwell.
 #include "editor/diagnosticmarks.h"
 
+#include "editor/diagnosticsigns.h"
+#include "editor/marknumbers.h"
 #include "editor/sourceeditor.h"
 
-#include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 using Sci = QsciScintillaBase;
 
 namespace {
+
+constexpr int Kinds = MarkNumbers::Diagnostics;
 
 // The kinds with a place, in marker and indicator order.
 int kindOf(A68gSeverity severity)
@@ -28,40 +31,28 @@ int kindOf(A68gSeverity severity)
     return 0;
 }
 
-const QColor KindColours[DiagnosticMarks::Kinds] = {QColor(220, 30, 30), QColor(230, 150, 0), QColor(160, 40, 200)};
+constexpr A68gSeverity KindSeverities[Kinds] = {A68gSeverity::Error, A68gSeverity::Warning,
+                                                A68gSeverity::RuntimeError};
 
-// The sign: a disc for an error, a triangle for a warning, a diamond for a
-// runtime error, in the leftmost 7 pixels of an image as wide as the column
+int markerOf(int kind)
+{
+    return MarkNumbers::FirstDiagnostic + kind;
+}
+
+int indicatorOf(int kind)
+{
+    return MarkNumbers::FirstDiagnosticSquiggle + kind;
+}
+
+// The list's sign, in the leftmost pixels of an image as wide as the column
 // (Scintilla centres a marker's image in it): a bookmark's digit, centred,
 // keeps the rest.
-QImage signImage(int kind, int width)
+QImage gutterImage(int kind, int width)
 {
-    const int height = 10;
-    QImage image(width, height, QImage::Format_ARGB32);
+    QImage image(width, 10, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(KindColours[kind].darker(140), 1));
-    p.setBrush(KindColours[kind]);
-    const QRectF box(0.5, 2, 6, 6);
-    QPainterPath path;
-    switch (kind) {
-    case 0: path.addEllipse(box); break;
-    case 1:
-        path.moveTo(box.center().x(), box.top());
-        path.lineTo(box.bottomRight());
-        path.lineTo(box.bottomLeft());
-        path.closeSubpath();
-        break;
-    default:
-        path.moveTo(box.center().x(), box.top());
-        path.lineTo(box.right(), box.center().y());
-        path.lineTo(box.center().x(), box.bottom());
-        path.lineTo(box.left(), box.center().y());
-        path.closeSubpath();
-        break;
-    }
-    p.drawPath(path);
+    p.drawImage(QPoint(0, 2), signImage(signOf(KindSeverities[kind]), MarkNumbers::SignColumnWidth - 1));
     return image;
 }
 
@@ -79,32 +70,33 @@ bool isOperatorByte(int c)
 
 DiagnosticMarks::DiagnosticMarks(SourceEditor& editor) : m_editor(editor)
 {
-    defineLook();
-    m_editor.SendScintilla(Sci::SCI_SETMOUSEDWELLTIME, DwellMs);
     connect(&m_editor, &Sci::SCN_DWELLSTART, this, &DiagnosticMarks::dwellStart);
     connect(&m_editor, &Sci::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
 }
 
+// On the first mark, not at start-up: a window that shows none never needs
+// the images. The mark column shows these markers from the start.
 void DiagnosticMarks::defineLook()
 {
-    const int margin = SourceEditor::MarksMargin;
+    if (std::exchange(m_lookDefined, true))
+        return;
     for (int kind = 0; kind < Kinds; ++kind) {
-        m_editor.markerDefine(signImage(kind, SourceEditor::MarksMarginWidth), FirstMarker + kind);
-        const int indicator = FirstIndicator + kind;
-        m_editor.SendScintilla(Sci::SCI_INDICSETSTYLE, indicator, Sci::INDIC_SQUIGGLE);
-        m_editor.SendScintilla(Sci::SCI_INDICSETFORE, indicator, KindColours[kind]);
+        m_editor.markerDefine(gutterImage(kind, SourceEditor::MarksMarginWidth), markerOf(kind));
+        m_editor.SendScintilla(Sci::SCI_INDICSETSTYLE, indicatorOf(kind), Sci::INDIC_SQUIGGLE);
+        m_editor.SendScintilla(Sci::SCI_INDICSETFORE, indicatorOf(kind), signColour(signOf(KindSeverities[kind])));
     }
-    m_editor.setMarginMarkerMask(margin, m_editor.marginMarkerMask(margin) | MarkerMask);
+    m_editor.SendScintilla(Sci::SCI_SETMOUSEDWELLTIME, DwellMs);
 }
 
 int DiagnosticMarks::add(int line, int byteOffset, A68gSeverity severity, const QString& message)
 {
+    defineLook();
     const int lines = int(m_editor.SendScintilla(Sci::SCI_GETLINECOUNT));
     line = qBound(0, line, lines - 1);
     const int kind = kindOf(severity);
-    const int id = int(m_marks.size());
+    const int id = m_nextId++;
     Mark mark;
-    mark.handle = int(m_editor.SendScintilla(Sci::SCI_MARKERADD, line, FirstMarker + kind));
+    mark.handle = int(m_editor.SendScintilla(Sci::SCI_MARKERADD, line, markerOf(kind)));
     mark.severity = severity;
     mark.message = message;
     mark.firstLine = line;
@@ -119,13 +111,13 @@ int DiagnosticMarks::add(int line, int byteOffset, A68gSeverity severity, const 
     mark.start = start;
     const int end = start < lineEnd ? qMin(tokenEnd(start), lineEnd) : start;
     if (end > start) {
-        m_editor.SendScintilla(Sci::SCI_SETINDICATORCURRENT, FirstIndicator + kind);
+        m_editor.SendScintilla(Sci::SCI_SETINDICATORCURRENT, indicatorOf(kind));
         m_editor.SendScintilla(Sci::SCI_SETINDICATORVALUE, id + 1);
         m_editor.SendScintilla(Sci::SCI_INDICATORFILLRANGE, start, end - start);
         // The value is the editor's for every fill: back to Scintilla's own.
         m_editor.SendScintilla(Sci::SCI_SETINDICATORVALUE, 1);
     }
-    m_marks.push_back(std::move(mark));
+    m_marks.emplace(id, std::move(mark));
     return id;
 }
 
@@ -145,31 +137,91 @@ int DiagnosticMarks::tokenEnd(int start) const
     return end;
 }
 
+void DiagnosticMarks::remove(const QList<int>& ids)
+{
+    QList<int> removed;
+    for (const int id : ids) {
+        const auto found = m_marks.find(id);
+        if (found == m_marks.end())
+            continue;
+        m_editor.SendScintilla(Sci::SCI_MARKERDELETEHANDLE, found->second.handle);
+        removed << id;
+    }
+    if (removed.isEmpty())
+        return;
+    if (removed.size() == int(m_marks.size())) {
+        clear();
+        return;
+    }
+    clearSquiggles(removed);
+    for (const int id : removed)
+        m_marks.erase(id);
+}
+
+// A squiggle is filled with the id of the last mark put on its bytes; when
+// that one goes, another mark of the same place takes it over.
+void DiagnosticMarks::clearSquiggles(const QList<int>& ids)
+{
+    const long length = m_editor.SendScintilla(Sci::SCI_GETLENGTH);
+    for (int kind = 0; kind < Kinds; ++kind) {
+        const int indicator = indicatorOf(kind);
+        m_editor.SendScintilla(Sci::SCI_SETINDICATORCURRENT, indicator);
+        long start = 0;
+        while (start < length) {
+            const long end = m_editor.SendScintilla(Sci::SCI_INDICATOREND, indicator, start);
+            const int id = int(m_editor.SendScintilla(Sci::SCI_INDICATORVALUEAT, indicator, start)) - 1;
+            if (id >= 0 && ids.contains(id)) {
+                const Mark& gone = m_marks.at(id);
+                int heir = -1;
+                for (const auto& [other, mark] : m_marks)
+                    if (!ids.contains(other) && mark.firstLine == gone.firstLine && mark.start == gone.start &&
+                        kindOf(mark.severity) == kind)
+                        heir = other;
+                m_editor.SendScintilla(Sci::SCI_INDICATORCLEARRANGE, start, end - start);
+                if (heir >= 0) {
+                    m_editor.SendScintilla(Sci::SCI_SETINDICATORVALUE, heir + 1);
+                    m_editor.SendScintilla(Sci::SCI_INDICATORFILLRANGE, start, end - start);
+                    m_editor.SendScintilla(Sci::SCI_SETINDICATORVALUE, 1);
+                }
+            }
+            if (end <= start)
+                break;
+            start = end;
+        }
+    }
+}
+
 void DiagnosticMarks::clear()
 {
     if (m_marks.empty())
         return;
-    for (const Mark& mark : m_marks)
+    for (const auto& [id, mark] : m_marks)
         m_editor.SendScintilla(Sci::SCI_MARKERDELETEHANDLE, mark.handle);
     const long length = m_editor.SendScintilla(Sci::SCI_GETLENGTH);
     for (int kind = 0; kind < Kinds; ++kind) {
-        m_editor.SendScintilla(Sci::SCI_SETINDICATORCURRENT, FirstIndicator + kind);
+        m_editor.SendScintilla(Sci::SCI_SETINDICATORCURRENT, indicatorOf(kind));
         m_editor.SendScintilla(Sci::SCI_INDICATORCLEARRANGE, 0, length);
     }
     m_marks.clear();
     QToolTip::hideText();
 }
 
+void DiagnosticMarks::reset()
+{
+    m_marks.clear();
+}
+
 int DiagnosticMarks::line(int id) const
 {
-    if (id < 0 || id >= int(m_marks.size()))
+    const auto found = m_marks.find(id);
+    if (found == m_marks.end())
         return -1;
-    return int(m_editor.SendScintilla(Sci::SCI_MARKERLINEFROMHANDLE, m_marks[size_t(id)].handle));
+    return int(m_editor.SendScintilla(Sci::SCI_MARKERLINEFROMHANDLE, found->second.handle));
 }
 
 bool DiagnosticMarks::lineHasMark(int line) const
 {
-    return (m_editor.SendScintilla(Sci::SCI_MARKERGET, line) & MarkerMask) != 0;
+    return (m_editor.SendScintilla(Sci::SCI_MARKERGET, line) & MarkNumbers::DiagnosticMarkerMask) != 0;
 }
 
 QList<int> DiagnosticMarks::marksAt(int position) const
@@ -178,16 +230,15 @@ QList<int> DiagnosticMarks::marksAt(int position) const
     if (position < 0 || m_marks.empty())
         return ids;
     for (int kind = 0; kind < Kinds; ++kind) {
-        const int found = int(m_editor.SendScintilla(Sci::SCI_INDICATORVALUEAT, FirstIndicator + kind, position)) - 1;
-        if (found < 0 || found >= int(m_marks.size()))
+        const int found = int(m_editor.SendScintilla(Sci::SCI_INDICATORVALUEAT, indicatorOf(kind), position)) - 1;
+        const auto m = m_marks.find(found);
+        if (m == m_marks.end())
             continue;
         // The marks that were filled over the same bytes.
-        const Mark& m = m_marks[size_t(found)];
-        for (int id = 0; id < int(m_marks.size()); ++id) {
-            const Mark& other = m_marks[size_t(id)];
-            if (other.firstLine == m.firstLine && other.start == m.start && kindOf(other.severity) == kind)
+        for (const auto& [id, other] : m_marks)
+            if (other.firstLine == m->second.firstLine && other.start == m->second.start &&
+                kindOf(other.severity) == kind)
                 ids << id;
-        }
     }
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -201,7 +252,7 @@ QString DiagnosticMarks::messagesAt(int position) const
 QString DiagnosticMarks::messagesOnLine(int line) const
 {
     QList<int> ids;
-    for (int id = 0; id < int(m_marks.size()); ++id)
+    for (const auto& [id, mark] : m_marks)
         if (this->line(id) == line)
             ids << id;
     return messagesOf(ids);
@@ -211,7 +262,7 @@ QString DiagnosticMarks::messagesOf(const QList<int>& ids) const
 {
     QStringList lines;
     for (const int id : ids)
-        lines << m_marks[size_t(id)].message;
+        lines << m_marks.at(id).message;
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -2,7 +2,8 @@
 // on each line with one, drawn at the column's left edge so that a
 // bookmark's digit on the same line stays visible; a squiggle under the
 // token a68g points at; and the messages in a tooltip when the mouse rests
-// on either. Both move with the text as it is edited.
+// on either. Both move with the text as it is edited. The editor owns them,
+// as it owns its other features; the list's model adds and takes them.
 #pragma once
 
 #include "text/a68gdiagnostics.h"
@@ -10,7 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <vector>
+#include <map>
 
 class SourceEditor;
 
@@ -18,25 +19,23 @@ class DiagnosticMarks : public QObject {
     Q_OBJECT
 
 public:
-    // One marker and one indicator per severity with a place (an error, a
-    // warning, a runtime error), after the bookmarks' markers 0 to 9 and the
-    // word mark's indicator 8.
-    static constexpr int FirstMarker = 11;
-    static constexpr int FirstIndicator = 9;
-    static constexpr int Kinds = 3;
-    static constexpr int MarkerMask = ((1 << Kinds) - 1) << FirstMarker;
     static constexpr int DwellMs = 500;
 
     explicit DiagnosticMarks(SourceEditor& editor);
 
     // Marks the place `byteOffset` bytes into `line` (0-based) of the text
-    // as it is now, clamped to the line. Returns the mark's id.
+    // as it is now, clamped to the line. Returns the mark's id, which no
+    // other mark is given while the editor lives.
     int add(int line, int byteOffset, A68gSeverity severity, const QString& message);
+    // Takes these marks away; a squiggle another mark shares stays.
+    void remove(const QList<int>& ids);
     // Takes every mark away.
     void clear();
+    // A new text: its marks went with the old one.
+    void reset();
 
-    // The line (0-based) a mark is on now, or -1 once the text was replaced
-    // (New, Open, a load take the markers with them).
+    // The line (0-based) a mark is on now, or -1 for a mark taken away or
+    // whose text was replaced (New, Open, a load take the markers with them).
     int line(int id) const;
     // Whether a line carries a diagnostic's sign.
     bool lineHasMark(int line) const;
@@ -62,10 +61,13 @@ private:
     };
 
     void defineLook();
+    void clearSquiggles(const QList<int>& ids);
     void dwellStart(int position, int x, int y);
     int tokenEnd(int start) const;
     QString messagesOf(const QList<int>& ids) const;
 
     SourceEditor& m_editor;
-    std::vector<Mark> m_marks;
+    std::map<int, Mark> m_marks;  // by id, in the order they came
+    int m_nextId = 0;
+    bool m_lookDefined = false;
 };

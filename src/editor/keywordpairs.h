@@ -4,15 +4,15 @@
 // partner a red one. Ctrl+Shift+B jumps to the construct's next word.
 #pragma once
 
+#include "editor/marknumbers.h"
 #include "text/a68pairs.h"
 
 class QsciScintilla;
 
 class KeywordPairs {
 public:
-    // After the word mark (8) and the diagnostics' squiggles (9 to 11).
-    static constexpr int MatchedIndicator = 12;
-    static constexpr int UnmatchedIndicator = 13;
+    static constexpr int MatchedIndicator = MarkNumbers::MatchedPair;
+    static constexpr int UnmatchedIndicator = MarkNumbers::UnmatchedPair;
 
     explicit KeywordPairs(QsciScintilla& editor) : m_editor(editor) {}
 

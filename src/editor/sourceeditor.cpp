@@ -5,6 +5,7 @@
 #include "editor/changebars.h"
 #include "editor/closerindent.h"
 #include "editor/columnselection.h"
+#include "editor/diagnosticmarks.h"
 #include "editor/editoraccessibility.h"
 #include "editor/editoraccessible.h"
 #include "editor/folding.h"
@@ -13,6 +14,7 @@
 #include "editor/lexers/algol68lexer.h"
 #include "editor/lexers/javalexer.h"
 #include "editor/linecommands.h"
+#include "editor/marknumbers.h"
 #include "editor/scrollrange.h"
 #include "editor/trailingspaces.h"
 #include "editor/wordmark.h"
@@ -43,6 +45,7 @@ SourceEditor::SourceEditor(QWidget* parent)
     : QsciScintilla(parent), m_javaLexer(new JavaLexer(this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
       m_trailingSpaces(std::make_unique<TrailingSpaces>(*this)), m_bookmarks(std::make_unique<Bookmarks>(*this)),
       m_wordMark(std::make_unique<WordMark>(*this)), m_keywordPairs(std::make_unique<KeywordPairs>(*this)),
+      m_diagnosticMarks(std::make_unique<DiagnosticMarks>(*this)),
       m_ownKeys(std::make_unique<OwnKeys>()), m_accessibility(std::make_unique<EditorAccessibility>(*this)),
       m_closerIndent(std::make_unique<CloserIndent>(*this)), m_scrollRange(std::make_unique<ScrollRange>(*this))
 {
@@ -113,12 +116,12 @@ void SourceEditor::setUpLook()
     setMargins(5);
     setMarginType(MarksMargin, SymbolMargin);
     setMarginWidth(MarksMargin, MarksMarginWidth);
-    setMarginMarkerMask(MarksMargin, 0x3FF);
+    setMarginMarkerMask(MarksMargin, MarkNumbers::MarksMarginMask);
     setMarginType(LineNumberMargin, NumberMargin);
     setMarginMarkerMask(LineNumberMargin, 0);
     setMarginType(ChangesMargin, SymbolMargin);
     setMarginWidth(ChangesMargin, 4);
-    setMarginMarkerMask(ChangesMargin, 1 << ChangeBars::Marker);
+    setMarginMarkerMask(ChangesMargin, MarkNumbers::ChangesMarginMask);
     setMarginType(SeparatorMargin, SymbolMarginColor);
     setMarginWidth(SeparatorMargin, 2);
     setMarginMarkerMask(SeparatorMargin, 0);
@@ -380,6 +383,7 @@ void SourceEditor::resetForNewText()
     m_wordMark->reset();
     m_closerIndent->reset();
     m_scrollRange->reset();
+    m_diagnosticMarks->reset();
     SendScintilla(SCI_GOTOPOS, 0);
     updateLineNumberWidth();
     m_accessibility->replacedText();

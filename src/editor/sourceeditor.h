@@ -17,6 +17,7 @@ class Algol68Lexer;
 class Bookmarks;
 class ChangeBars;
 class CloserIndent;
+class DiagnosticMarks;
 class EditorAccessibility;
 class JavaLexer;
 class KeywordPairs;
@@ -99,6 +100,9 @@ public:
     // Restyles the text at once; the text, the caret and undo stay.
     void setHighlighting(Highlighting highlighting);
 
+    // The diagnostics' signs, squiggles and tooltips; a new text has none.
+    DiagnosticMarks& diagnosticMarks() const { return *m_diagnosticMarks; }
+
     // Lines that carry a change bar, 0-based; for tests and the gutter.
     bool lineHasChangeBar(int line) const;
     // Puts the change bars of the last insertion in place; the view does it
@@ -155,6 +159,7 @@ private:
     std::unique_ptr<Bookmarks> m_bookmarks;
     std::unique_ptr<WordMark> m_wordMark;
     std::unique_ptr<KeywordPairs> m_keywordPairs;
+    std::unique_ptr<DiagnosticMarks> m_diagnosticMarks;
     std::unique_ptr<OwnKeys> m_ownKeys;
     std::unique_ptr<EditorAccessibility> m_accessibility;
     std::unique_ptr<CloserIndent> m_closerIndent;

@@ -1,6 +1,13 @@
 #include "editor/wordmark.h"
 
+#include "editor/marknumbers.h"
 #include "editor/sourceeditor.h"
+
+namespace {
+
+constexpr int Indicator = MarkNumbers::WordMark;
+
+}  // namespace
 
 void WordMark::defineIndicator()
 {

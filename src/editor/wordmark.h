@@ -7,8 +7,6 @@ class SourceEditor;
 
 class WordMark {
 public:
-    static constexpr int Indicator = 8;
-
     explicit WordMark(SourceEditor& editor) : m_editor(editor) {}
 
     void defineIndicator();

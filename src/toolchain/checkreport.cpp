@@ -1,9 +1,5 @@
-// The notes and words of the list and of `zorvik --check`: a check's
-// result as a report, and a diagnostic as a row or a GNU line.
+// A check's result as the list's report.
 #include "toolchain/checkreport.h"
-
-#include <QFileInfo>
-#include <algorithm>
 
 namespace {
 
@@ -52,46 +48,4 @@ DiagnosticReport checkReport(const CheckResult& result, const QString& a68g, std
         report.note = DiagnosticNote{NoteKind::Clean, QLatin1String(CleanNoteText)};
     }
     return report;
-}
-
-bool hasError(const QList<A68gDiagnostic>& diagnostics)
-{
-    return std::any_of(diagnostics.begin(), diagnostics.end(),
-                       [](const A68gDiagnostic& d) { return d.severity != A68gSeverity::Warning; });
-}
-
-QString severityWord(A68gSeverity severity)
-{
-    switch (severity) {
-    case A68gSeverity::Warning: return QStringLiteral("warning");
-    case A68gSeverity::RuntimeError: return QStringLiteral("runtime error");
-    case A68gSeverity::Error:
-    case A68gSeverity::Fatal: break;
-    }
-    return QStringLiteral("error");
-}
-
-QString rowText(const A68gDiagnostic& d, int line)
-{
-    const QString what = severityWord(d.severity) + QStringLiteral(": ") + d.message;
-    if (!d.hasLocation())
-        return what;
-    // The column gnuLine() prints, exact or not: the list and `zorvik --check`
-    // name the same place.
-    QString place = QStringLiteral("Line ") + QString::number(line) + QStringLiteral(", column ") +
-                    QString::number(d.column);
-    if (!d.file.isEmpty())
-        place = QFileInfo(d.file).fileName() + QStringLiteral(", ") + place.toLower();
-    return place + QStringLiteral(": ") + what;
-}
-
-QString gnuLine(const QString& file, const A68gDiagnostic& d)
-{
-    // Build tools know "error" and "warning"; a runtime error is an error.
-    const QString severity = d.severity == A68gSeverity::Warning ? QStringLiteral("warning") : QStringLiteral("error");
-    const QString name = d.file.isEmpty() ? file : d.file;
-    const QString tail = QStringLiteral(": ") + severity + QStringLiteral(": ") + d.message;
-    if (!d.hasLocation())
-        return name + tail;
-    return name + QLatin1Char(':') + QString::number(d.line) + QLatin1Char(':') + QString::number(d.column) + tail;
 }

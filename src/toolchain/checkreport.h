@@ -1,36 +1,12 @@
-// What the list under the editor shows after a check, a pretty print that
-// failed or a run: the diagnostics and, where they say nothing, one note
-// (a clean program, or why a68g could not check). Plain values and the
-// words for them, shared by the window and by `zorvik --check`.
+// A check's result as the list's report: its diagnostics, or the note
+// that says the program is clean or why a68g could not check it.
 #pragma once
 
-#include "text/a68gdiagnostics.h"
+#include "text/diagnosticreport.h"
 #include "toolchain/checkrunner.h"
 
-#include <QList>
 #include <QString>
 #include <chrono>
-#include <optional>
-
-enum class NoteKind {
-    Clean,    // a68g found nothing
-    Problem,  // the check could not run, or a68g failed without saying where
-    Info,     // no check was made, and why
-};
-
-struct DiagnosticNote {
-    NoteKind kind = NoteKind::Info;
-    QString text;
-    friend bool operator==(const DiagnosticNote& a, const DiagnosticNote& b)
-    {
-        return a.kind == b.kind && a.text == b.text;
-    }
-};
-
-struct DiagnosticReport {
-    QList<A68gDiagnostic> diagnostics;
-    std::optional<DiagnosticNote> note;
-};
 
 inline constexpr char CleanNoteText[] = "No problems found.";
 inline constexpr char NoSystemNoteText[] =
@@ -38,22 +14,3 @@ inline constexpr char NoSystemNoteText[] =
 
 // The report for a check by `a68g` that was given `timeout`.
 DiagnosticReport checkReport(const CheckResult& result, const QString& a68g, std::chrono::milliseconds timeout);
-
-// Whether a report stands for a program a68g would refuse: an error, a
-// runtime error or a message without a location (warnings alone do not).
-bool hasError(const QList<A68gDiagnostic>& diagnostics);
-
-// "error", "warning", "runtime error"; a message with no location is an error.
-QString severityWord(A68gSeverity severity);
-
-// A row of the list: "Line 3, column 9: error: tag "y" has not been ...".
-// The column is gnuLine()'s, also where a68g only marks the line's start
-// (not columnExact); the place is left out for a message with none; a diagnostic of an included
-// file names that file. `line` is where the diagnostic's line is now.
-QString rowText(const A68gDiagnostic& diagnostic, int line);
-
-// The GNU form other editors and build tools read:
-// "FILE:LINE:COLUMN: SEVERITY: MESSAGE", "FILE: SEVERITY: MESSAGE" without a
-// location. `file` names the checked text; an included file names itself.
-// The column counts characters, a tab as one.
-QString gnuLine(const QString& file, const A68gDiagnostic& diagnostic);
