@@ -152,6 +152,27 @@ private slots:
         row("PR quiet REPR PR", "PPPPPPPPPPPPP.PP", Context::Pragmat);
         row("PRAGMAT quiet PR PRAGMAT x", "PPPPPPPPPPPPPPPPPPPPPPPP.I");
         row("PR heap=64M\nPR x", "PPPPPPPPPPP.PP.I");
+        // A string in a pragmat: the closing letters end the pragmat there
+        // only as a word of their own (no capital on either side). Comment
+        // symbols are plain text in a pragmat, pragmat words in a comment.
+        row("PR echo \"Jumps as row of PROC VOID\" PR x", "PPPPPPPPSSSSSSSSSSSSSSSSSSSSSSSSSSSPPP.I");
+        row("PR echo \"REPR PRAGMAT\" PR x", "PPPPPPPPSSSSSSSSSSSSSSPPP.I");
+        row("PR echo \"a\"\"PROC\" PR x", "PPPPPPPPSSSSSSSSSPPP.I");
+        row("PR echo \"x PR y\" PR x", "PPPPPPPPSSSPP.IXXXXXX");
+        row("PR echo \"xPR\" PR x", "PPPPPPPPSSPPXXXXXX");
+        row("PR echo \"_PR1\" x", "PPPPPPPPSSPPNXXX");
+        row("PRAGMAT echo \"PRAGMATIC PR\" PRAGMAT x", "PPPPPPPPPPPPPSSSSSSSSSSSSSSPPPPPPPP.I");
+        row("PRAGMAT echo \"a PRAGMAT\" b", "PPPPPPPPPPPPPSSSPPPPPPPXXX");
+        row("'PR' echo \"PROC\" PR x", "PPPPPPPPPPSSSSSSPPP.I");
+        row("'PR' echo \"x PR y\" PR x", "PPPPPPPPPPSSSPP.IXXXXXX");
+        row("PR echo\n\"PROC\" PR x", "PPPPPPP.SSSSSSPPP.I");
+        // a68g: string exceeds end of line.
+        row("PR echo \"a\nPROC\" PR x", "PPPPPPPPXX.XXXXXXXXXX");
+        row("PR echo # \"a PROC\" # PR x", "PPPPPPPPPPSSSSSSSSPPPPP.I");
+        row("PR echo # x PR # y", "PPPPPPPPPPPPPP.CCC", Context::Comment);
+        row("CO x \"PR\" PR y CO z", "CCCCCCCCCCCCCCCCC.I");
+        row("COMMENT \"PROC\" PR x COMMENT y", "CCCCCCCCCCCCCCCCCCCCCCCCCCC.I");
+        row("# PR echo \"x\" PR # z", "CCCCCCCCCCCCCCCCCC.I");
         // Format texts: items and replicators F, strings S, code inside
         // n(...), f(...), g(...) and h(...) read as program text.
         row("$ g(0) l $", "FFFFNFFFFF");
@@ -205,6 +226,7 @@ private slots:
         QTest::newRow("formats nested to the limit")
             << QByteArray("$f(\n$f(\n$f(\n$ x $\n)$\n)$\n)$ \"z\"\n");
         QTest::newRow("GO at a line end") << QByteArray("GO\nTO l; TO\n3 DO x OD\n");
+        QTest::newRow("loop header over lines") << QByteArray("FOR i\n# c\n# FROM 1\nTO n\nDO x OD\n");
     }
 
     void statesHoldWhatCarriesOver()
@@ -268,6 +290,17 @@ private slots:
         QTest::newRow("FOR i TO 3 DO") << QByteArray("FOR i TO 3 DO") << 0 << 0 << 1 << 0;
         QTest::newRow("WHILE c DO x OD") << QByteArray("WHILE c DO x OD") << 0 << 0 << 0 << 0;
         QTest::newRow("CASE i IN") << QByteArray("CASE i IN") << 0 << 0 << 1 << 0;
+        // A loop's region opens at its first header word, wherever its DO is.
+        const int inHeader = a68::A68TextLines("FOR i").endState(0);
+        QTest::newRow("FOR i") << QByteArray("FOR i") << 0 << 0 << 1 << 0;
+        QTest::newRow("FROM 1 BY 2") << QByteArray("FROM 1 BY 2") << 0 << 0 << 1 << 0;
+        QTest::newRow("WHILE c") << QByteArray("WHILE c") << 0 << 0 << 1 << 0;
+        QTest::newRow("header going on: TO n") << QByteArray("TO n") << inHeader << 0 << 0 << 0;
+        QTest::newRow("header going on: DO") << QByteArray("DO") << inHeader << 0 << 0 << 0;
+        QTest::newRow("header going on: DO x OD") << QByteArray("DO x OD") << inHeader << 1 << 0 << 0;
+        QTest::newRow("DO alone") << QByteArray("DO") << 0 << 0 << 1 << 0;
+        QTest::newRow("GO TO l") << QByteArray("GO TO l") << 0 << 0 << 0 << 0;
+        QTest::newRow("OD; WHILE c") << QByteArray("OD; WHILE c") << 0 << 1 << 1 << 0;
         QTest::newRow("OD ESAC FI END") << QByteArray("OD ESAC FI END") << 0 << 4 << 0 << 0;
         QTest::newRow("x CO opens") << QByteArray("x CO opens") << 0 << 0 << 1 << 0;
         QTest::newRow("inside a comment") << QByteArray("still BEGIN") << inCo << 0 << 0 << 0;

@@ -212,8 +212,22 @@ private slots:
             << QByteArray("IF a THEN\n x\nFI; IF b THEN\n y\nFI\n") << QByteArray("0h 1 0h 1 0 0");
         QTest::newRow("loop header on one line")
             << QByteArray("FOR i TO 3 DO\n x\nOD\n") << QByteArray("0h 1 0 0");
+        // A loop folds from its first header word, wherever its DO is.
         QTest::newRow("loop header over lines")
-            << QByteArray("FOR i\nTO 3\nDO\n x\nOD\n") << QByteArray("0 0 0h 1 0 0");
+            << QByteArray("FOR i\nTO 3\nDO\n x\nOD\n") << QByteArray("0h 1 1 1 0 0");
+        QTest::newRow("FROM BY TO over lines")
+            << QByteArray("FROM 1\nBY 2\nTO 9 DO\n x\nOD\n") << QByteArray("0h 1 1 1 0 0");
+        QTest::newRow("WHILE over lines")
+            << QByteArray("WHILE\n a > 0\nDO\n x\nOD\n") << QByteArray("0h 1 1 1 0 0");
+        QTest::newRow("DO alone") << QByteArray("x;\nDO\n y\nOD\n") << QByteArray("0 0h 1 0 0");
+        QTest::newRow("GO TO then DO") << QByteArray("GO TO l;\nDO\n y\nOD\n") << QByteArray("0 0h 1 0 0");
+        QTest::newRow("header with a comment between")
+            << QByteArray("FOR i # c\n # TO n\nDO x OD\n") << QByteArray("0h 2 0 0");
+        QTest::newRow("loop over lines inside IF")
+            << QByteArray("IF a THEN\n FOR i\n TO 3\n DO x OD\nFI\n") << QByteArray("0h 1h 2 1 0 0");
+        QTest::newRow("loops one after another")
+            << QByteArray("TO 3\nDO x OD; WHILE b\nDO y OD\n") << QByteArray("0h 0h 0 0");
+        QTest::newRow("case over lines") << QByteArray("CASE\n i\nIN a,\n b\nESAC\n") << QByteArray("0h 1 1 1 0 0");
         QTest::newRow("case") << QByteArray("CASE i\nIN a,\n b\nESAC\n") << QByteArray("0h 1 1 0 0");
         QTest::newRow("comment over lines")
             << QByteArray("BEGIN\n CO a\n b\n c CO\nEND\n") << QByteArray("0h 1h 2 2 0 0");
@@ -241,6 +255,21 @@ private slots:
         Editor e;
         e.sci.setFolding(QsciScintilla::BoxedTreeFoldStyle);
         e.setText("BEGIN\n IF a THEN\n  x\n FI\nEND\ny\n");
+        e.styleAll();
+        e.sci.foldLine(0);
+        QList<bool> visible;
+        for (int line = 0; line < e.lineCount(); ++line)
+            visible += e.send(Sci::SCI_GETLINEVISIBLE, line) != 0;
+        QCOMPARE(visible, (QList<bool>{true, false, false, false, true, true, true}));
+    }
+
+    // Folding a loop from its first line hides the rest of its header and
+    // its body, and leaves its OD standing, as a folded IF shows its FI.
+    void foldingALoopHidesItsHeader()
+    {
+        Editor e;
+        e.sci.setFolding(QsciScintilla::BoxedTreeFoldStyle);
+        e.setText("FOR i\nTO 3\nDO\n x\nOD;\ny\n");
         e.styleAll();
         e.sci.foldLine(0);
         QList<bool> visible;

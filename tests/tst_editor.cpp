@@ -3,11 +3,16 @@
 #include "editor/keywordpairs.h"
 #include "editor/lexers/javalexer.h"
 #include "editor/sourceeditor.h"
+#include "text/linewidths.h"
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+Q_DECLARE_METATYPE(SourceEditor::Highlighting)
 
 namespace {
 
@@ -415,6 +420,188 @@ private slots:
         QTest::keyClick(&w.editor, Qt::Key_Return);
         QTest::keyClicks(&w.editor, "y");
         QCOMPARE(w.text(), QByteArray("    x\r\n    y"));
+    }
+
+    // A line break and the indentation it brings are one undo step, for
+    // each key that breaks the line; the typing before it is another.
+    void lineBreakAndIndentUndoAsOne_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("Ctrl+M") << int(Qt::Key_M) << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+
+    void lineBreakAndIndentUndoAsOne()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        Window w;
+        w.setText("  x");
+        w.caret(3);
+        QTest::keyClicks(&w.editor, "yz");
+        QTest::keyClick(&w.editor, Qt::Key(key), modifiers);
+        QCOMPARE(w.text(), QByteArray("  xyz\r\n  "));
+        QTest::keyClick(&w.editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.text(), QByteArray("  xyz"));
+        QCOMPARE(w.caretPos(), 5);
+        QTest::keyClick(&w.editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.text(), QByteArray("  xyz\r\n  "));
+        QTest::keyClick(&w.editor, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&w.editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.text(), QByteArray("  x"));
+    }
+
+    // A closer typed first on its line goes to the indentation of its
+    // opener's line once complete, with the Algol 68 highlighter only.
+    void closersOutdent_data()
+    {
+        QTest::addColumn<SourceEditor::Highlighting>("highlighting");
+        QTest::addColumn<QByteArray>("before");  // the caret at its end
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("after");
+        const auto a68 = SourceEditor::Highlighting::Algol68;
+        QTest::newRow("END") << a68 << QByteArray("BEGIN\r\n  x;\r\n  ") << "END" << QByteArray("BEGIN\r\n  x;\r\nEND");
+        QTest::newRow("FI after THEN on its own line")
+            << a68 << QByteArray("  IF a\r\n  THEN\r\n    x\r\n    ") << "FI"
+            << QByteArray("  IF a\r\n  THEN\r\n    x\r\n  FI");
+        QTest::newRow("ELSE") << a68 << QByteArray("IF a THEN\r\n    x\r\n    ") << "ELSE"
+                              << QByteArray("IF a THEN\r\n    x\r\nELSE");
+        QTest::newRow("ELIF") << a68 << QByteArray(" IF a THEN\r\n    x\r\n    ") << "ELIF"
+                              << QByteArray(" IF a THEN\r\n    x\r\n ELIF");
+        QTest::newRow("OD to the loop's first line")
+            << a68 << QByteArray("  FOR i\r\n      TO n DO\r\n    x\r\n    ") << "OD"
+            << QByteArray("  FOR i\r\n      TO n DO\r\n    x\r\n  OD");
+        QTest::newRow("OUT") << a68 << QByteArray("CASE i IN\r\n    a,\r\n    ") << "OUT"
+                             << QByteArray("CASE i IN\r\n    a,\r\nOUT");
+        QTest::newRow("OUSE") << a68 << QByteArray("CASE i IN\r\n    a\r\n    ") << "OUSE"
+                              << QByteArray("CASE i IN\r\n    a\r\nOUSE");
+        QTest::newRow("ESAC after OUT") << a68 << QByteArray("  CASE i IN a\r\n  OUT\r\n    b\r\n    ") << "ESAC"
+                                        << QByteArray("  CASE i IN a\r\n  OUT\r\n    b\r\n  ESAC");
+        QTest::newRow(")") << a68 << QByteArray("x := (a,\r\n      b\r\n      ") << ")"
+                           << QByteArray("x := (a,\r\n      b\r\n)");
+        QTest::newRow("]") << a68 << QByteArray("  [] INT r = [\r\n    1, 2\r\n    ") << "]"
+                           << QByteArray("  [] INT r = [\r\n    1, 2\r\n  ]");
+        QTest::newRow("to a deeper opener") << a68 << QByteArray("    BEGIN\r\n") << "END"
+                                               << QByteArray("    BEGIN\r\n    END");
+        QTest::newRow("FI grown into FILE goes back") << a68 << QByteArray("IF a THEN\r\n    ") << "FILE f"
+                                                      << QByteArray("IF a THEN\r\n    FILE f");
+        QTest::newRow("FI after a blank stays out") << a68 << QByteArray("IF a THEN\r\n    ") << "FI x"
+                                                    << QByteArray("IF a THEN\r\nFI x");
+        QTest::newRow("not first on its line") << a68 << QByteArray("IF a THEN\r\n    x; ") << "FI"
+                                               << QByteArray("IF a THEN\r\n    x; FI");
+        QTest::newRow("no opener") << a68 << QByteArray("    ") << "END" << QByteArray("    END");
+        QTest::newRow("in a comment") << a68 << QByteArray("BEGIN\r\n  # a\r\n    ") << "END"
+                                      << QByteArray("BEGIN\r\n  # a\r\n    END");
+        QTest::newRow("Java highlighter") << SourceEditor::Highlighting::Java << QByteArray("BEGIN\r\n    ") << "END"
+                                          << QByteArray("BEGIN\r\n    END");
+    }
+
+    void closersOutdent()
+    {
+        QFETCH(SourceEditor::Highlighting, highlighting);
+        QFETCH(QByteArray, before);
+        QFETCH(QString, typed);
+        Window w;
+        w.editor.setHighlighting(highlighting);
+        w.setText(before);
+        w.caret(int(before.size()));
+        QTest::keyClicks(&w.editor, typed);
+        QTEST(w.text(), "after");
+        QCOMPARE(w.caretPos(), int(w.text().size()));
+    }
+
+    // Line widths in columns: tabs to the next multiple of 4, a UTF-8
+    // character one column, capped; the widest follows lines taken out.
+    void lineWidths_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QByteArray>("removed");
+        QTest::addColumn<int>("widest");
+        QTest::newRow("plain") << QByteArray("ab\r\nabcd\r\na") << QByteArray() << 4;
+        QTest::newRow("tab to column 4, then 1") << QByteArray("a\tb") << QByteArray() << 5;
+        QTest::newRow("tabs") << QByteArray("\t\t") << QByteArray() << 8;
+        QTest::newRow("UTF-8 é counts once") << QByteArray("\xc3\xa9\xc3\xa9x") << QByteArray() << 3;
+        QTest::newRow("LF, CR and CR LF ends") << QByteArray("abc\nab\rabcde\r\nx") << QByteArray() << 5;
+        QTest::newRow("capped") << QByteArray(5000, 'x') + "\r\nab" << QByteArray() << 1024;
+        QTest::newRow("widest taken out") << QByteArray("ab\r\nabcd\r\nabc") << QByteArray("abcd\r\n") << 3;
+        QTest::newRow("one of two widest taken out")
+            << QByteArray("abcd\r\nabcd\r\nab") << QByteArray("abcd\r\n") << 4;
+        QTest::newRow("all taken out") << QByteArray("abc\r\n") << QByteArray("abc") << 0;
+    }
+
+    void lineWidths()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QByteArray, removed);
+        LineWidths widths(1024, 4);
+        widths.add(lines);
+        widths.remove(removed);
+        QTEST(widths.widest(), "widest");
+    }
+
+    // The horizontal scroll range follows the longest line: deleting the
+    // line that made the view scroll sideways brings the line starts back.
+    void horizontalScrollFollowsTheLongestLine()
+    {
+        Window w;
+        w.setText("short\r\n" + QByteArray(300, 'x') + "\r\nend");
+        QScrollBar* bar = w.editor.horizontalScrollBar();
+        w.settle();
+        const int longRange = bar->maximum();
+        QVERIFY(longRange > 0);
+        w.caret(7 + 300);
+        w.settle();
+        QVERIFY(w.editor.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) > 0);
+        QTest::keyClick(&w.editor, Qt::Key_Y, Qt::ControlModifier);
+        w.settle();
+        QCOMPARE(w.text(), QByteArray("short\r\nend"));
+        QCOMPARE(bar->maximum(), 0);
+        QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0L);
+        QTest::keyClick(&w.editor, Qt::Key_Z, Qt::ControlModifier);
+        w.settle();
+        QCOMPARE(bar->maximum(), longRange);
+        // Typing makes a line longer and the range with it.
+        w.caret(5);
+        QTest::keyClicks(&w.editor, QString(400, QLatin1Char('y')));
+        w.settle();
+        QVERIFY(bar->maximum() > longRange);
+        // A new text brings its own range; no line is scrolled past 1024 columns.
+        w.setText(QByteArray(3000, 'z'));
+        w.settle();
+        const int column = int(w.editor.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_DEFAULT, "M"));
+        QCOMPARE(bar->maximum() + bar->pageStep(), 1025 * column);
+    }
+
+    // After any run of edits and undos the range is that of counting the
+    // whole text afresh: each edit recounts exactly the lines it touched.
+    void scrollRangeAfterRandomEdits()
+    {
+        Window w;
+        w.setText("BEGIN\r\n  x\r\nEND\r\n");
+        const long column = w.editor.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_DEFAULT, "M");
+        const QByteArray pieces[] = {"\r\n", "\r", "\n", "abc", "\t", QByteArray(40, 'w'), "\xc3\xa9", "x\r\ny\r\n"};
+        QRandomGenerator random(24);
+        for (int step = 0; step < 400; ++step) {
+            const long length = long(w.editor.byteLength());
+            const long at = long(random.bounded(int(length) + 1));
+            const int action = random.bounded(10);
+            if (action < 5) {
+                const QByteArray& piece = pieces[random.bounded(int(std::size(pieces)))];
+                w.editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, at, piece.constData());
+            } else if (action < 9 && at < length) {
+                w.editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at,
+                                       long(random.bounded(int(std::min(length - at, 60L))) + 1));
+            } else if (action == 9) {
+                w.editor.undo();
+            }
+            w.editor.flushChangeBars();
+            w.settle();
+            LineWidths fresh(1024, 4);
+            fresh.add(w.editor.bytes());
+            QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_GETSCROLLWIDTH), (fresh.widest() + 1) * column);
+        }
     }
 
     void trailingSpacesGoWhenTheCaretLeavesTheLine()

@@ -3,6 +3,7 @@
 #include "editor/bookmarks.h"
 #include "editor/bracketmarks.h"
 #include "editor/changebars.h"
+#include "editor/closerindent.h"
 #include "editor/columnselection.h"
 #include "editor/editoraccessibility.h"
 #include "editor/editoraccessible.h"
@@ -12,12 +13,14 @@
 #include "editor/lexers/algol68lexer.h"
 #include "editor/lexers/javalexer.h"
 #include "editor/linecommands.h"
+#include "editor/scrollrange.h"
 #include "editor/trailingspaces.h"
 #include "editor/wordmark.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
+#include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
 namespace {
@@ -30,7 +33,6 @@ namespace {
 // editor's own accessible text (editoraccessibility.h) needs no more either.
 constexpr int EditEventMask = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
-constexpr int ColumnsToScroll = 1024;
 const QColor SeparatorColour(128, 128, 128);
 const QColor FoldColumnColour(128, 128, 128);
 const QColor RightMarginColour(192, 192, 192);
@@ -41,7 +43,8 @@ SourceEditor::SourceEditor(QWidget* parent)
     : QsciScintilla(parent), m_javaLexer(new JavaLexer(this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
       m_trailingSpaces(std::make_unique<TrailingSpaces>(*this)), m_bookmarks(std::make_unique<Bookmarks>(*this)),
       m_wordMark(std::make_unique<WordMark>(*this)), m_keywordPairs(std::make_unique<KeywordPairs>(*this)),
-      m_ownKeys(std::make_unique<OwnKeys>()), m_accessibility(std::make_unique<EditorAccessibility>(*this))
+      m_ownKeys(std::make_unique<OwnKeys>()), m_accessibility(std::make_unique<EditorAccessibility>(*this)),
+      m_closerIndent(std::make_unique<CloserIndent>(*this)), m_scrollRange(std::make_unique<ScrollRange>(*this))
 {
     m_baseFont = QFont(QStringLiteral("Courier New"));
     m_baseFont.setStyleHint(QFont::TypeWriter);
@@ -65,6 +68,10 @@ SourceEditor::SourceEditor(QWidget* parent)
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &SourceEditor::onUpdateUi);
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
+        if (m_highlighting == Highlighting::Algol68)
+            m_closerIndent->charAdded(ch);
+    });
 }
 
 SourceEditor::~SourceEditor() = default;
@@ -154,6 +161,7 @@ void SourceEditor::setHighlighting(Highlighting highlighting)
     // Folded regions would stay hidden under a lexer that has none.
     SendScintilla(SCI_FOLDALL, SC_FOLDACTION_EXPAND);
     m_keywordPairs->clear();
+    m_closerIndent->reset();
     QFont font = m_baseFont;
     font.setPointSize(m_fontSize);
     if (highlighting == Highlighting::Algol68) {
@@ -181,7 +189,7 @@ void SourceEditor::applyFont()
     m_bookmarks->defineMarkers(font);
     setMarginsBackgroundColor(pal.color(QPalette::Button));
     setMarginsForegroundColor(pal.color(QPalette::ButtonText));
-    SendScintilla(SCI_SETSCROLLWIDTH, ColumnsToScroll * SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, "M"));
+    m_scrollRange->update();
     m_lineNumberDigits = 0;
     updateLineNumberWidth();
 }
@@ -223,7 +231,11 @@ void SourceEditor::setUpOwnKeys()
     keys.bind(C | A | S | Qt::Key_Home, [this] { columnSelectToTextStart(*this); });
     keys.bind(C | A | S | Qt::Key_End, [this] { columnSelectToTextEnd(*this); });
     // The keypad's Enter breaks the line like Return.
-    keys.bind(Qt::Key_Enter, [this] { SendScintilla(SCI_NEWLINE); });
+    keys.bind(Qt::Key_Enter, [this] {
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_NEWLINE);
+        SendScintilla(SCI_ENDUNDOACTION);
+    });
     // Shift turns the digit keys into other symbols on many layouts; match
     // both the digit and what Shift makes of it on a US layout.
     static const int shifted[10] = {Qt::Key_ParenRight, Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign,
@@ -307,7 +319,24 @@ void SourceEditor::keyPressEvent(QKeyEvent* e)
         e->setAccepted(commandOnly.isAccepted());
         return;
     }
+    if (breaksLine(*e)) {
+        // QScintilla indents the new line from its character-added handler,
+        // inside the key press, as an edit of its own; one Ctrl+Z takes
+        // back the line break and its indentation together.
+        SendScintilla(SCI_BEGINUNDOACTION);
+        QsciScintilla::keyPressEvent(e);
+        SendScintilla(SCI_ENDUNDOACTION);
+        return;
+    }
     QsciScintilla::keyPressEvent(e);
+}
+
+bool SourceEditor::breaksLine(const QKeyEvent& e) const
+{
+    const Qt::KeyboardModifiers modifiers =
+        e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QsciCommand* command = standardCommands()->boundTo(e.key() | int(modifiers));
+    return command && command->command() == QsciCommand::Newline;
 }
 
 bool SourceEditor::focusNextPrevChild(bool next)
@@ -350,6 +379,8 @@ void SourceEditor::resetForNewText()
     m_trailingSpaces->reset();
     m_bookmarks->reset();
     m_wordMark->reset();
+    m_closerIndent->reset();
+    m_scrollRange->reset();
     SendScintilla(SCI_GOTOPOS, 0);
     updateLineNumberWidth();
     m_accessibility->replacedText();
@@ -441,6 +472,7 @@ void SourceEditor::onModified(int position, int modificationType, const char*, i
         return;
     m_hasLines = true;
     m_changeBars->beforeChange(position, length, modificationType & SC_MOD_BEFOREINSERT);
+    m_scrollRange->beforeChange(position, length, modificationType & SC_MOD_BEFOREINSERT);
     if (modificationType & SC_MOD_BEFOREINSERT)
         m_accessibility->beforeInsert(position, length);
     else
@@ -453,6 +485,7 @@ void SourceEditor::onModified(int position, int modificationType, const char*, i
 void SourceEditor::onUpdateUi(int updated)
 {
     m_changeBars->flush();
+    m_scrollRange->flush();
     if (updated & SC_UPDATE_CONTENT)
         updateLineNumberWidth();
     if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT)) {

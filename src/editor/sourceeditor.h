@@ -16,10 +16,12 @@
 class Algol68Lexer;
 class Bookmarks;
 class ChangeBars;
+class CloserIndent;
 class EditorAccessibility;
 class JavaLexer;
 class KeywordPairs;
 class OwnKeys;
+class ScrollRange;
 class TrailingSpaces;
 class WordMark;
 
@@ -116,6 +118,7 @@ private:
     void setUpOwnKeys();
     void gotoPartner();
     void gotoBookmark(int n);
+    bool breaksLine(const QKeyEvent& e) const;
     void applyFont();
     void updateLineNumberWidth();
     void onModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
@@ -143,4 +146,6 @@ private:
     std::unique_ptr<KeywordPairs> m_keywordPairs;
     std::unique_ptr<OwnKeys> m_ownKeys;
     std::unique_ptr<EditorAccessibility> m_accessibility;
+    std::unique_ptr<CloserIndent> m_closerIndent;
+    std::unique_ptr<ScrollRange> m_scrollRange;
 };

@@ -37,15 +37,20 @@ constexpr int MaxDepth = 6;
 constexpr int Sections = MaxDepth / 2;
 // Brackets open inside the code of a format item, counted up to this many.
 constexpr int MaxParens = 15;
+constexpr int LoopHeaderBit = 9 + 4 * Sections;
 
 // The state int: bits 0-3 the mode, 4-5 the prev, 6-8 the depth, then four
-// bits for the open brackets of each code section, innermost last. Fields
-// that do not apply are zero, so equal states are equal ints.
+// bits for the open brackets of each code section, innermost last, then one
+// bit for a loop header read up to its DO. Fields that do not apply are
+// zero, so equal states are equal ints.
 struct State {
     int mode = ModeCode;
     int prev = PrevNone;
     int depth = 0;
     int parens[Sections] = {0, 0, 0};
+    // FOR, FROM, BY, TO, DOWNTO or WHILE has opened a loop whose DO is still
+    // to come: the loop's fold region starts at that word, not at the DO.
+    bool loopHeader = false;
 
     static State decode(int value)
     {
@@ -62,6 +67,7 @@ struct State {
             const int n = (value >> (9 + 4 * k)) & 15;
             s.parens[k] = open ? (n == 0 ? 1 : n) : 0;
         }
+        s.loopHeader = (value >> LoopHeaderBit) & 1;
         const bool inFormat = s.depth % 2 == 1;
         if (s.mode == ModeString || s.prev > PrevCodeItem || (s.prev == PrevGo && inFormat)
             || (s.prev == PrevCodeItem && !inFormat))
@@ -76,7 +82,7 @@ struct State {
         int value = mode | (prev << 4) | (depth << 6);
         for (int k = 0; k < Sections; ++k)
             value |= parens[k] << (9 + 4 * k);
-        return value;
+        return value | (int(loopHeader) << LoopHeaderBit);
     }
 };
 
@@ -245,10 +251,10 @@ private:
         return i;
     }
 
-    // The first occurrence of word[0, length) in [from, m_end), or -1.
-    int find(int from, const char* word, int length) const
+    // The first occurrence of word[0, length) in [from, to), or -1.
+    int find(int from, const char* word, int length, int to) const
     {
-        const int last = m_end - length;  // the last place it can start
+        const int last = to - length;  // the last place it can start
         while (from <= last) {
             const void* hit = std::memchr(m_s + from, word[0], size_t(last - from + 1));
             if (!hit)
@@ -282,7 +288,7 @@ private:
 
     int closeComment(int i, const char* closer, int length)
     {
-        const int at = find(i, closer, length);
+        const int at = find(i, closer, length, m_end);
         if (at < 0) {
             paint(i, m_end, Style::Comment);
             return m_end;
@@ -297,28 +303,78 @@ private:
         return closerEnd(at, length);
     }
 
-    // Quotes do not protect a pragmat's closer (PR read "PR.a68" PR ends
-    // inside the name); they only mark a file name as a string.
+    // a68g ends a pragmat at the first occurrence of its closing letters
+    // (PR quiet REPR PR ends inside REPR), but inside a string only where
+    // they stand as a word of their own: PR echo "a PROC" PR echoes the
+    // text, while "a PR b" ends the pragmat. The closing letters must not
+    // touch a capital there; a digit or an underscore does not protect them.
+    // Comment symbols mean nothing in a pragmat.
     int closePragmat(int i, const char* closer, int length)
     {
-        const int at = find(i, closer, length);
-        const int bodyEnd = at < 0 ? m_end : at;
-        paint(i, bodyEnd, Style::Pragmat);
-        for (int q = i; q < bodyEnd;) {
-            const void* open = std::memchr(m_s + q, '"', size_t(bodyEnd - q));
-            if (!open)
-                break;
-            const int start = int(static_cast<const std::uint8_t*>(open) - m_s);
-            const void* close = std::memchr(m_s + start + 1, '"', size_t(bodyEnd - start - 1));
-            const int end = close ? int(static_cast<const std::uint8_t*>(close) - m_s) + 1 : bodyEnd;
-            paint(start, end, Style::String);
-            q = end;
+        for (;;) {
+            const int at = find(i, closer, length, m_end);
+            const int bodyEnd = at < 0 ? m_end : at;
+            const void* quote = std::memchr(m_s + i, '"', size_t(bodyEnd - i));
+            if (!quote) {
+                paint(i, bodyEnd, Style::Pragmat);
+                if (at < 0)
+                    return m_end;
+                return endPragmat(at, length);
+            }
+            const int open = int(static_cast<const std::uint8_t*>(quote) - m_s);
+            paint(i, open, Style::Pragmat);
+            const int close = stringEnd(open + 1);
+            const int word = closerInString(open + 1, close < 0 ? m_end : close, closer, length);
+            if (word >= 0) {
+                paint(open, word, Style::String);
+                return endPragmat(word, length);
+            }
+            if (close < 0) {
+                // a68g: string exceeds end of line. The pragmat goes on.
+                paint(open, m_end, Style::Error);
+                return m_end;
+            }
+            paint(open, close + 1, Style::String);
+            i = close + 1;
         }
-        if (at < 0)
-            return m_end;
+    }
+
+    int endPragmat(int at, int length)
+    {
         paint(at, at + length, Style::Pragmat);
         m_state.mode = ModeCode;
         return closerEnd(at, length);
+    }
+
+    // The closing quote of a string whose text starts at i, or -1 when the
+    // line ends first; a doubled quote stands for a quote.
+    int stringEnd(int i) const
+    {
+        while (i < m_end) {
+            const void* hit = std::memchr(m_s + i, '"', size_t(m_end - i));
+            if (!hit)
+                return -1;
+            const int q = int(static_cast<const std::uint8_t*>(hit) - m_s);
+            if (q + 1 < m_end && m_s[q + 1] == '"') {
+                i = q + 2;
+                continue;
+            }
+            return q;
+        }
+        return -1;
+    }
+
+    // A pragmat's closing letters in [from, to) with no capital on either
+    // side, or -1.
+    int closerInString(int from, int to, const char* closer, int length) const
+    {
+        for (int at = find(from, closer, length, to); at >= 0; at = find(at + 1, closer, length, to)) {
+            const bool capitalBefore = at > 0 && isUpper(m_s[at - 1]);
+            const bool capitalAfter = at + length < m_end && isUpper(m_s[at + length]);
+            if (!capitalBefore && !capitalAfter)
+                return at;
+        }
+        return -1;
     }
 
     // The rest of a string from i; its part on this line started at start.
@@ -327,15 +383,8 @@ private:
     int stringBody(int i, int start)
     {
         m_state.mode = ModeString;
-        for (int j = i; j < m_end;) {
-            const void* hit = std::memchr(m_s + j, '"', size_t(m_end - j));
-            if (!hit)
-                break;
-            const int q = int(static_cast<const std::uint8_t*>(hit) - m_s);
-            if (q + 1 < m_end && m_s[q + 1] == '"') {
-                j = q + 2;
-                continue;
-            }
+        const int q = stringEnd(i);
+        if (q >= 0) {
             paint(start, q + 1, Style::String);
             m_state.mode = ModeCode;
             return q + 1;
@@ -386,8 +435,24 @@ private:
             case Token::Begin:
             case Token::If:
             case Token::Case:
-            case Token::Do:
                 ++m_fold;
+                break;
+            case Token::For:
+            case Token::From:
+            case Token::By:
+            case Token::To:
+            case Token::Downto:
+            case Token::While:
+                // The later words of a header stay in the region its first
+                // one opened.
+                if (!m_state.loopHeader)
+                    ++m_fold;
+                m_state.loopHeader = true;
+                break;
+            case Token::Do:
+                if (!m_state.loopHeader)
+                    ++m_fold;
+                m_state.loopHeader = false;
                 break;
             case Token::End:
             case Token::Fi:

@@ -10,8 +10,9 @@
 //
 // Limits, where a68g reads further than one line: a `\` line join is only
 // followed inside a string (a bold word or a comment closer split by a join
-// is not joined); blanks inside a number are followed within a line only, as
-// are the blanks that a68g drops inside an identifier.
+// is not joined, nor a string inside a pragmat); blanks inside a number are
+// followed within a line only, as are the blanks that a68g drops inside an
+// identifier.
 #pragma once
 
 #include <QByteArrayView>
@@ -72,8 +73,9 @@ inline constexpr int TextStartState = 1;
 
 struct LineResult {
     int endState = 0;
-    // Fold regions (BEGIN...END, IF...FI, CASE...ESAC, DO...OD, and a
-    // comment over several lines) that the line closes, of those open at its
+    // Fold regions (BEGIN...END, IF...FI, CASE...ESAC, a loop from its
+    // first header word, FOR ... or DO alone, to OD, and a comment over
+    // several lines) that the line closes, of those open at its
     // start, and then opens and leaves open at its end. A region opened and
     // closed within the line counts neither way, and `FI; IF x THEN` counts
     // one of each. A comment from the lines before that ends in this line is

@@ -4,8 +4,9 @@
 //
 // Each line's end state is kept as Scintilla's line state and each line's
 // fold level as its fold level, so styling restarts at any line and the
-// fold margin shows BEGIN...END, IF...FI, CASE...ESAC, DO...OD and comments
-// over several lines once the editor turns folding on.
+// fold margin shows BEGIN...END, IF...FI, CASE...ESAC, loops (from FOR ...
+// or DO to OD) and comments over several lines once the editor turns
+// folding on.
 //
 // QsciScintilla::setLexer styles the whole text at once: attach the lexer
 // before a large text is loaded, as the editor does with its lexer now.
