@@ -5,17 +5,9 @@
 // typing and after Open, the caret and selection after Find, hears the
 // change and caret events, and sees the other controls. Both orders: the
 // reader already running when the IDE starts, and the IDE first.
-#include <QtGlobal>
+#include "e2emain.h"
 
-#ifndef Q_OS_LINUX
-#include <QTest>
-class TestE2eAccessibility : public QObject {
-    Q_OBJECT
-private slots:
-    void editorReachesAScreenReader() { QSKIP("needs Linux with Xvfb and AT-SPI"); }
-};
-QTEST_GUILESS_MAIN(TestE2eAccessibility)
-#else
+#ifdef Q_OS_LINUX
 
 #include "a11ysession.h"
 #include "app/tt_mainform.h"
@@ -56,8 +48,9 @@ constexpr char AnswerMark[] = "@ ";
 //   find TEXT   Edit > Find and its Find button -> selection start and end
 //   active      waits until Qt has seen a screen reader (a bus that says
 //               one is there), at most 30 s      -> "yes" or "no"
-int runIde()
+int runIde(int argc, char** argv)
 {
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     FakeDialogs dialogs;
@@ -311,16 +304,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    if (argc == 2 && qstrcmp(argv[1], IdeOption) == 0) {
-        QApplication app(argc, argv);
-        return runIde();
-    }
-    QCoreApplication app(argc, argv);
-    TestE2eAccessibility test;
-    return QTest::qExec(&test, argc, argv);
-}
-
-#endif
 #include "tst_e2e_accessibility.moc"
+#endif
+
+ZORVIK_E2E_MAIN(TestE2eAccessibility, QCoreApplication, "needs Linux with Xvfb and AT-SPI",
+                E2eSetUp().withoutXServer().withRole(IdeOption, runIde))

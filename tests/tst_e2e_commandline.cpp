@@ -2,20 +2,11 @@
 // (Xvfb), as a shell or a file manager starts it. Its windows are found by
 // title with xdotool, keys are typed with xdotool, and the editor's text is
 // read back through the clipboard.
-#include <QtGlobal>
+#include "e2emain.h"
 
-#ifndef Q_OS_LINUX
-#include <QTest>
-class TestE2eCommandLine : public QObject {
-    Q_OBJECT
-private slots:
-    void fileNamedAtStart() { QSKIP("needs Linux with Xvfb and xdotool"); }
-};
-QTEST_GUILESS_MAIN(TestE2eCommandLine)
-#else
+#ifdef Q_OS_LINUX
 
 #include "testutil.h"
-#include "xvfb.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,29 +18,18 @@ QTEST_GUILESS_MAIN(TestE2eCommandLine)
 
 namespace {
 
-QString displayName;
-
-QByteArray xdotool(const QStringList& arguments)
-{
-    QProcess p;
-    p.start("xdotool", arguments);
-    if (!p.waitForFinished(10000))
-        p.kill();
-    return p.readAllStandardOutput().trimmed();
-}
-
 // The id of the one window on the screen whose title matches `pattern` (a
 // regular expression), empty while there is none. Qt keeps unmapped
 // windows of its own, some named after the program.
-QByteArray windowNamed(const QString& pattern)
+QString windowNamed(const QString& pattern)
 {
     return xdotool({"search", "--onlyvisible", "--name", pattern});
 }
 
 // Types `keys` into `window`, which gets the keyboard first.
-void typeInto(const QByteArray& window, const QStringList& keys)
+void typeInto(const QString& window, const QStringList& keys)
 {
-    xdotool({"windowfocus", "--sync", QString::fromLatin1(window)});
+    xdotool({"windowfocus", "--sync", window});
     xdotool(QStringList{"key", "--clearmodifiers"} + keys);
 }
 
@@ -82,8 +62,7 @@ class TestE2eCommandLine : public QObject {
 private slots:
     void init()
     {
-        if (displayName.isEmpty())
-            QSKIP("Xvfb could not be started");
+        E2E_REQUIRE_DISPLAY();
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             QFAIL("xdotool is missing (tools/setup.sh installs it)");
     }
@@ -98,7 +77,7 @@ private slots:
         ide.start({"../my docs/hello world.a68"});
         QVERIFY(ide.process.waitForStarted(10000));
 
-        QByteArray window;
+        QString window;
         QTRY_VERIFY_WITH_TIMEOUT(!(window = windowNamed("^Algol68 : \\[hello world\\.a68\\]$")).isEmpty(), 30000);
         QApplication::clipboard()->clear();
         typeInto(window, {"ctrl+a", "ctrl+c"});
@@ -113,7 +92,7 @@ private slots:
         ide.start({ide.dir.filePath("nowhere/missing.a68")});
         QVERIFY(ide.process.waitForStarted(10000));
 
-        QByteArray box;
+        QString box;
         QTRY_VERIFY_WITH_TIMEOUT(!(box = windowNamed("^zorvik$")).isEmpty(), 30000);
         QVERIFY(!windowNamed("^Algol68 : \\[\\]$").isEmpty());
         typeInto(box, {"Return"});  // OK, the default
@@ -123,18 +102,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    const Xvfb xvfb;
-    displayName = xvfb.display();
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        TestE2eCommandLine test;
-        rc = QTest::qExec(&test, argc, argv);
-    }
-    return rc;
-}
-
-#endif
 #include "tst_e2e_commandline.moc"
+#endif
+
+ZORVIK_E2E_MAIN(TestE2eCommandLine, QApplication, "needs Linux with Xvfb and xdotool", E2eSetUp())

@@ -6,24 +6,14 @@
 // the program. A program that ends well adds nothing.
 #include "app/tt_mainform.h"
 #include "core/idestate.h"
-#include <QtGlobal>
+#include "e2emain.h"
 
-#ifndef Q_OS_LINUX
-#include <QTest>
-class TestE2eDiagnostics : public QObject {
-    Q_OBJECT
-private slots:
-    void runtimeErrorReachesTheList() { QSKIP("needs Linux with Xvfb and xterm"); }
-};
-QTEST_GUILESS_MAIN(TestE2eDiagnostics)
-#else
+#ifdef Q_OS_LINUX
 
 #include "document/document.h"
 #include "editor/sourceeditor.h"
-#include "fakedialogs.h"
-#include "recordingshell.h"
+#include "e2ewindow.h"
 #include "testutil.h"
-#include "xvfb.h"
 #include "toolchain/platformshell.h"
 #include "toolchain/privatefolder.h"
 #include "toolchain/runlog.h"
@@ -46,8 +36,6 @@ QTEST_GUILESS_MAIN(TestE2eDiagnostics)
 
 namespace {
 
-QString displayName;  // ":N" of the Xvfb started by main, empty when none
-
 QStringList rows(const QListWidget& list)
 {
     QStringList out;
@@ -67,8 +55,7 @@ class TestE2eDiagnostics : public QObject {
 private slots:
     void initTestCase()
     {
-        if (displayName.isEmpty())
-            QSKIP("Xvfb could not be started");
+        E2E_REQUIRE_DISPLAY();
         if (QStandardPaths::findExecutable("xterm").isEmpty() || a68g().isEmpty() ||
             QStandardPaths::findExecutable("script").isEmpty())
             QSKIP("needs xterm, a68g and util-linux's script");
@@ -113,8 +100,8 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(int, line);
         QFETCH(int, column);
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkpath("ide") && QDir(dir.path()).mkpath("my prog"));
+        E2eWindow window;
+        const QTemporaryDir& dir = window.dir;
         // xterm's size, as a user's resources would set it.
         const QString resources = dir.filePath("xterm-resources");
         QVERIFY(writeFile(resources, QStringLiteral("XTerm*VT100.geometry: %1x24\n").arg(columns).toUtf8()));
@@ -122,12 +109,10 @@ private slots:
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
         QVERIFY(QDir(dir.path()).mkpath("runtime"));
         qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toUtf8());
-        QDir::setCurrent(dir.filePath("ide"));
-        FakeDialogs dialogs;
-        RecordingShell shell;
-        TTMainForm form(dialogs, shell);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(window.show());
+        FakeDialogs& dialogs = window.dialogs;
+        RecordingShell& shell = window.shell;
+        TTMainForm& form = *window.form;
 
         const QString source = dir.filePath("my prog/rt.a68");
         QVERIFY(writeFile(source, program));
@@ -168,15 +153,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    const Xvfb xvfb;
-    displayName = xvfb.display();
-    qputenv(TerminalOverrideVariable, "xterm");
-    QApplication app(argc, argv);
-    TestE2eDiagnostics test;
-    return QTest::qExec(&test, argc, argv);
-}
-
-#endif
 #include "tst_e2e_diagnostics.moc"
+#endif
+
+ZORVIK_E2E_MAIN(TestE2eDiagnostics, QApplication, "needs Linux with Xvfb and xterm",
+                E2eSetUp().set(TerminalOverrideVariable, "xterm"))

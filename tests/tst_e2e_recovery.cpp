@@ -3,25 +3,15 @@
 // the same folder. The question at the new start is answered Yes with the
 // keyboard; what the restored editor holds is read back from the copy the
 // new process writes of it (a restored document is unsaved, so it keeps one).
-#include <QtGlobal>
+#include "e2emain.h"
 
-#ifndef Q_OS_LINUX
-// Xvfb, xdotool and /proc are Linux's; elsewhere there is nothing to run.
-#include <QTest>
-class TestE2eRecovery : public QObject {
-    Q_OBJECT
-private slots:
-    void typedTextSurvivesAKill() { QSKIP("needs Linux with Xvfb and xdotool"); }
-};
-QTEST_GUILESS_MAIN(TestE2eRecovery)
-#else
+#ifdef Q_OS_LINUX
 
 #include "document/recoverycopy.h"
 #include "document/recoveryfolder.h"
 #include "recoveryutil.h"
 #include "testutil.h"
 #include "text/lineends.h"
-#include "xvfb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,21 +30,6 @@ QTEST_GUILESS_MAIN(TestE2eRecovery)
 #include <unistd.h>
 
 namespace {
-
-QString displayName;  // ":N" of the Xvfb started by main, empty when none
-
-// xdotool's output, trimmed; empty when it failed or took too long.
-QString xdotool(const QStringList& args)
-{
-    QProcess p;
-    p.start("xdotool", args);
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished();
-        return QString();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // The folders an IDE is started with: "ide" to start in, its own state and
 // configuration folders, and "docs" for documents.
@@ -80,7 +55,7 @@ public:
     explicit RunningIde(const Place& place)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", displayName);
+        env.insert("DISPLAY", e2eDisplay());
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("XDG_STATE_HOME", place.path("state"));
         env.insert("XDG_CONFIG_HOME", place.path("config"));
@@ -206,8 +181,7 @@ class TestE2eRecovery : public QObject {
 private slots:
     void initTestCase()
     {
-        if (displayName.isEmpty())
-            QSKIP("Xvfb could not be started");
+        E2E_REQUIRE_DISPLAY();
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             QSKIP("needs xdotool");
     }
@@ -318,14 +292,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    const Xvfb xvfb;  // DISPLAY for xdotool and the IDE
-    displayName = xvfb.display();
-    QCoreApplication app(argc, argv);
-    TestE2eRecovery test;
-    return QTest::qExec(&test, argc, argv);
-}
-
-#endif
 #include "tst_e2e_recovery.moc"
+#endif
+
+ZORVIK_E2E_MAIN(TestE2eRecovery, QCoreApplication, "needs Linux with Xvfb and xdotool", E2eSetUp())

@@ -5,23 +5,12 @@
 // The pause in the terminal is never answered: the test kills xterm.
 #include "core/idestate.h"
 #include "app/tt_mainform.h"
-#include <QtGlobal>
+#include "e2emain.h"
 
-#ifndef Q_OS_LINUX
-// Xvfb and xterm are Linux's; elsewhere there is nothing to run.
-#include <QTest>
-class TestE2eRun : public QObject {
-    Q_OBJECT
-private slots:
-    void runShowsProgramInXterm() { QSKIP("needs Linux with Xvfb and xterm"); }
-};
-QTEST_GUILESS_MAIN(TestE2eRun)
-#else
+#ifdef Q_OS_LINUX
 
-#include "fakedialogs.h"
-#include "recordingshell.h"
+#include "e2ewindow.h"
 #include "testutil.h"
-#include "xvfb.h"
 #include "toolchain/platformshell.h"
 #include "toolchain/terminal.h"
 
@@ -39,33 +28,24 @@ QTEST_GUILESS_MAIN(TestE2eRun)
 #include <sys/prctl.h>
 #include <unistd.h>
 
-namespace {
-
-QString displayName;  // ":N" of the Xvfb started by main, empty when none
-
-}  // namespace
-
 class TestE2eRun : public QObject {
     Q_OBJECT
 
 private slots:
     void runShowsProgramInXterm()
     {
-        if (displayName.isEmpty())
-            QSKIP("Xvfb could not be started");
+        E2E_REQUIRE_DISPLAY();
         const QString xterm = QStandardPaths::findExecutable("xterm");
         const QString a68g = QStandardPaths::findExecutable("a68g");
         if (xterm.isEmpty() || a68g.isEmpty())
             QSKIP("needs xterm and a68g");
 
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkpath("ide") && QDir(dir.path()).mkpath("my prog"));
-        QDir::setCurrent(dir.filePath("ide"));
-        FakeDialogs dialogs;
-        RecordingShell shell;
-        TTMainForm form(dialogs, shell);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        E2eWindow window;
+        QVERIFY(window.show());
+        const QTemporaryDir& dir = window.dir;
+        FakeDialogs& dialogs = window.dialogs;
+        RecordingShell& shell = window.shell;
+        TTMainForm& form = *window.form;
 
         const QString source = dir.filePath("my prog/args.a68");
         {
@@ -101,15 +81,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    const Xvfb xvfb;
-    displayName = xvfb.display();
-    qputenv(TerminalOverrideVariable, "xterm");
-    QApplication app(argc, argv);
-    TestE2eRun test;
-    return QTest::qExec(&test, argc, argv);
-}
-
-#endif
 #include "tst_e2e_run.moc"
+#endif
+
+ZORVIK_E2E_MAIN(TestE2eRun, QApplication, "needs Linux with Xvfb and xterm",
+                E2eSetUp().set(TerminalOverrideVariable, "xterm"))

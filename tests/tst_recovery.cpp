@@ -510,6 +510,51 @@ private slots:
         }
     }
 
+    // The copy goes bad while its question is open: the restore finds less
+    // than the header promised, or nothing at all.
+    void failedRestoreKeepsTheEditor_data()
+    {
+        QTest::addColumn<bool>("vanishes");
+        QTest::newRow("removed") << true;
+        QTest::newRow("cut short") << false;
+    }
+
+    void failedRestoreKeepsTheEditor()
+    {
+        QFETCH(bool, vanishes);
+        Desk d;
+        const QString file = d.namedAndTyped("mine.a68", "typed");
+        d.settle();
+        QTRY_COMPARE(copyBytes(d.ownCopy()), QByteArray("oldtyped\r\n"));
+        const QString copy = d.plant("copy-1-1", d.path("other.a68"), "restored\r\ntext\r\n");
+        d.dialogs.onShown = [&](const FakeDialogs::Shown& shown) {
+            if (shown.kind != "MessageDlg" || !shown.text.startsWith("Unsaved changes"))
+                return;
+            if (vanishes) {
+                QVERIFY(QFile::remove(copy));
+            } else {
+                QFile cut(copy);
+                QVERIFY(cut.resize(cut.size() - 3));
+            }
+        };
+        d.dialogs.answers = {ModalResult::Yes, ModalResult::No};  // restore it; give "mine" up
+        offerRecoveredCopies(d.doc, d.dialogs);
+
+        QCOMPARE(d.dialogs.texts("MessageDlg").size(), 2);
+        const QStringList reports = d.dialogs.texts("ShowMessage");
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.first().startsWith("The recovery copy " + QDir::toNativeSeparators(copy) + " cannot be read"),
+                 qPrintable(reports.first()));
+        QCOMPARE(d.editor.bytes(), QByteArrayView("oldtyped"));
+        QCOMPARE(d.doc.FileNameWithPath(), file);
+        QVERIFY(d.editor.isDocumentModified());
+        QVERIFY(d.editor.SendScintilla(QsciScintillaBase::SCI_CANUNDO));
+        // Not given up after all: the text's own copy stays.
+        d.settle();
+        QCOMPARE(copyBytes(d.ownCopy()), QByteArray("oldtyped\r\n"));
+        QCOMPARE(readAll(file), QByteArray("old\r\n"));
+    }
+
     // Copies of a writer that still runs, or of an IDE started elsewhere,
     // are not this IDE's to offer.
     void offerLeavesOthersCopiesAlone()

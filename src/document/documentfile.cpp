@@ -71,21 +71,20 @@ bool readDocumentFile(const QString& path, const std::function<void(QByteArrayVi
     qint64 textBytes = 0;
     LineEndNormalizer normalizer;
     QByteArray chunk(ChunkSize, Qt::Uninitialized);
-    QByteArray converted;
     for (;;) {
         const qint64 n = file.read(chunk.data(), chunk.size());
         if (n < 0)
             failToOpen(path);
         if (n == 0)
             break;
-        converted.clear();
-        normalizer.feed(QByteArrayView(chunk.constData(), n), converted);
-        // The size told at the open binds nothing: the file may grow while
-        // it is read, and line ends may become longer. What would be held
-        // is checked before it is.
-        textBytes += converted.size();
-        checkLoadSize(path, textBytes, measured);
-        sink(converted);
+        normalizer.feedTo(QByteArrayView(chunk.constData(), n), [&](QByteArrayView text) {
+            // The size told at the open binds nothing: the file may grow
+            // while it is read, and line ends may become longer. What would
+            // be held is checked before it is.
+            textBytes += text.size();
+            checkLoadSize(path, textBytes, measured);
+            sink(text);
+        });
         done += n;
         reportProgress(progress, done, total);
     }

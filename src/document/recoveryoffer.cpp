@@ -8,6 +8,7 @@
 #include "document/recoverycopy.h"
 #include "document/recoveryfolder.h"
 #include "document/windowtitle.h"
+#include "editor/documentloader.h"
 #include "editor/sourceeditor.h"
 #include "text/lineends.h"
 
@@ -54,35 +55,27 @@ void reportUnreadable(const RecoveryFile& copy, Dialogs& dialogs)
                                               .arg(path, copy.fault, QDir::toNativeSeparators(aside)));
 }
 
-// Loads the copy as Open loads a file: its bytes become the editor's text.
+// Loads the copy as Open loads a file, through a document of its own that
+// takes the editor's place only once it is whole: a copy that cannot be read
+// (or no memory) leaves the editor with what it held, name and all.
 Restored restore(Document& document, const RecoveryFile& copy)
 {
     if (!document.OkToCloseCurrentDoc())
         return Restored::KeptCurrent;
-    SourceEditor& editor = document.editor();
-    LineEndNormalizer normalizer;
-    QByteArray converted;
-    bool read = false;
     try {
-        editor.beginLoad(copy.header.size);
-        read = readRecoveryBytes(copy, [&](QByteArrayView piece) {
-            converted.clear();
-            normalizer.feed(piece, converted);
-            editor.appendLoaded(converted);
-        });
+        DocumentLoader loader(document.editor());
+        loader.reserve(copy.header.size, nullptr);
+        LineEndNormalizer normalizer;
+        if (!readRecoveryBytes(copy, [&](QByteArrayView piece) {
+                normalizer.feedTo(piece, [&](QByteArrayView text) { loader.append(text); });
+            }))
+            return Restored::Unreadable;
+        loader.finish(normalizer.hasLines());
     } catch (const std::bad_alloc&) {
-        editor.abandonLoad();
-        document.SetFileName(QString());
         throw CommandError(QStringLiteral("Not enough memory to restore \"%1\"").arg(QDir::toNativeSeparators(copy.path)));
     }
-    if (!read) {
-        editor.abandonLoad();
-        document.SetFileName(QString());
-        return Restored::Unreadable;
-    }
-    editor.endLoad(normalizer.hasLines());
     document.SetFileName(copy.header.documentPath);
-    editor.setDocumentModified(true);
+    document.editor().setDocumentModified(true);
     document.textReplaced(Document::Replacement::Restored);
     return Restored::Yes;
 }

@@ -391,40 +391,14 @@ void SourceEditor::resetForNewText()
 
 void SourceEditor::setDocumentText(QByteArrayView editorText, bool hasLines)
 {
-    beginLoad(0);
-    appendLoaded(editorText);
-    endLoad(hasLines);
-}
-
-void SourceEditor::beginLoad(qint64 expectedBytes)
-{
     m_loading = true;
     SendScintilla(SCI_SETUNDOCOLLECTION, 0);
     SendScintilla(SCI_CLEARALL);
-    // Room for the whole text at once: growing the buffer piece by piece
-    // would copy it, and for a while hold it twice.
-    if (expectedBytes > 0)
-        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(expectedBytes + expectedBytes / 16 + 64));
-}
-
-void SourceEditor::appendLoaded(QByteArrayView piece)
-{
-    SendScintilla(SCI_APPENDTEXT, piece.size(), piece.data());
-}
-
-void SourceEditor::endLoad(bool hasLines)
-{
+    SendScintilla(SCI_APPENDTEXT, editorText.size(), editorText.data());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1);
     m_loading = false;
     m_hasLines = hasLines;
     resetDocumentState();
-}
-
-// A load that failed half-way shows nothing rather than a part.
-void SourceEditor::abandonLoad()
-{
-    SendScintilla(SCI_CLEARALL);
-    endLoad(false);
 }
 
 void SourceEditor::adoptDocument(void* document, bool hasLines)

@@ -59,18 +59,10 @@ public:
     // Replaces the whole text, dropping the undo history, change bars and
     // bookmarks; the caret and the view go to the start.
     void setDocumentText(QByteArrayView editorText, bool hasLines);
-    // The same in pieces, for a text streamed from a file: beginLoad gives
-    // up the old text and makes room for about `expectedBytes`, the pieces
-    // follow, and endLoad finishes as setDocumentText does. abandonLoad
-    // leaves the editor empty, for a load that failed half-way.
-    void beginLoad(qint64 expectedBytes);
-    void appendLoaded(QByteArrayView piece);
-    void endLoad(bool hasLines);
-    void abandonLoad();
     // Shows `document`, a Scintilla document filled elsewhere with this
     // editor's document settings (see documentloader.h), in place of the
     // current one, which is given up with its undo history, change bars and
-    // bookmarks; read-only stays as it was. The rest as endLoad.
+    // bookmarks; read-only stays as it was. The rest as setDocumentText.
     // (QsciScintilla's own document object is left behind: the editor never
     // uses it.)
     void adoptDocument(void* document, bool hasLines);

@@ -12,6 +12,13 @@ const char* findLineEnd(const char* p, const char* end)
 
 }  // namespace
 
+void LineEndNormalizer::feedTo(QByteArrayView data, const std::function<void(QByteArrayView)>& sink)
+{
+    m_out.clear();
+    feed(data, m_out);
+    sink(m_out);
+}
+
 void LineEndNormalizer::feed(QByteArrayView data, QByteArray& out)
 {
     const char* p = data.data();

@@ -20,6 +20,9 @@ class LineEndNormalizer {
 public:
     // Appends the editor text for `data` to `out`.
     void feed(QByteArrayView data, QByteArray& out);
+    // The same, handing the editor text of each piece to `sink`; one buffer
+    // serves every piece, so that a stream of pieces allocates once.
+    void feedTo(QByteArrayView data, const std::function<void(QByteArrayView)>& sink);
     // True when the file had at least one line (any byte at all).
     bool hasLines() const { return m_sawAny; }
 
@@ -27,6 +30,7 @@ private:
     bool m_pendingEol = false;  // a line end not yet written: it may be the last
     bool m_lastWasCr = false;   // so that the LF of a CR LF is not a second line end
     bool m_sawAny = false;
+    QByteArray m_out;
 };
 
 struct EditorText {
