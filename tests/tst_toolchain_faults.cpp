@@ -81,8 +81,11 @@ private slots:
         bool left = false;
         const WhenReady whenWaiting([&] { return waitDialog() != nullptr && readAll(pidFile).endsWith('\n'); }, [&] {
             QProgressDialog* dialog = waitDialog();
-            // Keys go to the active window, which the dialog becomes a moment after it shows.
+            // Keys go to the active window, which the dialog becomes a moment after it shows;
+            // its Escape is a shortcut, heard only once the widgets know it is active too,
+            // which may come a turn after the window system says so.
             QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->isActiveWindow(), 5000);
             switch (leave) {
             case Leave::CancelButton: userClick(dialog->findChild<QPushButton*>()); break;
             case Leave::EscapeKey: QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape); break;
