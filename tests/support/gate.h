@@ -78,10 +78,13 @@ public:
     Gate(const Gate&) = delete;
     Gate& operator=(const Gate&) = delete;
 
-    // The lines a stand-in runs before it goes on (the folder needs no quoting).
+    // The lines a stand-in runs before it goes on (the folder needs no
+    // quoting). It goes on too once the folder has gone: a test's folder
+    // may go before an orphaned stand-in sees the gate open.
     QByteArray waitLines() const
     {
-        return ": > '" + m_arrived.toUtf8() + "'\nwhile [ ! -e '" + m_gate.toUtf8() +
+        const QByteArray folder = QFileInfo(m_gate).path().toUtf8();
+        return ": > '" + m_arrived.toUtf8() + "'\nwhile [ ! -e '" + m_gate.toUtf8() + "' ] && [ -d '" + folder +
                "' ]; do sleep 0.01; done\n";
     }
     bool arrived() const { return QFileInfo::exists(m_arrived); }
