@@ -52,7 +52,7 @@ void DiagnosticModel::replace(DiagnosticSource source, const DiagnosticReport& r
         rows.push_back(Row{source, std::nullopt, report.note});
     for (const A68gDiagnostic& d : report.diagnostics)
         rows.push_back(Row{source, d, std::nullopt});
-    insertRows(source, std::move(rows));
+    insertSourceRows(source, std::move(rows));
     emit changed();
 }
 
@@ -64,14 +64,14 @@ void DiagnosticModel::add(DiagnosticSource source, const QList<A68gDiagnostic>& 
     std::vector<Row> rows;
     for (const A68gDiagnostic& d : diagnostics)
         rows.push_back(Row{source, d, std::nullopt});
-    insertRows(source, std::move(rows));
+    insertSourceRows(source, std::move(rows));
     emit changed();
 }
 
 void DiagnosticModel::add(DiagnosticSource source, const DiagnosticNote& note)
 {
     removeRowsWhere([](const Row& row) { return row.retired; });
-    insertRows(source, {Row{source, std::nullopt, note}});
+    insertSourceRows(source, {Row{source, std::nullopt, note}});
     emit changed();
 }
 
@@ -89,7 +89,7 @@ void DiagnosticModel::retire()
 }
 
 // After the rows of the sources that come before, and after `source`'s own.
-void DiagnosticModel::insertRows(DiagnosticSource source, std::vector<Row> rows)
+void DiagnosticModel::insertSourceRows(DiagnosticSource source, std::vector<Row> rows)
 {
     if (rows.empty())
         return;

@@ -87,7 +87,7 @@ private:
         bool retired = false;  // the replaced program's
     };
 
-    void insertRows(DiagnosticSource source, std::vector<Row> rows);
+    void insertSourceRows(DiagnosticSource source, std::vector<Row> rows);
     template <typename Predicate>
     void removeRowsWhere(Predicate gone);
     int lineNow(const Row& row) const;
