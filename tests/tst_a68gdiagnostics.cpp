@@ -41,6 +41,7 @@ const char* severityName(A68gSeverity s)
     case A68gSeverity::Warning: return "Warning";
     case A68gSeverity::RuntimeError: return "RuntimeError";
     case A68gSeverity::Fatal: return "Fatal";
+    case A68gSeverity::Frame: return "Frame";
     }
     return "?";
 }
@@ -124,6 +125,24 @@ QByteArray longLine(int statements)
 }
 
 const QList<int> Line1 = {1};
+
+// What a68g prints on stdout, run in `folder` with no options from the
+// environment; false when it did not end by itself.
+bool a68gOutput(const QString& folder, const QString& executable, const QStringList& arguments, QByteArray& output)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("A68G_OPTIONS"));
+    env.insert(QStringLiteral("HOME"), folder);
+    process.setProcessEnvironment(env);
+    process.start(executable, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return false;
+    output = process.readAllStandardOutput();
+    return true;
+}
 
 }  // namespace
 
@@ -294,17 +313,8 @@ private slots:
             arguments.prepend(QStringLiteral("-c"));
             executable = QStringLiteral("sh");
         }
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        process.setStandardInputFile(QProcess::nullDevice());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("A68G_OPTIONS"));
-        env.insert(QStringLiteral("HOME"), dir.path());
-        process.setProcessEnvironment(env);
-        process.start(executable, arguments);
-        QVERIFY(process.waitForFinished(120000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        const QByteArray output = process.readAllStandardOutput();
+        QByteArray output;
+        QVERIFY(a68gOutput(dir.path(), executable, arguments, output));
 
         const QString name = via == Via::BigStack ? QFileInfo(a68g()).fileName() : QFileInfo(executable).fileName();
         const QList<A68gDiagnostic> got = parseA68gDiagnostics(output, name, source);
@@ -395,6 +405,45 @@ private slots:
         QFETCH(Wants, wants);
         const QList<A68gDiagnostic> got = parseA68gDiagnostics(output, QStringLiteral("a68g"), source);
         QCOMPARE(describe(got, wants), describe(wants, QStringLiteral("/home/me/lib.a68")));
+        verifyInsideText(got, source);
+    }
+
+    // A run with --backtrace read for the output pane: the frames come
+    // before the error, innermost first, each at the unit its '-' marks,
+    // with the names that hold a value of their own.
+    void runBacktrace_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<Wants>("wants");
+        const auto R = A68gSeverity::RuntimeError, B = A68gSeverity::Frame;
+        QTest::newRow("recursion: the call at each level, its parameter's value")
+            << QByteArray("BEGIN\n  PROC f = (INT n) INT: IF n = 0 THEN 1 OVER n ELSE f (n - 1) FI;\n"
+                          "  print (f (1))\nEND\n")
+            << Wants{{B, 2, 34, true, "", {}},      {B, 2, 25, true, "", {}},
+                     {B, 2, 12, true, "INT n = +0", {}}, {B, 2, 48, true, "", {}},
+                     {B, 2, 25, true, "", {}},      {B, 2, 12, true, "INT n = +1", {}},
+                     {B, 2, 3, true, "", {}},       {B, 1, 1, true, "", {}},
+                     {R, 2, 41, true, "attempt at INT division by zero", {}}};
+        QTest::newRow("no backtrace without a runtime error")
+            << QByteArray("print ((\"Stack frame 1 at frame(0)\", newline))\n") << Wants{};
+        QTest::newRow("a name that refers elsewhere is left out, a tab and a non-ASCII name before the unit")
+            << QByteArray("BEGIN\n\tINT q := 0; STRING s := \"\xc3\xa9\";\n\tprint (s[q])\nEND\n")
+            << Wants{{B, 2, 2, true, "", {}}, {B, 1, 1, true, "", {}}, {R, 3, 11, true, "index out of bounds", Line1}};
+    }
+    void runBacktrace()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(Wants, wants);
+        QTemporaryDir dir;
+        const QString program = dir.filePath("prog.a68");
+        QVERIFY(writeFile(program, source));
+        QByteArray output;
+        QVERIFY(a68gOutput(dir.path(), a68g(), {QStringLiteral("--backtrace"), program}, output));
+        QList<A68gDiagnostic> got;
+        for (const A68gDiagnostic& d : parseA68gRun(output, QStringLiteral("a68g"), source))
+            if (d.severity != A68gSeverity::Warning)
+                got << d;
+        QCOMPARE(describe(got, wants), describe(wants, QString()));
         verifyInsideText(got, source);
     }
 

@@ -24,7 +24,10 @@ int kindOf(A68gSeverity severity)
 {
     switch (severity) {
     case A68gSeverity::Warning: return 1;
-    case A68gSeverity::RuntimeError: return 2;
+    case A68gSeverity::RuntimeError:
+    // The frames of a runtime error's backtrace: where the program was
+    // on its way to the error, in the error's colour.
+    case A68gSeverity::Frame: return 2;
     case A68gSeverity::Error:
     case A68gSeverity::Fatal: break;
     }

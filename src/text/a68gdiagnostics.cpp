@@ -278,6 +278,44 @@ MarkerHit findMarker(const Block& block, unsigned number)
     return hit;
 }
 
+// Where a backtrace's frame was: the '-' under the unit it was running.
+MarkerHit findFrameMarker(const Block& block)
+{
+    for (size_t s = 0; s < block.segments.size(); ++s) {
+        const qsizetype i = block.segments[s].marker.indexOf('-', EchoPrefix);
+        if (i >= 0)
+            return {true, true, s, i - EchoPrefix};
+    }
+    return {};
+}
+
+// A name of a backtrace's frame with its value, from a line such as
+// `     frame(752=672+80) INT "n" +0`, as `INT n = +0`; nothing for a line
+// of another form, a routine, or a name that refers elsewhere (its value
+// is on a line of its own, which nothing ties to the name).
+QByteArray frameName(QByteArrayView line)
+{
+    while (!line.isEmpty() && line.front() == ' ')
+        line = line.sliced(1);
+    if (!line.startsWith("frame("))
+        return {};
+    const qsizetype close = line.indexOf(") ");
+    if (close < 0)
+        return {};
+    line = line.sliced(close + 2);
+    const qsizetype open = line.indexOf('"');
+    const qsizetype end = open < 0 ? -1 : line.indexOf('"', open + 1);
+    if (open <= 0 || end < 0 || line.startsWith("PROC") || line.startsWith("LOC ") || line.startsWith("REF "))
+        return {};
+    QByteArrayView value = line.sliced(end + 1);
+    while (!value.isEmpty() && value.front() == ' ')
+        value = value.sliced(1);
+    if (value.isEmpty())
+        return {};
+    return line.first(open).toByteArray() + line.sliced(open + 1, end - open - 1).toByteArray() + " = " +
+           value.toByteArray();
+}
+
 // Non-blank characters of the echo before the marker.
 qsizetype nonBlanksBefore(const Block& block, const MarkerHit& hit)
 {
@@ -446,9 +484,9 @@ bool endsMessage(QByteArrayView text)
 
 class Parser {
 public:
-    Parser(const QString& programName, const QByteArray& source, A68gReport report)
+    Parser(const QString& programName, const QByteArray& source, A68gReport report, bool frames)
         : m_prefix((programName.isEmpty() ? QStringLiteral("a68g") : programName).toUtf8() + ": "), m_source(source),
-          m_report(report)
+          m_report(report), m_frames(frames)
     {
         m_block.segments.reserve(MaxSegments);
     }
@@ -482,8 +520,15 @@ public:
             m_block.awaitingMarker = true;
             return;
         }
+        if (m_frames && m_block.open && !m_block.awaitingMarker && line.startsWith("Stack frame ")) {
+            frame();
+            return;
+        }
+        if (m_frame >= 0 && addFrameName(line))
+            return;
         int number = 0;
         if (isEcho(line, number)) {
+            m_frame = -1;
             m_block.reset(number);
             m_block.segments.push_back({line.sliced(EchoPrefix), {}});
             return;
@@ -571,8 +616,38 @@ private:
         return any;
     }
 
+    // A frame of a backtrace, where its block's '-' points.
+    void frame()
+    {
+        A68gDiagnostic d;
+        d.severity = A68gSeverity::Frame;
+        locate(d, findFrameMarker(m_block), true);
+        m_block.open = false;
+        m_frame = int(m_diagnostics.size());
+        m_frameNames = 0;
+        m_diagnostics.push_back(std::move(d));
+    }
+
+    // The frame's names with their values make its message; a long list
+    // is cut short.
+    bool addFrameName(QByteArrayView line)
+    {
+        const QByteArray name = frameName(line);
+        if (name.isEmpty())
+            return false;
+        static constexpr int MaxFrameNames = 8;
+        QString& message = m_diagnostics[m_frame].message;
+        if (m_frameNames < MaxFrameNames)
+            message += (message.isEmpty() ? QString() : QStringLiteral("; ")) + QString::fromUtf8(name);
+        else if (m_frameNames == MaxFrameNames)
+            message += QStringLiteral("; ...");
+        ++m_frameNames;
+        return true;
+    }
+
     void message(QByteArrayView rest)
     {
+        m_frame = -1;
         A68gDiagnostic d;
         Message m;
         if (rest.startsWith("exiting: ") || !parseMessage(rest, m)) {
@@ -668,8 +743,12 @@ private:
     QByteArray m_prefix;
     CheckedLines m_source;
     A68gReport m_report;
+    bool m_frames;  // a backtrace's frames are wanted
     Block m_block;
     QList<A68gDiagnostic> m_diagnostics;
+    // The backtrace's frame whose names are being read, or -1.
+    int m_frame = -1;
+    int m_frameNames = 0;
     // The last message while a terminal's wrap may still continue it: its
     // text so far and its number of lines; none when lines is 0.
     struct Wrapped {
@@ -678,18 +757,10 @@ private:
     } m_wrapped;
 };
 
-}  // namespace
-
-QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QString& programName,
-                                           const QByteArray& source)
+QList<A68gDiagnostic> parse(const QByteArray& output, const QString& programName, const QByteArray& source,
+                            A68gReport report, bool frames)
 {
-    return parseA68gDiagnostics(output, programName, source, A68gReport::Piped);
-}
-
-QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QString& programName,
-                                           const QByteArray& source, A68gReport report)
-{
-    Parser parser(programName, source, report);
+    Parser parser(programName, source, report, frames);
     const char* p = output.constData();
     const char* const end = p + output.size();
     while (p < end) {
@@ -703,4 +774,23 @@ QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QStri
         p = next;
     }
     return parser.take();
+}
+
+}  // namespace
+
+QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QString& programName,
+                                           const QByteArray& source)
+{
+    return parseA68gDiagnostics(output, programName, source, A68gReport::Piped);
+}
+
+QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QString& programName,
+                                           const QByteArray& source, A68gReport report)
+{
+    return parse(output, programName, source, report, false);
+}
+
+QList<A68gDiagnostic> parseA68gRun(const QByteArray& output, const QString& programName, const QByteArray& source)
+{
+    return parse(output, programName, source, A68gReport::Piped, true);
 }

@@ -12,6 +12,10 @@ enum class A68gSeverity {
     Warning,       // warnings and math warnings
     RuntimeError,  // runtime and math errors; only a run prints them, never --check
     Fatal,         // a message with no location: file not found, bad option, a68g's own abort
+    // Not a fault: a frame of the stack that --backtrace prints after a
+    // runtime error, at the unit that frame was running; the message holds
+    // the frame's names and their values.
+    Frame,
 };
 
 struct A68gDiagnostic {
@@ -86,3 +90,8 @@ QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QStri
 // The same for a report of the given kind: Piped is the call above.
 QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QString& programName,
                                            const QByteArray& source, A68gReport report);
+
+// What a run with --backtrace prints, over pipes: the diagnostics as above,
+// and after a runtime error the frames of its backtrace (severity Frame),
+// each where its '-' points, innermost first, before the error itself.
+QList<A68gDiagnostic> parseA68gRun(const QByteArray& output, const QString& programName, const QByteArray& source);

@@ -8,7 +8,9 @@
 bool hasError(const QList<A68gDiagnostic>& diagnostics)
 {
     return std::any_of(diagnostics.begin(), diagnostics.end(),
-                       [](const A68gDiagnostic& d) { return d.severity != A68gSeverity::Warning; });
+                       [](const A68gDiagnostic& d) {
+                           return d.severity != A68gSeverity::Warning && d.severity != A68gSeverity::Frame;
+                       });
 }
 
 QString severityWord(A68gSeverity severity)
@@ -16,6 +18,7 @@ QString severityWord(A68gSeverity severity)
     switch (severity) {
     case A68gSeverity::Warning: return QStringLiteral("warning");
     case A68gSeverity::RuntimeError: return QStringLiteral("runtime error");
+    case A68gSeverity::Frame: return QStringLiteral("frame");
     case A68gSeverity::Error:
     case A68gSeverity::Fatal: break;
     }
@@ -24,7 +27,9 @@ QString severityWord(A68gSeverity severity)
 
 QString rowText(const A68gDiagnostic& d, int line)
 {
-    const QString what = severityWord(d.severity) + QStringLiteral(": ") + d.message;
+    // A frame may have no names to show.
+    const QString what =
+        d.message.isEmpty() ? severityWord(d.severity) : severityWord(d.severity) + QStringLiteral(": ") + d.message;
     if (!d.hasLocation())
         return what;
     // The column gnuLine() prints, exact or not: the list and `zorvik --check`
@@ -38,8 +43,11 @@ QString rowText(const A68gDiagnostic& d, int line)
 
 QString gnuLine(const QString& file, const A68gDiagnostic& d)
 {
-    // Build tools know "error" and "warning"; a runtime error is an error.
-    const QString severity = d.severity == A68gSeverity::Warning ? QStringLiteral("warning") : QStringLiteral("error");
+    // Build tools know "error", "warning" and "note"; a runtime error is an
+    // error, and a frame of its backtrace a note.
+    const QString severity = d.severity == A68gSeverity::Warning ? QStringLiteral("warning")
+                             : d.severity == A68gSeverity::Frame ? QStringLiteral("note")
+                                                                 : QStringLiteral("error");
     const QString name = d.file.isEmpty() ? file : d.file;
     const QString tail = QStringLiteral(": ") + severity + QStringLiteral(": ") + d.message;
     if (!d.hasLocation())

@@ -13,11 +13,12 @@
 
 // Who reported a row. A new report from one source takes the place of that
 // source's rows only; the list shows the sources' rows in this order.
-// Later sources (a program run in the IDE, the debugger) go before Notice.
+// Later sources (the debugger) go before Notice.
 enum class DiagnosticSource {
     Check,   // a68g --check, on the command or as you type
     Pretty,  // the pretty printer that could not print
     Run,     // what a program run in the terminal stopped on
+    Program,  // what a program run in the output pane stopped on, with its frames
     Notice,  // the IDE's own notices (the recovery copies)
 };
 

@@ -12,6 +12,13 @@ enum class OutputWiring {
     Discard,  // the null device
     Capture,  // kept, and handed over with the outcome
     File,     // into `file`, never a pipe: one that fills up would stall a68g
+    Stream,   // read as it comes and handed on piece by piece (A68gRunner::output)
+};
+
+// Where standard input comes from.
+enum class InputWiring {
+    File,  // `inputFile`, or the null device when that is empty
+    Pipe,  // what A68gRunner::write() sends, until closeInput()
 };
 
 struct OutputChannel {
@@ -39,6 +46,7 @@ struct A68gInvocation {
     // Standard input: a file, or the null device when empty (a68g wraps its
     // output at the width of a terminal on stdin, and nothing is typed).
     QString inputFile;
+    InputWiring input = InputWiring::File;
     OutputChannel standardOutput;
     OutputChannel standardError;
     A68gEnvironment environment = A68gEnvironment::Inherit;

@@ -19,7 +19,8 @@ void wire(QProcess& process, const OutputChannel& channel, void (QProcess::*toFi
     switch (channel.wiring) {
     case OutputWiring::Discard: (process.*toFile)(QProcess::nullDevice(), QIODevice::Truncate); break;
     case OutputWiring::File: (process.*toFile)(channel.file, QIODevice::Truncate); break;
-    case OutputWiring::Capture: break;
+    case OutputWiring::Capture:
+    case OutputWiring::Stream: break;
     }
 }
 
@@ -28,6 +29,7 @@ void wire(QProcess& process, const OutputChannel& channel, void (QProcess::*toFi
 A68gRunner::A68gRunner(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<A68gOutcome>();
+    qRegisterMetaType<OutputStream>();
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
         m_timedOut = true;
@@ -46,6 +48,7 @@ void A68gRunner::start(const A68gInvocation& invocation)
     m_invocation = invocation;
     m_timedOut = false;
     m_killed = false;
+    m_inputClosed = false;
     m_process = std::make_unique<QProcess>();
     QProcess& process = *m_process;
     process.setProgram(invocation.program);
@@ -60,7 +63,8 @@ void A68gRunner::start(const A68gInvocation& invocation)
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
 #endif
     process.setWorkingDirectory(invocation.workingFolder);
-    process.setStandardInputFile(invocation.inputFile.isEmpty() ? QProcess::nullDevice() : invocation.inputFile);
+    if (invocation.input == InputWiring::File)
+        process.setStandardInputFile(invocation.inputFile.isEmpty() ? QProcess::nullDevice() : invocation.inputFile);
     wire(process, invocation.standardOutput, &QProcess::setStandardOutputFile);
     wire(process, invocation.standardError, &QProcess::setStandardErrorFile);
     if (invocation.environment == A68gEnvironment::Clean) {
@@ -69,6 +73,10 @@ void A68gRunner::start(const A68gInvocation& invocation)
         environment.insert(QStringLiteral("HOME"), invocation.home);
         process.setProcessEnvironment(environment);
     }
+    if (invocation.standardOutput.wiring == OutputWiring::Stream)
+        connect(&process, &QProcess::readyReadStandardOutput, this, [this] { readStream(OutputStream::Standard); });
+    if (invocation.standardError.wiring == OutputWiring::Stream)
+        connect(&process, &QProcess::readyReadStandardError, this, [this] { readStream(OutputStream::Error); });
     connect(&process, &QProcess::finished, this, &A68gRunner::processEnded);
     connect(&process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
@@ -87,6 +95,47 @@ void A68gRunner::start(const A68gInvocation& invocation)
     process.start();
 }
 
+qint64 A68gRunner::processId() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
+void A68gRunner::write(const QByteArray& bytes)
+{
+    // While it starts, QProcess keeps what is typed ahead and sends it once
+    // the program runs.
+    if (m_process && !m_inputClosed && m_invocation.input == InputWiring::Pipe &&
+        m_process->state() != QProcess::NotRunning)
+        m_process->write(bytes);
+}
+
+void A68gRunner::closeInput()
+{
+    if (!m_process || m_inputClosed || m_invocation.input != InputWiring::Pipe)
+        return;
+    m_inputClosed = true;
+    // Whatever write() queued goes first: QProcess closes the pipe once its
+    // buffer has drained.
+    m_process->closeWriteChannel();
+}
+
+// What has come is handed on at once: the pipe is emptied on every
+// notification, so the program never waits on a full one while the window
+// has its events.
+void A68gRunner::readStream(OutputStream stream)
+{
+    if (!m_process)
+        return;
+    QProcess& process = *m_process;
+    process.setReadChannel(stream == OutputStream::Standard ? QProcess::StandardOutput : QProcess::StandardError);
+    const QByteArray bytes = process.readAll();
+    if (bytes.isEmpty())
+        return;
+    ++m_emitting;
+    emit output(stream, bytes);
+    --m_emitting;
+}
+
 void A68gRunner::kill()
 {
     if (!m_process)
@@ -100,12 +149,16 @@ void A68gRunner::stop()
     m_timeout.stop();
     if (!m_process)
         return;
-    const std::unique_ptr<QProcess> process = std::move(m_process);
+    std::unique_ptr<QProcess> process = std::move(m_process);
     process->disconnect(this);
     if (process->state() != QProcess::NotRunning) {
         killGroup(*process);
         process->waitForFinished(KilledWaitMs);
     }
+    // Called from a slot of our output signal, the process is still in
+    // the middle of its own signal: it goes once that is done.
+    if (m_emitting > 0)
+        process.release()->deleteLater();
 }
 
 void A68gRunner::killGroup()
@@ -139,6 +192,13 @@ void A68gRunner::processEnded()
         outcome.ending = A68gOutcome::Ending::TimedOut;
     else if (m_process->exitStatus() == QProcess::CrashExit)
         outcome.ending = A68gOutcome::Ending::Crashed;
+    // The last pieces, still in the process's buffers, before its end.
+    if (m_invocation.standardOutput.wiring == OutputWiring::Stream)
+        readStream(OutputStream::Standard);
+    if (m_invocation.standardError.wiring == OutputWiring::Stream)
+        readStream(OutputStream::Error);
+    if (!m_process)
+        return;
     if (m_invocation.standardOutput.wiring == OutputWiring::Capture)
         outcome.standardOutput = m_process->readAllStandardOutput();
     if (m_invocation.standardError.wiring == OutputWiring::Capture)

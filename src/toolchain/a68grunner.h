@@ -29,6 +29,9 @@ struct A68gOutcome {
 };
 Q_DECLARE_METATYPE(A68gOutcome)
 
+enum class OutputStream { Standard, Error };
+Q_DECLARE_METATYPE(OutputStream)
+
 class A68gRunner : public QObject {
     Q_OBJECT
 
@@ -53,13 +56,24 @@ public:
     void stop();
     // From start() until `finished`, or stop().
     bool isRunning() const { return m_process != nullptr; }
+    // The running program's process id (its group's too); 0 when none.
+    qint64 processId() const;
+
+    // For InputWiring::Pipe: bytes for the program's standard input, and
+    // its end. Nothing while no program runs, or after closeInput().
+    void write(const QByteArray& bytes);
+    void closeInput();
 
 signals:
+    // A piece of what a Stream channel printed, as it comes; all of it has
+    // come before `finished`.
+    void output(OutputStream stream, const QByteArray& bytes);
     void finished(const A68gOutcome& outcome);
 
 private:
     void processEnded();
     void deliver(const A68gOutcome& outcome);
+    void readStream(OutputStream stream);
     void killGroup();
     static void killGroup(QProcess& process);
 
@@ -68,4 +82,6 @@ private:
     QTimer m_timeout;
     bool m_timedOut = false;
     bool m_killed = false;
+    bool m_inputClosed = false;
+    int m_emitting = 0;  // inside `output`
 };

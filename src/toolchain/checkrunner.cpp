@@ -3,15 +3,12 @@
 // removes what it made, whichever way the check ends.
 #include "toolchain/checkrunner.h"
 
-#include "core/commanderror.h"
+#include "toolchain/a68gprogram.h"
 #include "toolchain/a68grunner.h"
-#include "toolchain/privatefolder.h"
+#include "toolchain/sourcecopy.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -38,23 +35,18 @@ public:
     {
         m_text = text;
         m_documentPath = documentPath;
-        const QString program = a68g.contains(QLatin1Char('/')) || a68g.contains(QLatin1Char('\\'))
-                                    ? a68g
-                                    : QStandardPaths::findExecutable(a68g);
-        const QFileInfo info(program);
-        if (a68g.isEmpty() || program.isEmpty() || !info.exists())
+        const A68gProgram program = findA68g(a68g);
+        if (program.problem == A68gProgram::Problem::Missing)
             return finish(failure(CheckStatus::Missing));
-        if (info.isDir() || !info.isExecutable())
+        if (program.problem == A68gProgram::Problem::NotExecutable)
             return finish(failure(CheckStatus::NotExecutable));
-        // a68g prefixes its messages with the name it was started as.
-        m_programName = QFileInfo(a68g).fileName();
+        m_programName = program.name;
         if (!writeSource(documentPath))
             return finish(failure(CheckStatus::NoTemporaryFile));
 
         A68gInvocation invocation;
-        // Absolute: a68g runs in another working folder. Symlinks stay as
-        // they are, for the name.
-        invocation.program = info.absoluteFilePath();
+        // Absolute: a68g runs in another working folder.
+        invocation.program = program.path;
         // An absolute path never starts with '-', which a68g would take for
         // an option.
         invocation.arguments = QStringList{QStringLiteral("--check"), m_sourcePath};
@@ -64,8 +56,8 @@ public:
         // as working folder and home also catches any file a68g writes there
         // (a run writes .Random.seed; --check writes none).
         invocation.environment = A68gEnvironment::Clean;
-        invocation.home = m_private->path();
-        invocation.workingFolder = m_private->path();
+        invocation.home = m_copy->privatePath();
+        invocation.workingFolder = m_copy->privatePath();
         invocation.timeout = timeout;
         m_runner.start(invocation);
     }
@@ -88,37 +80,11 @@ private:
     // found (a68g then reports them missing).
     bool writeSource(const QString& documentPath)
     {
-        try {
-            m_private = std::make_unique<QTemporaryDir>(privateFolder() + QStringLiteral("/check-XXXXXX"));
-        } catch (const CommandError&) {
+        m_copy = std::make_unique<SourceCopy>();
+        if (!m_copy->write(m_text, documentPath, QStringLiteral("check")))
             return false;
-        }
-        if (!m_private->isValid())
-            return false;
-        if (!documentPath.isEmpty()) {
-            // Hidden, and made exclusively under a random name: it cannot
-            // clash with the user's files or with another check. Registered
-            // in the private folder, so that a start after a kill removes it.
-            auto beside = std::make_unique<RegisteredFile>(QFileInfo(documentPath).absolutePath(),
-                                                           QStringLiteral(".zorvik-check-"), QStringLiteral(".a68"));
-            if (!beside->path().isEmpty() && writeAll(beside->path())) {
-                m_sourcePath = beside->path();
-                m_besideFile = std::move(beside);
-                return true;
-            }
-        }
-        const QString inside = m_private->filePath(QStringLiteral("check.a68"));
-        if (!writeAll(inside))
-            return false;
-        m_sourcePath = inside;
+        m_sourcePath = m_copy->path();
         return true;
-    }
-
-    bool writeAll(const QString& path) const
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(m_text) == m_text.size() &&
-               file.flush();
     }
 
     void a68gEnded(const A68gOutcome& outcome)
@@ -149,14 +115,7 @@ private:
     // a68g does not print the name of the file it checks, but should it
     // ever (a message about the file itself), the user must see the
     // document's name, or none for a document without one.
-    QByteArray hideSourceName(QByteArray bytes) const
-    {
-        const QByteArray documentName = m_documentPath.isEmpty() ? QByteArray() : m_documentPath.toUtf8();
-        bytes.replace(m_sourcePath.toUtf8(), documentName);
-        bytes.replace(QFileInfo(m_sourcePath).fileName().toUtf8(),
-                      m_documentPath.isEmpty() ? QByteArray() : QFileInfo(m_documentPath).fileName().toUtf8());
-        return bytes;
-    }
+    QByteArray hideSourceName(const QByteArray& bytes) const { return m_copy->hideName(bytes, m_documentPath); }
 
     static CheckResult failure(CheckStatus status)
     {
@@ -171,8 +130,7 @@ private:
             return;
         m_finished = true;
         // a68g has ended (or never began): its files can go now.
-        m_besideFile.reset();
-        m_private.reset();
+        m_copy.reset();
         if (!m_done) {
             deleteLater();
             return;
@@ -189,8 +147,7 @@ private:
     QString m_documentPath;
     QString m_programName;
     QString m_sourcePath;
-    std::unique_ptr<QTemporaryDir> m_private;  // working folder and home of a68g
-    std::unique_ptr<RegisteredFile> m_besideFile;  // the text beside the document
+    std::unique_ptr<SourceCopy> m_copy;  // the text, and a68g's working folder and home
     // After the files, so that it goes before them.
     A68gRunner m_runner;
     bool m_finished = false;

@@ -1,0 +1,236 @@
+#include "toolchain/programrun.h"
+
+#include "toolchain/a68gprogram.h"
+#include "toolchain/sourcecopy.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+ProgramRun::ProgramRun(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<ProgramEnd>();
+    connect(&m_runner, &A68gRunner::output, this, &ProgramRun::collect);
+    connect(&m_runner, &A68gRunner::finished, this, &ProgramRun::a68gEnded);
+    m_waitLook.setInterval(WaitLookMs);
+    connect(&m_waitLook, &QTimer::timeout, this, &ProgramRun::lookForWaiting);
+}
+
+ProgramRun::~ProgramRun()
+{
+    abandon();
+}
+
+// Words as a POSIX shell splits them, with its quotes and backslash, and
+// nothing else of a shell's: no variables, no redirection, no commands.
+QStringList ProgramRun::splitArguments(const QString& text)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else if (c == QLatin1Char('\\') && quote == QLatin1Char('"') && i + 1 < text.size() &&
+                     (text[i + 1] == QLatin1Char('"') || text[i + 1] == QLatin1Char('\\')))
+                word += text[++i];
+            else
+                word += c;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            inWord = true;
+        } else if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            word += text[++i];
+            inWord = true;
+        } else if (c.isSpace()) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << word;
+    return words;
+}
+
+QStringList ProgramRun::a68gArguments(const QString& source, const QString& arguments)
+{
+    // An absolute path never starts with '-'.
+    QStringList list{QStringLiteral("--backtrace"), source};
+    const QStringList theirs = splitArguments(arguments);
+    if (!theirs.isEmpty())
+        list << QStringLiteral("--") << theirs;
+    return list;
+}
+
+ProgramRun::Refusal ProgramRun::start(const QString& a68g, const QByteArray& text, const QString& documentPath,
+                                      const QString& arguments)
+{
+    abandon();
+    const A68gProgram program = findA68g(a68g);
+    if (program.problem == A68gProgram::Problem::Missing)
+        return Refusal::Missing;
+    if (program.problem == A68gProgram::Problem::NotExecutable)
+        return Refusal::NotExecutable;
+    m_copy = std::make_unique<SourceCopy>();
+    if (!m_copy->write(text, documentPath, QStringLiteral("run"))) {
+        m_copy.reset();
+        return Refusal::NoCopy;
+    }
+    m_documentPath = documentPath;
+    m_programName = program.name;
+    m_text = text;
+    m_tail[0].clear();
+    m_tail[1].clear();
+    m_waiting = false;
+    m_inputEnded = false;
+
+    A68gInvocation invocation;
+    invocation.program = program.path;
+    invocation.arguments = a68gArguments(m_copy->path(), arguments);
+    // Relative names in the program mean the document's folder, as in a
+    // run in the terminal; a document with no name has none of its own.
+    invocation.workingFolder =
+        documentPath.isEmpty() ? m_copy->privatePath() : QFileInfo(documentPath).absolutePath();
+    invocation.input = InputWiring::Pipe;
+    invocation.standardOutput.wiring = OutputWiring::Stream;
+    invocation.standardError.wiring = OutputWiring::Stream;
+    invocation.environment = A68gEnvironment::Inherit;
+    m_clock.start();
+    m_runner.start(invocation);
+#ifdef Q_OS_LINUX
+    m_waitLook.start();
+#endif
+    return Refusal::None;
+}
+
+void ProgramRun::send(const QByteArray& bytes)
+{
+    if (!m_inputEnded)
+        m_runner.write(bytes);
+}
+
+void ProgramRun::endInput()
+{
+    if (!isRunning() || m_inputEnded)
+        return;
+    m_inputEnded = true;
+    m_runner.closeInput();
+}
+
+void ProgramRun::stop()
+{
+    m_runner.kill();
+}
+
+void ProgramRun::abandon()
+{
+    m_runner.stop();
+    release();
+}
+
+void ProgramRun::release()
+{
+    m_waitLook.stop();
+    if (m_waiting) {
+        m_waiting = false;
+        emit waitingChanged(false);
+    }
+    m_copy.reset();
+}
+
+void ProgramRun::collect(OutputStream stream, const QByteArray& bytes)
+{
+    QByteArray& tail = m_tail[stream == OutputStream::Standard ? 0 : 1];
+    if (bytes.size() >= ReportTail) {
+        tail = bytes.right(ReportTail);
+    } else {
+        if (tail.size() + bytes.size() > 2 * ReportTail)
+            tail.remove(0, tail.size() + bytes.size() - ReportTail);
+        tail += bytes;
+    }
+    emit output(stream, bytes);
+}
+
+namespace {
+
+// The tail from the start of a line, so that the report is read whole.
+QByteArray fromLineStart(const QByteArray& tail, qsizetype keep)
+{
+    if (tail.size() <= keep)
+        return tail;
+    const QByteArray part = tail.right(keep);
+    const qsizetype eol = part.indexOf('\n');
+    return eol < 0 ? QByteArray() : part.mid(eol + 1);
+}
+
+}  // namespace
+
+void ProgramRun::a68gEnded(const A68gOutcome& outcome)
+{
+    ProgramEnd end;
+    end.elapsedMs = m_clock.elapsed();
+    end.exitCode = outcome.exitCode;
+    switch (outcome.ending) {
+    case A68gOutcome::Ending::Exited: end.how = ProgramEnd::How::Exited; break;
+    case A68gOutcome::Ending::Killed:
+    case A68gOutcome::Ending::TimedOut: end.how = ProgramEnd::How::Stopped; break;
+    case A68gOutcome::Ending::Crashed: end.how = ProgramEnd::How::Crashed; break;
+    case A68gOutcome::Ending::FailedToStart: end.how = ProgramEnd::How::FailedToStart; break;
+    }
+    if (end.how == ProgramEnd::How::Exited && end.exitCode != 0) {
+        // a68g 3.1.2 reports on stdout; later versions on stderr.
+        QList<A68gDiagnostic> errors, frames;
+        for (const QByteArray& tail : m_tail) {
+            const QByteArray report = m_copy->hideName(fromLineStart(tail, ReportTail), m_documentPath);
+            for (A68gDiagnostic& d : parseA68gRun(report, m_programName, m_text)) {
+                if (d.file == m_copy->path())
+                    d.file.clear();
+                if (d.severity == A68gSeverity::Frame && d.hasLocation())
+                    frames << d;
+                else if (d.severity == A68gSeverity::RuntimeError ||
+                         (d.severity == A68gSeverity::Error && d.hasLocation()))
+                    errors << d;
+            }
+        }
+        if (frames.size() > MaxFrames)
+            frames.resize(MaxFrames);
+        end.diagnostics = errors + frames;
+    }
+    release();
+    emit ended(end);
+}
+
+// A program blocked in a read of its standard input shows it in the
+// system call it is in: read's number, on descriptor 0.
+#if defined(__aarch64__)
+static constexpr char ReadOnStandardInput[] = "63 0x0 ";
+#elif defined(__i386__)
+static constexpr char ReadOnStandardInput[] = "3 0x0 ";
+#else
+static constexpr char ReadOnStandardInput[] = "0 0x0 ";
+#endif
+
+void ProgramRun::lookForWaiting()
+{
+    bool waiting = false;
+#ifdef Q_OS_LINUX
+    const qint64 pid = m_runner.processId();
+    if (pid > 0 && !m_inputEnded) {
+        QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
+        if (file.open(QIODevice::ReadOnly))
+            waiting = file.read(8).startsWith(ReadOnStandardInput);
+    }
+#endif
+    if (waiting != m_waiting) {
+        m_waiting = waiting;
+        emit waitingChanged(waiting);
+    }
+}
