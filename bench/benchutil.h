@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 
@@ -81,6 +82,35 @@ inline void answerAtOnce(FakeDialogs& dialogs, std::function<void(const QString&
         dialogs.shown.clear();
     };
 }
+
+// The longest gap between two ticks of a fast timer while `work` runs.
+struct StallMeter {
+    QTimer timer;
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    StallMeter()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            longest = qMax(longest, sinceTick.restart());
+        });
+    }
+    template <class F>
+    void measure(const char* what, qint64 mb, F work)
+    {
+        longest = 0;
+        QElapsedTimer t;
+        t.start();
+        sinceTick.start();
+        timer.start();
+        work();
+        QCoreApplication::processEvents();  // the tick after the work
+        longest = qMax(longest, sinceTick.elapsed());
+        timer.stop();
+        std::printf("%-28s %4lld MB  %8.1f ms  longest stall %6lld ms\n", what, mb, t.nsecsElapsed() / 1e6, longest);
+        std::fflush(stdout);
+    }
+};
 
 // Runs this program again with `args` (in `env`); returns what the child printed.
 inline QString runChild(const QStringList& args,

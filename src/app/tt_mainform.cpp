@@ -5,6 +5,7 @@
 #include "app/filedrop.h"
 #include "app/help.h"
 #include "app/menubarkeys.h"
+#include "app/outputpane.h"
 #include "app/progressdialog.h"
 #include "app/recentmenu.h"
 #include "core/commanderror.h"
@@ -19,7 +20,9 @@
 #include "search/searchcontroller.h"
 #include "toolchain/prettyprinter.h"
 #include "toolchain/privatefolder.h"
+#include "toolchain/messages.h"
 #include "toolchain/programcheck.h"
+#include "toolchain/programrun.h"
 #include "toolchain/runcommand.h"
 #include "toolchain/systemchoice.h"
 #include "ui_tt_mainform.h"
@@ -27,6 +30,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSplitter>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -56,6 +62,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     m_diagnostics = std::make_unique<DiagnosticList>(*ui->errorListBox, *m_diagnosticModel, *ui->editWin);
     setUpDocument();
     setUpCommands();
+    setUpOutputPane();
     setUpFileRoutes();
     connectActions();
     guarded([this] { FormCreate(); });
@@ -79,6 +86,7 @@ void TTMainForm::clearList()
 void TTMainForm::textReplaced(Document::Replacement how)
 {
     m_run->stopWatching();
+    m_programOfThisText = false;
     m_diagnosticModel->retire();
     m_check->textReplaced(how);
 }
@@ -127,6 +135,45 @@ void TTMainForm::setUpCommands()
     m_check->setAsYouType(m_preferences.checkAsYouType);
     connect(m_check.get(), &ProgramCheck::runningLong, m_diagnostics.get(), &DiagnosticList::setCheckRunning);
     ui->checkAsYouTypeMenuItem->setChecked(m_preferences.checkAsYouType);
+}
+
+// The pane shares the list's place under the editor, to its right; hidden
+// until a program first runs in it, so the window starts as it always has.
+void TTMainForm::setUpOutputPane()
+{
+    m_outputSplitter = new QSplitter(Qt::Horizontal, ui->PairSplitterSide2);
+    m_outputSplitter->setObjectName(QStringLiteral("outputSplitter"));
+    m_outputSplitter->setChildrenCollapsible(false);
+    m_outputSplitter->setHandleWidth(ui->PairSplitter1->handleWidth());
+    ui->side2Layout->replaceWidget(ui->errorListBox, m_outputSplitter);
+    m_outputSplitter->addWidget(ui->errorListBox);
+    m_outputPane = new OutputPane(m_outputSplitter);
+    m_outputSplitter->addWidget(m_outputPane);
+    m_outputPane->hide();
+    setTabOrder(ui->errorListBox, &m_outputPane->input());
+    connect(m_outputSplitter, &QSplitter::splitterMoved, this, [this] {
+        m_preferences.outputPaneWidth = m_outputSplitter->sizes().value(1);
+        writePreferences(preferencesFile(), m_preferences);
+    });
+
+    m_program = std::make_unique<ProgramRun>();
+    connect(m_program.get(), &ProgramRun::output, m_outputPane, &OutputPane::output);
+    connect(m_program.get(), &ProgramRun::waitingChanged, m_outputPane, &OutputPane::setWaiting);
+    connect(m_program.get(), &ProgramRun::ended, this, &TTMainForm::programEnded);
+    connect(m_outputPane, &OutputPane::typed, m_program.get(), &ProgramRun::send);
+    connect(m_outputPane, &OutputPane::inputEnded, m_program.get(), &ProgramRun::endInput);
+    connect(m_outputPane, &OutputPane::stopRequested, this, [this] { stopProgramMenuItemClick(); });
+}
+
+void TTMainForm::showOutputPane()
+{
+    if (m_outputPane->isVisible())
+        return;
+    m_outputPane->setFontSize(ui->editWin->fontSize());
+    m_outputPane->show();
+    const int total = m_outputSplitter->width() - m_outputSplitter->handleWidth();
+    const int pane = m_preferences.outputPaneWidth > 0 ? qMin(m_preferences.outputPaneWidth, total - 50) : total / 2;
+    m_outputSplitter->setSizes({total - pane, pane});
 }
 
 SourceEditor* TTMainForm::editWin() const { return ui->editWin; }
@@ -247,6 +294,8 @@ void TTMainForm::connectActions()
     on(ui->previousDiagnosticMenuItem, &TTMainForm::previousDiagnosticMenuItemClick);
     on(ui->checkAsYouTypeMenuItem, &TTMainForm::checkAsYouTypeMenuItemClick);
     on(ui->algol68HighlightingMenuItem, &TTMainForm::algol68HighlightingMenuItemClick);
+    on(ui->runInOutputPaneMenuItem, &TTMainForm::runInOutputPaneMenuItemClick);
+    on(ui->stopProgramMenuItem, &TTMainForm::stopProgramMenuItemClick);
     on(ui->helpMenuItem, &TTMainForm::helpMenuItemClick);
     connect(ui->runButton, &QPushButton::clicked, this, [this] { guarded([this] { runButtonClick(); }); });
     connect(ui->newUnitpp, &QPushButton::clicked, this, [this] { guarded([this] { newUnitppClick(); }); });
@@ -286,6 +335,53 @@ void TTMainForm::checkProgramMenuItemClick() { m_check->checkProgramClick(); }
 void TTMainForm::nextDiagnosticMenuItemClick() { m_diagnostics->nextDiagnostic(); }
 void TTMainForm::previousDiagnosticMenuItemClick() { m_diagnostics->previousDiagnostic(); }
 void TTMainForm::checkAsYouTypeMenuItemClick() { setCheckAsYouType(ui->checkAsYouTypeMenuItem->isChecked()); }
+// The text as it is, saved or not, runs beside the code; the document, its
+// file and the list's other rows stay as they are.
+void TTMainForm::runInOutputPaneMenuItemClick()
+{
+    if (m_state.A68Compiler.isEmpty()) {
+        m_dialogs.ShowMessage(QLatin1String(NoSystemMsg));
+        return;
+    }
+    showOutputPane();
+    m_diagnosticModel->replace(DiagnosticSource::Program, {});
+    const QString path = m_document->FileNameWithPath();
+    const ProgramRun::Refusal refusal = m_program->start(m_state.A68Compiler, m_document->text().toByteArray(), path,
+                                                         m_state.CommandLineArgs);
+    switch (refusal) {
+    case ProgramRun::Refusal::None: break;
+    case ProgramRun::Refusal::Missing:
+        m_outputPane->refuse(QStringLiteral("No a68g at %1").arg(QDir::toNativeSeparators(m_state.A68Compiler)));
+        return;
+    case ProgramRun::Refusal::NotExecutable:
+        m_outputPane->refuse(QStringLiteral("%1 cannot be run").arg(QDir::toNativeSeparators(m_state.A68Compiler)));
+        return;
+    case ProgramRun::Refusal::NoCopy:
+        m_outputPane->refuse(QStringLiteral("The program could not be written to a temporary file"));
+        return;
+    }
+    m_programOfThisText = true;
+    const QString name = path.isEmpty() ? QStringLiteral("the unnamed program") : QFileInfo(path).fileName();
+    const QString arguments = m_state.CommandLineArgs.trimmed().isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" with the arguments ") + m_state.CommandLineArgs;
+    m_outputPane->begin(QStringLiteral("[Running ") + name + arguments + QStringLiteral("]"));
+    ui->stopProgramMenuItem->setEnabled(true);
+    m_outputPane->input().setFocus();
+}
+
+void TTMainForm::stopProgramMenuItemClick() { m_program->stop(); }
+
+// What the program stopped on joins the list, unless the editor holds
+// another program by now.
+void TTMainForm::programEnded(const ProgramEnd& end)
+{
+    m_outputPane->end(end);
+    ui->stopProgramMenuItem->setEnabled(false);
+    if (m_programOfThisText && !end.diagnostics.isEmpty())
+        m_diagnosticModel->replace(DiagnosticSource::Program, {end.diagnostics, std::nullopt});
+}
+
 void TTMainForm::helpMenuItemClick() { openHelp(m_state, m_dialogs, m_shell); }
 void TTMainForm::runButtonClick() { m_run->runButtonClick(); }
 void TTMainForm::newUnitppClick() { m_pretty->newUnitppClick(); }
@@ -315,6 +411,7 @@ void TTMainForm::smallerTextMenuItemClick()
 void TTMainForm::setFontSize(int points)
 {
     ui->editWin->setFontSize(points);
+    m_outputPane->setFontSize(points);
     ui->editWin->setFocus();
 }
 
@@ -349,6 +446,8 @@ void TTMainForm::closeEvent(QCloseEvent* event)
     if (FormCloseQuery()) {
         // The pretty printer's result would land in a window that is gone.
         m_pretty->cancel();
+        // A program still running in the pane ends with the window.
+        m_program->abandon();
         m_document->discardRecoveryCopy();
         event->accept();
     } else {

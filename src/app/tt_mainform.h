@@ -18,6 +18,10 @@ class TTMainForm;
 
 class Dialogs;
 class DiagnosticList;
+class OutputPane;
+class ProgramRun;
+struct ProgramEnd;
+class QSplitter;
 class DiagnosticModel;
 class Document;
 class PrettyPrinter;
@@ -51,6 +55,8 @@ public:
     DiagnosticModel& diagnosticModel() const { return *m_diagnosticModel; }
     ProgramCheck& check() const { return *m_check; }
     PrettyPrinter& pretty() const { return *m_pretty; }
+    OutputPane& outputPane() const { return *m_outputPane; }
+    ProgramRun& program() const { return *m_program; }
 
     // Runs a command; a failure is reported in the error box, whose Abort
     // ends the program.
@@ -85,6 +91,9 @@ public:
     void nextDiagnosticMenuItemClick();
     void previousDiagnosticMenuItemClick();
     void checkAsYouTypeMenuItemClick();
+    // Run
+    void runInOutputPaneMenuItemClick();
+    void stopProgramMenuItemClick();
     // Help
     void helpMenuItemClick();
     // The button strip
@@ -105,6 +114,9 @@ private:
     void setUpRecovery();
     void setUpDocument();
     void setUpCommands();
+    void setUpOutputPane();
+    void showOutputPane();
+    void programEnded(const ProgramEnd& end);
     void clearList();
     void textReplaced(Document::Replacement how);
     void setBusy(bool busy);
@@ -129,4 +141,10 @@ private:
     std::unique_ptr<SystemChoice> m_systemChoice;
     std::unique_ptr<RecentMenu> m_recent;
     std::unique_ptr<ProgramCheck> m_check;
+    std::unique_ptr<ProgramRun> m_program;
+    OutputPane* m_outputPane = nullptr;     // a child, beside the list
+    QSplitter* m_outputSplitter = nullptr;  // the list and the pane
+    // The program running in the pane runs the text the editor holds: no
+    // New or Open since it started.
+    bool m_programOfThisText = false;
 };

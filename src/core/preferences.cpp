@@ -14,6 +14,9 @@ namespace {
 const QString Algol68HighlightingKey = QStringLiteral("editor/algol68Highlighting");
 const QString RecentKey = QStringLiteral("files/recent");
 const QString CheckAsYouTypeKey = QStringLiteral("check/asYouType");
+const QString OutputPaneWidthKey = QStringLiteral("output/paneWidth");
+// A width past this is no pane's.
+constexpr int OutputPaneWidthMax = 100000;
 
 // "true" or "false" as QSettings writes them; anything else is no value.
 std::optional<bool> readBool(const QVariant& value)
@@ -42,6 +45,10 @@ Preferences readPreferences(const QString& file)
     p.algol68Highlighting = readBool(settings.value(Algol68HighlightingKey)).value_or(p.algol68Highlighting);
     p.recentFiles = tidyRecentFiles(settings.value(RecentKey).toStringList());
     p.checkAsYouType = readBool(settings.value(CheckAsYouTypeKey)).value_or(p.checkAsYouType);
+    bool ok = false;
+    const int width = settings.value(OutputPaneWidthKey).toString().toInt(&ok);
+    if (ok && width > 0 && width <= OutputPaneWidthMax)
+        p.outputPaneWidth = width;
     return p;
 }
 
@@ -52,6 +59,8 @@ bool writePreferences(const QString& file, const Preferences& p)
     settings.setValue(Algol68HighlightingKey, p.algol68Highlighting);
     settings.setValue(RecentKey, p.recentFiles);
     settings.setValue(CheckAsYouTypeKey, p.checkAsYouType);
+    if (p.outputPaneWidth > 0)
+        settings.setValue(OutputPaneWidthKey, p.outputPaneWidth);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

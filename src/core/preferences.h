@@ -15,11 +15,14 @@ struct Preferences {
     bool algol68Highlighting = false;  // the Algol 68 highlighter instead of the Java one
     QStringList recentFiles;         // most recent first, at most RecentFilesMax (core/recentfiles.h)
     bool checkAsYouType = true;      // a68g checks the text by itself when typing pauses
+    // The output pane's width beside the list, in pixels, once the user
+    // has shown it; 0 before (it then takes half).
+    int outputPaneWidth = 0;
 
     friend bool operator==(const Preferences& a, const Preferences& b)
     {
         return a.algol68Highlighting == b.algol68Highlighting && a.recentFiles == b.recentFiles
-            && a.checkAsYouType == b.checkAsYouType;
+            && a.checkAsYouType == b.checkAsYouType && a.outputPaneWidth == b.outputPaneWidth;
     }
 };
 

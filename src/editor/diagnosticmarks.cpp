@@ -26,7 +26,7 @@ int kindOf(A68gSeverity severity)
     case A68gSeverity::Warning: return 1;
     case A68gSeverity::RuntimeError:
     // The frames of a runtime error's backtrace: where the program was
-    // on its way to the error, in the error's colour.
+    // on its way to the error, with the error's sign.
     case A68gSeverity::Frame: return 2;
     case A68gSeverity::Error:
     case A68gSeverity::Fatal: break;
@@ -113,7 +113,9 @@ int DiagnosticMarks::add(int line, int byteOffset, A68gSeverity severity, const 
         start = int(m_editor.SendScintilla(Sci::SCI_POSITIONBEFORE, start));
     mark.start = start;
     const int end = start < lineEnd ? qMin(tokenEnd(start), lineEnd) : start;
-    if (end > start) {
+    // A backtrace's frames mark their lines only: a squiggle under each
+    // unit on the way to the error would hide the error's own.
+    if (end > start && severity != A68gSeverity::Frame) {
         m_editor.SendScintilla(Sci::SCI_SETINDICATORCURRENT, indicatorOf(kind));
         m_editor.SendScintilla(Sci::SCI_SETINDICATORVALUE, id + 1);
         m_editor.SendScintilla(Sci::SCI_INDICATORFILLRANGE, start, end - start);

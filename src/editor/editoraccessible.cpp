@@ -193,7 +193,9 @@ private:
 
 QAccessibleInterface* editorAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("SourceEditor") && object && object->isWidgetType())
+    // The output pane's view is read as the editor is: a text with a caret.
+    if ((className == QLatin1String("SourceEditor") || className == QLatin1String("OutputView")) && object &&
+        object->isWidgetType())
         return new EditorAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }

@@ -13,13 +13,13 @@
 
 // Who reported a row. A new report from one source takes the place of that
 // source's rows only; the list shows the sources' rows in this order.
-// Later sources (the debugger) go before Notice.
+// New sources go at the end: the values are kept as numbers.
 enum class DiagnosticSource {
-    Check,   // a68g --check, on the command or as you type
-    Pretty,  // the pretty printer that could not print
-    Run,     // what a program run in the terminal stopped on
+    Check,    // a68g --check, on the command or as you type
+    Pretty,   // the pretty printer that could not print
+    Run,      // what a program run in the terminal stopped on
+    Notice,   // the IDE's own notices (the recovery copies)
     Program,  // what a program run in the output pane stopped on, with its frames
-    Notice,  // the IDE's own notices (the recovery copies)
 };
 
 enum class NoteKind {

@@ -195,8 +195,7 @@ void ProgramRun::a68gEnded(const A68gOutcome& outcome)
                     d.file.clear();
                 if (d.severity == A68gSeverity::Frame && d.hasLocation())
                     frames << d;
-                else if (d.severity == A68gSeverity::RuntimeError ||
-                         (d.severity == A68gSeverity::Error && d.hasLocation()))
+                else if (d.severity == A68gSeverity::RuntimeError)
                     errors << d;
             }
         }

@@ -27,8 +27,9 @@ struct ProgramEnd {
     How how = How::Exited;
     int exitCode = 0;
     qint64 elapsedMs = 0;
-    // The runtime error (or the errors that kept it from running) first,
-    // then the frames of the backtrace; warnings are the check's to show.
+    // The runtime error first, then the frames of its backtrace. What kept
+    // the program from running, and warnings, are the check's to show (and
+    // the output has them).
     QList<A68gDiagnostic> diagnostics;
 };
 Q_DECLARE_METATYPE(ProgramEnd)

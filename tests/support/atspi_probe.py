@@ -83,7 +83,8 @@ def find_editor():
             if window is None or window.get_role() != Atspi.Role.FRAME:
                 continue
             for node in descendants(window):
-                if node.get_role() == Atspi.Role.TEXT:
+                # The output pane's texts have names of their own.
+                if node.get_role() == Atspi.Role.TEXT and node.get_name() not in ("Output", "Input"):
                     return node
     return None
 
