@@ -151,6 +151,11 @@ private slots:
         QTest::newRow("a forked child goes with it")
             << QByteArray("BEGIN IF fork = 0 THEN DO SKIP OD ELSE print ((\"parent\", newline)); DO SKIP OD FI END\n")
             << QString() << QStringList{"out:parent", "stop"} << Stopped << 0 << QByteArray("parent\n") << QString();
+        QTest::newRow("a program that closes its input and output, typed at meanwhile")
+            << QByteArray("BEGIN close (stand in); close (stand out); put (stand error, (\"still here\", newline));\n"
+                          "  FOR i TO 200000 DO SKIP OD END\n")
+            << QString() << QStringList{"send:" + QString(70000, QLatin1Char('y')), "send:more\n"} << Exited << 0
+            << QByteArray() << QString();
         QTest::newRow("invalid UTF-8 comes through as bytes")
             << QByteArray("print ((REPR 255, REPR 192, \"ok\", newline))\n") << QString() << QStringList{} << Exited << 0
             << QByteArray("\xff\xc0ok\n") << QString();
