@@ -145,7 +145,8 @@ void TTMainForm::setUpOutputPane()
     m_outputSplitter->setObjectName(QStringLiteral("outputSplitter"));
     m_outputSplitter->setChildrenCollapsible(false);
     m_outputSplitter->setHandleWidth(ui->PairSplitter1->handleWidth());
-    ui->side2Layout->replaceWidget(ui->errorListBox, m_outputSplitter);
+    // The list's old place in the layout is ours to delete.
+    delete ui->side2Layout->replaceWidget(ui->errorListBox, m_outputSplitter);
     m_outputSplitter->addWidget(ui->errorListBox);
     m_outputPane = new OutputPane(m_outputSplitter);
     m_outputSplitter->addWidget(m_outputPane);
