@@ -2,6 +2,7 @@
 // process group of its own so that a kill reaches whatever it started.
 #include "toolchain/a68grunner.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -98,6 +99,37 @@ void A68gRunner::start(const A68gInvocation& invocation)
 qint64 A68gRunner::processId() const
 {
     return m_process ? m_process->processId() : 0;
+}
+
+// A program blocked in a read of its standard input shows it in the
+// system call it is in: read's number, on descriptor 0.
+bool A68gRunner::isReadingInput() const
+{
+#ifdef Q_OS_LINUX
+#if defined(__aarch64__)
+    static constexpr char ReadOnStandardInput[] = "63 0x0 ";
+#elif defined(__i386__)
+    static constexpr char ReadOnStandardInput[] = "3 0x0 ";
+#else
+    static constexpr char ReadOnStandardInput[] = "0 0x0 ";
+#endif
+    const qint64 pid = processId();
+    if (pid <= 0)
+        return false;
+    QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
+    return file.open(QIODevice::ReadOnly) && file.read(16).startsWith(ReadOnStandardInput);
+#else
+    return false;
+#endif
+}
+
+void A68gRunner::readPendingOutput()
+{
+    if (!m_process || m_invocation.standardOutput.wiring != OutputWiring::Stream)
+        return;
+    m_process->setReadChannel(QProcess::StandardOutput);
+    // Takes in what the pipe holds now, as a notification would.
+    m_process->waitForReadyRead(0);
 }
 
 void A68gRunner::write(const QByteArray& bytes)

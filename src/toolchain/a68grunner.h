@@ -58,6 +58,12 @@ public:
     bool isRunning() const { return m_process != nullptr; }
     // The running program's process id (its group's too); 0 when none.
     qint64 processId() const;
+    // Whether the program is blocked reading its standard input, as far
+    // as the system tells (Linux); false where it cannot tell.
+    bool isReadingInput() const;
+    // What the program has printed on a Stream stdout so far, handed on now
+    // through `output` rather than at the next turn of the event loop.
+    void readPendingOutput();
 
     // For InputWiring::Pipe: bytes for the program's standard input, and
     // its end. Nothing while no program runs, or after closeInput().

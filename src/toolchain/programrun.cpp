@@ -3,7 +3,6 @@
 #include "toolchain/a68gprogram.h"
 #include "toolchain/sourcecopy.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -207,27 +206,9 @@ void ProgramRun::a68gEnded(const A68gOutcome& outcome)
     emit ended(end);
 }
 
-// A program blocked in a read of its standard input shows it in the
-// system call it is in: read's number, on descriptor 0.
-#if defined(__aarch64__)
-static constexpr char ReadOnStandardInput[] = "63 0x0 ";
-#elif defined(__i386__)
-static constexpr char ReadOnStandardInput[] = "3 0x0 ";
-#else
-static constexpr char ReadOnStandardInput[] = "0 0x0 ";
-#endif
-
 void ProgramRun::lookForWaiting()
 {
-    bool waiting = false;
-#ifdef Q_OS_LINUX
-    const qint64 pid = m_runner.processId();
-    if (pid > 0 && !m_inputEnded) {
-        QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
-        if (file.open(QIODevice::ReadOnly))
-            waiting = file.read(8).startsWith(ReadOnStandardInput);
-    }
-#endif
+    const bool waiting = !m_inputEnded && m_runner.isReadingInput();
     if (waiting != m_waiting) {
         m_waiting = waiting;
         emit waitingChanged(waiting);

@@ -1,0 +1,289 @@
+// The debugger's engine on the real a68g monitor: programs and scripted
+// sessions, each giving the lines it stopped at and chosen values; steps by
+// line, a breakpoint once per arrival, run to a line, values of rows and
+// structures, refused breakpoints, a runtime error, pause, input, and Stop
+// in every state.
+#include "testutil.h"
+#include "toolchain/debugsession.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray Loop = "BEGIN\n"
+                        "  INT sum := 0;\n"
+                        "  PROC sq = (INT x) INT: x * x;\n"
+                        "  FOR i TO 3 DO\n"
+                        "    sum +:= sq (i); print ((i, sum, newline))\n"
+                        "  OD;\n"
+                        "  print ((\"done\", newline))\n"
+                        "END\n";
+
+const QByteArray Recursion = "BEGIN\n"
+                             "  PROC fact = (INT n) INT:\n"
+                             "    IF n <= 1\n"
+                             "    THEN 1\n"
+                             "    ELSE n * fact (n - 1)\n"
+                             "    FI;\n"
+                             "  INT r := fact (3);\n"
+                             "  print ((r, newline))\n"
+                             "END\n";
+
+const QByteArray Values = "BEGIN\n"
+                          "  MODE POINT = STRUCT (REAL x, y);\n"
+                          "  [3] INT a := (1, 2, 3);\n"
+                          "  POINT p := (1.5, 2.5);\n"
+                          "  STRING s := \"h\xc3\xa9llo\";\n"
+                          "  BOOL b := TRUE;\n"
+                          "  INT q;\n"
+                          "  print ((a, p, s, b))\n"
+                          "END\n";
+
+// A session and what it did.
+struct Driver {
+    DebugSession session;
+    QByteArray out;
+    QList<int> stops;
+    bool ended = false;
+    ProgramEnd end;
+    QTemporaryDir dir;
+    Driver()
+    {
+        QObject::connect(&session, &DebugSession::output, [this](OutputStream, const QByteArray& b) { out += b; });
+        QObject::connect(&session, &DebugSession::stopped,
+                         [this](const MonitorStop& s, const QList<MonitorFrame>&) { stops << s.line; });
+        QObject::connect(&session, &DebugSession::ended, [this](const ProgramEnd& e) {
+            end = e;
+            ended = true;
+        });
+    }
+    bool start(const QByteArray& text, const QList<int>& breakpoints, bool atStart = false)
+    {
+        return session.start(a68g(), text, dir.filePath("prog.a68"), QString(), breakpoints, atStart) ==
+               ProgramRun::Refusal::None;
+    }
+    bool waitStopped(int count)
+    {
+        return QTest::qWaitFor([&] { return stops.size() >= count || ended; }, 20000) && stops.size() >= count &&
+               session.state() == DebugSession::State::Stopped;
+    }
+    bool waitEnded() { return QTest::qWaitFor([&] { return ended; }, 20000); }
+};
+
+const MonitorValue* named(const QList<MonitorFrame>& frames, const QString& name)
+{
+    for (const MonitorFrame& f : frames)
+        for (const MonitorValue& v : f.names)
+            if (v.name == name)
+                return &v;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestDebugSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+    }
+
+    // A breakpoint on a line of two statements and four units stops once
+    // per pass, and the program's output comes between the stops.
+    void breakpointOncePerPass()
+    {
+        Driver d;
+        QVERIFY(d.start(Loop, {5}));
+        for (int pass = 1; pass <= 3; ++pass) {
+            QVERIFY2(d.waitStopped(pass), d.out.constData());
+            QCOMPARE(d.session.lastStop().line, 5);
+            QCOMPARE(d.session.lastStop().reason, MonitorStop::Reason::Breakpoint);
+            QCOMPARE(d.out.count('\n'), pass - 1);
+            QVERIFY(d.session.resume(DebugSession::Resume::Continue));
+        }
+        QVERIFY(d.waitEnded());
+        QCOMPARE(d.stops, (QList<int>{5, 5, 5}));
+        QCOMPARE(d.out, QByteArray("                  +1                  +1\n                  +2                  +5\n"
+                                   "                  +3                 +14\ndone\n"));
+        QCOMPARE(d.end.how, ProgramEnd::How::Exited);
+        QCOMPARE(d.end.exitCode, 0);
+    }
+
+    // Steps go by line: over the call, into it and out again.
+    void stepsByLine_data()
+    {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<int>("breakpoint");
+        QTest::addColumn<QList<int>>("steps");  // DebugSession::Resume values
+        QTest::addColumn<QList<int>>("lines");  // where each stop is
+        const int over = int(DebugSession::Resume::StepOver), into = int(DebugSession::Resume::StepInto),
+                  out = int(DebugSession::Resume::StepOut);
+        QTest::newRow("step over the call, the next pass of the loop, then out of the loop")
+            << Loop << 5 << QList<int>{over, over, over} << QList<int>{5, 5, 5, 7};
+        QTest::newRow("step into the procedure and back out")
+            << Loop << 5 << QList<int>{into, out} << QList<int>{5, 3, 5};
+        // Nothing is left to run in the callers' lines once the innermost
+        // call returns: the next unit is the main program's.
+        QTest::newRow("into a recursive procedure, twice deeper, out of all")
+            << Recursion << 7 << QList<int>{into, into, into, into, into, out} << QList<int>{7, 3, 5, 3, 5, 3, 8};
+    }
+    void stepsByLine()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(int, breakpoint);
+        QFETCH(QList<int>, steps);
+        Driver d;
+        QVERIFY(d.start(program, {breakpoint}));
+        QVERIFY(d.waitStopped(1));
+        for (int i = 0; i < steps.size(); ++i) {
+            QVERIFY(d.session.resume(DebugSession::Resume(steps[i])));
+            QVERIFY2(d.waitStopped(i + 2), qPrintable(QStringLiteral("stops so far: %1").arg(d.stops.size())));
+        }
+        QTEST(d.stops, "lines");
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+        QCOMPARE(d.end.how, ProgramEnd::How::Stopped);
+    }
+
+    void runToLine()
+    {
+        Driver d;
+        QVERIFY(d.start(Loop, {}, true));
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(d.stops.value(0), 1);
+        QVERIFY(d.session.resume(DebugSession::Resume::RunToLine, 7));
+        QVERIFY(d.waitStopped(2));
+        QCOMPARE(d.stops.value(1), 7);
+        QCOMPARE(d.out.count('\n'), 3);
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+    }
+
+    // The values of rows, structures and plain names, from the frames.
+    void valuesOfNames()
+    {
+        Driver d;
+        QVERIFY(d.start(Values, {8}));
+        QVERIFY(d.waitStopped(1));
+        const QList<MonitorFrame>& frames = d.session.frames();
+        const MonitorValue* a = named(frames, "a");
+        QVERIFY(a);
+        QCOMPARE(a->mode, QStringLiteral("[] INT"));
+        QCOMPARE(a->elements, 3);
+        QCOMPARE(a->children.size(), 3);
+        QCOMPARE(a->children[1].name, QStringLiteral("[2]"));
+        QCOMPARE(a->children[1].value, QStringLiteral("+2"));
+        const MonitorValue* p = named(frames, "p");
+        QVERIFY(p);
+        QCOMPARE(p->children.size(), 2);
+        QCOMPARE(p->children[0].name, QStringLiteral("x"));
+        QCOMPARE(p->children[0].value, QStringLiteral("+1.50000000000000e+0"));
+        QCOMPARE(named(frames, "s")->value, QString::fromUtf8("\"h\xc3\xa9llo\""));
+        QCOMPARE(named(frames, "b")->value, QStringLiteral("T"));
+        QCOMPARE(named(frames, "q")->value, QStringLiteral("uninitialised value"));
+        QVERIFY(!named(frames, "POINT"));
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+    }
+
+    // A line where a68g cannot stop says so, and the rest still stop.
+    void refusedBreakpoint()
+    {
+        Driver d;
+        QVERIFY(d.start(Loop + "\n", {6, 7}));
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(d.stops.value(0), 7);
+        QVERIFY(d.session.refusedBreakpoints().contains(6));
+        QVERIFY(d.session.refusedBreakpoints().value(6).contains("cannot set breakpoint"));
+        QVERIFY(!d.session.refusedBreakpoints().contains(7));
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+    }
+
+    // A runtime error stops at its line; only Stop is left.
+    void runtimeError()
+    {
+        Driver d;
+        QVERIFY(d.start("BEGIN\n  INT zero := 0;\n  print ((\"before\", newline));\n  print (1 OVER zero)\nEND\n", {}));
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(d.session.lastStop().reason, MonitorStop::Reason::Error);
+        QCOMPARE(d.session.lastStop().line, 4);
+        QVERIFY(!d.session.canResume());
+        QVERIFY(!d.session.resume(DebugSession::Resume::Continue));
+        QVERIFY(d.out.startsWith("before\n"));
+        const QList<A68gDiagnostic> errors = d.session.errorDiagnostics();
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0].line, 4);
+        QVERIFY(errors[0].message.startsWith("attempt at INT division by zero"));
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+    }
+
+    // Pause stops an endless loop where it is; it can go on after.
+    void pauseAnEndlessLoop()
+    {
+        Driver d;
+        QVERIFY(d.start("BEGIN\n  INT n := 0;\n  WHILE TRUE DO\n    n +:= 1\n  OD\nEND\n", {}));
+        QTRY_COMPARE_WITH_TIMEOUT(d.session.state(), DebugSession::State::Running, 10000);
+        d.session.pause();
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(d.session.lastStop().reason, MonitorStop::Reason::Paused);
+        QVERIFY(d.session.lastStop().line == 3 || d.session.lastStop().line == 4);
+        QVERIFY(d.session.resume(DebugSession::Resume::Continue));
+        QTRY_COMPARE_WITH_TIMEOUT(d.session.state(), DebugSession::State::Running, 10000);
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+    }
+
+    // The program's input, typed while it runs and while it is stopped.
+    void inputWhileRunningAndStopped()
+    {
+        Driver d;
+        QVERIFY(d.start("BEGIN\n  INT a, b;\n  read ((a, newline));\n  read ((b, newline));\n"
+                        "  print ((a + b, newline))\nEND\n",
+                        {4}));
+        QTRY_COMPARE_WITH_TIMEOUT(d.session.state(), DebugSession::State::Running, 10000);
+        d.session.send("20\n");
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(d.stops.value(0), 4);
+        d.session.send("22\n");  // while stopped: kept for the program
+        QVERIFY(d.session.resume(DebugSession::Resume::Continue));
+        QVERIFY(d.waitEnded());
+        QVERIFY2(d.out.contains("+42\n"), d.out.constData());
+    }
+
+    void stopInEveryState_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("running") << int(DebugSession::State::Running);
+        QTest::newRow("stopped") << int(DebugSession::State::Stopped);
+        QTest::newRow("waiting for input") << -1;
+    }
+    void stopInEveryState()
+    {
+        QFETCH(int, state);
+        Driver d;
+        const QByteArray program = state == -1 ? QByteArray("BEGIN STRING s;\n  read (s)\nEND\n")
+                                               : QByteArray("BEGIN INT n := 0;\n  DO n +:= 1 OD\nEND\n");
+        QVERIFY(d.start(program, {}, state == int(DebugSession::State::Stopped)));
+        if (state == int(DebugSession::State::Stopped))
+            QVERIFY(d.waitStopped(1));
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(d.session.state(), DebugSession::State::Running, 10000);
+        const qint64 pid = d.session.processId();
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+        QCOMPARE(d.end.how, ProgramEnd::How::Stopped);
+        QVERIFY(!processAlive(pid));
+        QCOMPARE(QDir(d.dir.path()).entryList({".zorvik-debug-*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDebugSession)
+#include "tst_debugsession.moc"
