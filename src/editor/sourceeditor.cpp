@@ -64,6 +64,7 @@ SourceEditor::SourceEditor(QWidget* parent)
     font.setPointSize(m_fontSize);
     m_javaLexer->setBaseFont(font);
     setLexer(m_javaLexer);
+    keepFoldLevelsOnlyWhereTheyFold();
     setUpLook();
     applyFont();
     bindKeyTable(*standardCommands());
@@ -106,6 +107,11 @@ void SourceEditor::setUpLook()
     // start does not set off a restyling of everything behind it.
     SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
     setBraceMatching(NoBraceMatch);  // brackets and quotes are marked by markBrackets()
+    // The editor shows no annotations. Shown (QScintilla's default), each
+    // new document has Scintilla go through all its lines for their
+    // heights, which holds the window for tens of milliseconds when a large
+    // file's document is handed over.
+    setAnnotationDisplay(AnnotationHidden);
     viewport()->setCursor(Qt::IBeamCursor);
 
     const QPalette pal = QApplication::palette();
@@ -134,6 +140,16 @@ void SourceEditor::setUpLook()
     m_changeBars->defineMarker();
     m_wordMark->defineIndicator();
     m_keywordPairs->defineIndicators();
+}
+
+// QsciScintilla::setLexer has every lexer work out fold levels. The Java
+// highlighter folds nothing, and its levels would be a quarter of the
+// styling work, with a margin repaint asked for each line whose level
+// changes: much of what holds the window while a large text is styled.
+void SourceEditor::keepFoldLevelsOnlyWhereTheyFold()
+{
+    if (m_highlighting == Highlighting::Java)
+        SendScintilla(SCI_SETPROPERTY, "fold", "0");
 }
 
 // A plain gray column while nothing can be folded; the fold symbols, which a
@@ -173,6 +189,7 @@ void SourceEditor::setHighlighting(Highlighting highlighting)
     } else {
         setLexer(m_javaLexer);
     }
+    keepFoldLevelsOnlyWhereTheyFold();
     setUpFoldMargin();
     applyFont();
     onUpdateUi(SC_UPDATE_SELECTION);
