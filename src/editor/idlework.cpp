@@ -44,9 +44,13 @@ IdleWorkHold::~IdleWorkHold()
 {
     if (!filter)
         return;
+    // Two hops: within one pass over the due timers, QScintilla's may come
+    // after the first, and would run on the same turn as the command's end.
     QTimer::singleShot(0, filter, [] {
-        if (--filter->holds == 0)
-            QCoreApplication::instance()->removeEventFilter(filter);
+        QTimer::singleShot(0, filter, [] {
+            if (--filter->holds == 0)
+                QCoreApplication::instance()->removeEventFilter(filter);
+        });
     });
 }
 
