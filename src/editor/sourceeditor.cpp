@@ -107,11 +107,6 @@ void SourceEditor::setUpLook()
     // start does not set off a restyling of everything behind it.
     SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
     setBraceMatching(NoBraceMatch);  // brackets and quotes are marked by markBrackets()
-    // The editor shows no annotations. Shown (QScintilla's default), each
-    // new document has Scintilla go through all its lines for their
-    // heights, which holds the window for tens of milliseconds when a large
-    // file's document is handed over.
-    setAnnotationDisplay(AnnotationHidden);
     viewport()->setCursor(Qt::IBeamCursor);
 
     const QPalette pal = QApplication::palette();
@@ -420,6 +415,13 @@ void SourceEditor::setDocumentText(QByteArrayView editorText, bool hasLines)
 
 void SourceEditor::adoptDocument(void* document, bool hasLines)
 {
+    // The editor shows no annotations. Shown (QScintilla's default), each
+    // document handed over has Scintilla go through all its lines for their
+    // heights: tens of milliseconds for a large file. Hidden here, not at
+    // the start, where hiding them would have the fonts made before the
+    // window shows.
+    if (annotationDisplay() != AnnotationHidden)
+        setAnnotationDisplay(AnnotationHidden);
     const bool readOnly = isReadOnly();
     SendScintilla(SCI_SETDOCPOINTER, 0, document);
     SendScintilla(SCI_SETREADONLY, long(readOnly));
