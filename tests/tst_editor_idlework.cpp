@@ -17,13 +17,13 @@ class TestEditorIdleWork : public QObject {
     }
 
     // A text whose end is far from its start: Scintilla styles at most
-    // 65536 lines a step, so reaching the end takes several.
+    // 65536 lines a step, and this has about eight times that.
     static QByteArray longText()
     {
         QByteArray text;
         const QByteArray lines = "int a = 1; /* a comment */ String s = \"text\";\r\n"
                                  "for (int i = 0; i < 10; i++) { a += i; }\r\n";
-        while (text.size() < (12 << 20))
+        while (text.size() < (24 << 20))
             text += lines;
         return text + "/* the end */";
     }
