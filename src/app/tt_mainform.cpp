@@ -16,6 +16,7 @@
 #include "document/recovery.h"
 #include "document/recoveryoffer.h"
 #include "document/windowtitle.h"
+#include "editor/idlework.h"
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
 #include "toolchain/prettyprinter.h"
@@ -46,6 +47,16 @@ constexpr int PanelBorders = 2;  // the raised border of the panel round the spl
 constexpr int UpperPaneHeight = 576;
 constexpr int ClientWidth = 745;
 constexpr int ClientHeight = 703;
+
+// The editor's own styling waits while the work runs (idlework.h): the
+// pauses the work leaves are the window's.
+class HeldProgressDialog : public ProgressDialog {
+public:
+    using ProgressDialog::ProgressDialog;
+
+private:
+    IdleWorkHold m_hold;
+};
 
 }  // namespace
 
@@ -95,7 +106,7 @@ void TTMainForm::textReplaced(Document::Replacement how)
 // pretty printer's wait.
 std::unique_ptr<Progress> TTMainForm::progress(const QString& label)
 {
-    return std::make_unique<ProgressDialog>(this, label);
+    return std::make_unique<HeldProgressDialog>(this, label);
 }
 
 void TTMainForm::setUpDocument()

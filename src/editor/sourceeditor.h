@@ -122,6 +122,7 @@ protected:
 private:
     void setUpLook();
     void setUpFoldMargin();
+    void keepFoldLevelsOnlyWhereTheyFold();
     void setUpOwnKeys();
     void gotoPartner();
     void gotoBookmark(int n);
