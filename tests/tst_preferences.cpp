@@ -137,6 +137,33 @@ private slots:
         QVERIFY(writePreferences(file, p));
         QCOMPARE(readPreferences(file).checkAsYouType, p.checkAsYouType);
     }
+
+    // Completing as you type is on unless the file says "false", and apart
+    // from checking as you type.
+    void completeAsYouType_data()
+    {
+        QTest::addColumn<QByteArray>("contents");  // null: no file at all
+        QTest::addColumn<bool>("on");
+        QTest::newRow("no file") << QByteArray() << true;
+        QTest::newRow("switched off") << QByteArray("[editor]\ncompleteAsYouType=false\n") << false;
+        QTest::newRow("checking off, completing on") << QByteArray("[check]\nasYouType=false\n") << true;
+        QTest::newRow("not a truth value") << QByteArray("[editor]\ncompleteAsYouType=yes\n") << true;
+    }
+    void completeAsYouType()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zorvik.conf");
+        if (!contents.isNull())
+            QVERIFY(writeFile(file, contents));
+        Preferences p = readPreferences(file);
+        QTEST(p.completeAsYouType, "on");
+        p.completeAsYouType = !p.completeAsYouType;
+        QVERIFY(writePreferences(file, p));
+        const Preferences back = readPreferences(file);
+        QCOMPARE(back.completeAsYouType, p.completeAsYouType);
+        QCOMPARE(back.checkAsYouType, p.checkAsYouType);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPreferences)

@@ -85,6 +85,12 @@ public:
     void nextDiagnosticMenuItemClick();
     void previousDiagnosticMenuItemClick();
     void checkAsYouTypeMenuItemClick();
+    // Code
+    void completeMenuItemClick();
+    void completeAsYouTypeMenuItemClick();
+    void showInfoMenuItemClick();
+    void gotoDeclarationMenuItemClick();
+    void goBackMenuItemClick();
     // Help
     void helpMenuItemClick();
     // The button strip

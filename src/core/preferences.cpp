@@ -14,6 +14,7 @@ namespace {
 const QString Algol68HighlightingKey = QStringLiteral("editor/algol68Highlighting");
 const QString RecentKey = QStringLiteral("files/recent");
 const QString CheckAsYouTypeKey = QStringLiteral("check/asYouType");
+const QString CompleteAsYouTypeKey = QStringLiteral("editor/completeAsYouType");
 
 // "true" or "false" as QSettings writes them; anything else is no value.
 std::optional<bool> readBool(const QVariant& value)
@@ -42,6 +43,7 @@ Preferences readPreferences(const QString& file)
     p.algol68Highlighting = readBool(settings.value(Algol68HighlightingKey)).value_or(p.algol68Highlighting);
     p.recentFiles = tidyRecentFiles(settings.value(RecentKey).toStringList());
     p.checkAsYouType = readBool(settings.value(CheckAsYouTypeKey)).value_or(p.checkAsYouType);
+    p.completeAsYouType = readBool(settings.value(CompleteAsYouTypeKey)).value_or(p.completeAsYouType);
     return p;
 }
 
@@ -52,6 +54,7 @@ bool writePreferences(const QString& file, const Preferences& p)
     settings.setValue(Algol68HighlightingKey, p.algol68Highlighting);
     settings.setValue(RecentKey, p.recentFiles);
     settings.setValue(CheckAsYouTypeKey, p.checkAsYouType);
+    settings.setValue(CompleteAsYouTypeKey, p.completeAsYouType);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

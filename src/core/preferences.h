@@ -15,11 +15,12 @@ struct Preferences {
     bool algol68Highlighting = false;  // the Algol 68 highlighter instead of the Java one
     QStringList recentFiles;         // most recent first, at most RecentFilesMax (core/recentfiles.h)
     bool checkAsYouType = true;      // a68g checks the text by itself when typing pauses
+    bool completeAsYouType = true;   // the completion list shows by itself after three letters of a name
 
     friend bool operator==(const Preferences& a, const Preferences& b)
     {
         return a.algol68Highlighting == b.algol68Highlighting && a.recentFiles == b.recentFiles
-            && a.checkAsYouType == b.checkAsYouType;
+            && a.checkAsYouType == b.checkAsYouType && a.completeAsYouType == b.completeAsYouType;
     }
 };
 
