@@ -54,6 +54,8 @@ private slots:
     void unfinishedTextsNeverStall_data();
     void unfinishedTextsNeverStall();
     void blanksInIdentifiers();
+    void editsInsideANameFollowTheText_data();
+    void editsInsideANameFollowTheText();
 };
 
 void TestA68Names::visibleNames_data()
@@ -288,6 +290,63 @@ void TestA68Names::blanksInIdentifiers()
     const Declaration* d = index.resolve(index.tokenText(token), m.caret, false);
     QVERIFY(d);
     QCOMPARE(d->line, 0);
+}
+
+// (text, edit at, removed, inserted, followed): a followed edit leaves the
+// index as reading the new text afresh would make it.
+void TestA68Names::editsInsideANameFollowTheText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QByteArray>("inserted");
+    QTest::addColumn<bool>("followed");
+    const QByteArray program = "BEGIN INT count = 1;\nPROC f = (INT n) INT: n + count;\nprint (cou)\nEND";
+    const int use = int(program.indexOf("cou)"));
+    QTest::newRow("a letter typed at a use's end") << program << use + 3 << 0 << QByteArray("n") << true;
+    QTest::newRow("letters typed inside") << program << use + 1 << 0 << QByteArray("xy_2") << true;
+    QTest::newRow("a letter deleted") << program << use + 1 << 1 << QByteArray() << true;
+    QTest::newRow("the declaration renamed") << program << int(program.indexOf("count")) + 5 << 0
+                                             << QByteArray("er") << true;
+    QTest::newRow("a parameter renamed") << program << int(program.indexOf("n) INT")) + 1 << 0 << QByteArray("um")
+                                         << true;
+    QTest::newRow("a blank typed") << program << use + 1 << 0 << QByteArray(" ") << false;
+    QTest::newRow("a capital typed") << program << use + 1 << 0 << QByteArray("T") << false;
+    QTest::newRow("a bracket typed") << program << use + 3 << 0 << QByteArray("(") << false;
+    QTest::newRow("the whole name deleted") << program << use << 3 << QByteArray() << false;
+    QTest::newRow("a digit first") << program << use << 0 << QByteArray("9") << false;
+    QTest::newRow("typed in a bold word") << program << 2 << 0 << QByteArray("x") << false;
+    QTest::newRow("typed in a comment") << QByteArray("# note # x") << 3 << 0 << QByteArray("s") << false;
+    QTest::newRow("typed at the text's end") << QByteArray("abc") << 3 << 0 << QByteArray("d") << true;
+    QTest::newRow("typed at a name's start after a number touching it")
+        << QByteArray("x := 1x") << 6 << 0 << QByteArray("e") << false;
+}
+
+void TestA68Names::editsInsideANameFollowTheText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, position);
+    QFETCH(int, removed);
+    QFETCH(QByteArray, inserted);
+    QFETCH(bool, followed);
+    NameIndex index(text);
+    QCOMPARE(index.applyEdit(position, removed, inserted), followed);
+    QByteArray edited = text;
+    if (followed)
+        edited.replace(position, removed, inserted);
+    const NameIndex fresh(edited);
+    const auto describe = [](const NameIndex& i) {
+        QStringList out;
+        for (const Declaration& d : i.declarations())
+            out << QStringLiteral("%1@%2:%3 %4 r%5").arg(QString::fromUtf8(d.name)).arg(d.position).arg(d.line)
+                       .arg(QString::fromUtf8(d.mode)).arg(d.range);
+        for (const NameRange& r : i.ranges())
+            out << QStringLiteral("[%1,%2) in %3").arg(r.start).arg(r.end).arg(r.parent);
+        for (int t = 0; t < int(i.tokens().size()); ++t)
+            out << QStringLiteral("%1 %2").arg(i.tokens()[size_t(t)].start).arg(QString::fromUtf8(i.tokenText(t)));
+        return out;
+    };
+    QCOMPARE(describe(index), describe(fresh));
 }
 
 QTEST_GUILESS_MAIN(TestA68Names)

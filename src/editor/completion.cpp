@@ -61,10 +61,9 @@ Completion::Completion(SourceEditor& editor)
             updateTip(false);
     });
     connect(&m_editor, &Sci::SCN_MODIFIED, this,
-            [this](int position, int type, const char*, int, int, int, int, int, int, int) {
-                if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE | Sci::SC_MOD_INSERTTEXT
-                            | Sci::SC_MOD_DELETETEXT))
-                    edited(position);
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
+                    edited(position, length, type & Sci::SC_MOD_BEFOREINSERT);
             });
     // After the diagnostics' own handler, which connected first: a name's
     // description joins a message shown there.
@@ -81,18 +80,42 @@ void Completion::reset()
     m_editor.SendScintilla(Sci::SCI_CALLTIPCANCEL);
     m_index.reset();
     m_indexFresh = false;
+    m_pendingInsertion = {-1, 0};
     m_lineStates.clear();
     m_back.clear();
     m_tip.clear();
     m_tipOpen = -1;
 }
 
-void Completion::edited(int position)
+// Typing a name keeps the names read; anything else has them read again
+// on the next request. Scintilla tells of an insertion before it is made,
+// without its text: the text is read once it is in.
+void Completion::edited(int position, int length, bool insertion)
 {
-    m_indexFresh = false;
+    settleInsertion();
+    if (m_indexFresh && m_index) {
+        if (insertion)
+            m_pendingInsertion = {position, length};
+        else
+            m_indexFresh = m_index->applyEdit(position, length, QByteArrayView());
+    }
     const int line = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, long(position)));
     if (int(m_lineStates.size()) > line + 1)
         m_lineStates.resize(size_t(line + 1));
+}
+
+void Completion::settleInsertion()
+{
+    const auto [position, length] = std::exchange(m_pendingInsertion, {-1, 0});
+    if (position < 0 || !m_indexFresh || !m_index)
+        return;
+    if (position + length > m_editor.byteLength()) {
+        m_indexFresh = false;
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(
+        m_editor.direct(Sci::SCI_GETRANGEPOINTER, uintptr_t(position), intptr_t(length)));
+    m_indexFresh = m_index->applyEdit(position, 0, QByteArrayView(text, length));
 }
 
 int Completion::stateAt(int line)
@@ -111,6 +134,7 @@ int Completion::stateAt(int line)
 
 const a68::NameIndex* Completion::names()
 {
+    settleInsertion();
     if (m_editor.byteLength() > MaxAnalysedBytes)
         return nullptr;
     if (!m_indexFresh || !m_index) {

@@ -8,9 +8,10 @@
 // Nothing shows inside a comment, string, pragmat or format: the place is
 // read with the lexing core from per-line states kept here (the Java
 // highlighter keeps none), each edit dropping those from its line on. The
-// program's names are read again on the first request after an edit, for
-// texts up to MaxAnalysedBytes; a larger text gets the prelude's names
-// only, and no declarations.
+// program's names follow an edit inside a name as it is typed (see
+// NameIndex::applyEdit); any other edit has them read again on the next
+// request, for texts up to MaxAnalysedBytes. A larger text gets the
+// prelude's names only, and no declarations.
 #pragma once
 
 #include "text/a68names.h"
@@ -93,7 +94,8 @@ private:
     void charAdded(int ch);
     void listSelection(const char* selection, int position);
     void updateTip(bool mayOpen);
-    void edited(int position);
+    void edited(int position, int length, bool insertion);
+    void settleInsertion();
     void dwellStart(int position, int x, int y);
     void hookListClicks();
 
@@ -101,6 +103,7 @@ private:
     std::unique_ptr<Lines> m_lines;
     std::unique_ptr<a68::NameIndex> m_index;
     bool m_indexFresh = false;
+    std::pair<int, int> m_pendingInsertion{-1, 0};  // position and length of an insertion not yet followed
     std::vector<int> m_lineStates;  // the lexer state at the start of each line known
     std::vector<int> m_back;
     bool m_asYouType = true;

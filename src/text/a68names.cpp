@@ -7,6 +7,7 @@
 #include "text/a68prelude.h"
 #include "text/a68words.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -27,7 +28,7 @@ bool isOperatorChar(char c)
 
 }  // namespace
 
-int readNameTokens(QByteArrayView line, qsizetype base, int startState, std::vector<NameToken>& out)
+int readNameTokens(QByteArrayView line, int lineNumber, qsizetype base, int startState, std::vector<NameToken>& out)
 {
     thread_local std::vector<std::uint8_t> styles;
     styles.resize(size_t(line.size()));
@@ -35,7 +36,7 @@ int readNameTokens(QByteArrayView line, qsizetype base, int startState, std::vec
     const qsizetype n = line.size();
     const auto styleAt = [&](qsizetype i) { return Style(styles[size_t(i)]); };
     const auto push = [&](NameToken::Kind kind, qsizetype start, qsizetype end, char bracket = 0) {
-        out.push_back({kind, bracket, base + start, base + end});
+        out.push_back({kind, bracket, lineNumber, base + start, base + end});
     };
     for (qsizetype i = 0; i < n;) {
         const Style s = styleAt(i);
@@ -172,7 +173,8 @@ private:
             return false;
         const QByteArrayView w = word(i);
         const Style s = classifyBoldWord(w.data(), int(w.size())).style;
-        return s == Style::Mode || (s == Style::BoldWord && !m_userOperators.contains(w.toByteArray()));
+        return s == Style::Mode
+               || (s == Style::BoldWord && (m_userOperators.isEmpty() || !m_userOperators.contains(w.toByteArray())));
     }
 
     int openRange(qsizetype start);
@@ -199,7 +201,7 @@ private:
     std::vector<Open> frames;
     std::vector<int> openRanges;
     int pendingRoutine = -1;  // the declaration the next routine text belongs to
-    QList<QByteArray> m_userOperators;
+    QSet<QByteArray> m_userOperators;
 };
 
 int NameParser::openRange(qsizetype start)
@@ -348,6 +350,7 @@ Declaration& NameParser::declare(NameKind kind, qsizetype token, QByteArray mode
                  : nameText(token);
     d.mode = std::move(mode);
     d.position = t[size_t(token)].start;
+    d.line = t[size_t(token)].line;
     d.range = openRanges.back();
     if (d.kind != NameKind::Procedure && d.kind != NameKind::Operator) {
         const ProcModeParts parts = splitProcMode(d.mode);
@@ -476,7 +479,7 @@ qsizetype NameParser::declaration(qsizetype i)
         qsizetype j = i + 1;
         while (kind(j + 1) == NameToken::Equals && kind(j + 2) == NameToken::Number) {
             declare(NameKind::Priority, j, word(j + 2).toByteArray());
-            m_userOperators.append(word(j).toByteArray());
+            m_userOperators.insert(word(j).toByteArray());
             j += 3;
             if (kind(j) != NameToken::Comma)
                 break;
@@ -493,7 +496,7 @@ qsizetype NameParser::declaration(qsizetype i)
                 return i + 1;
         }
         if ((kind(j) == NameToken::Bold || kind(j) == NameToken::OperatorSymbol) && kind(j + 1) == NameToken::Equals) {
-            m_userOperators.append(word(j).toByteArray());
+            m_userOperators.insert(word(j).toByteArray());
             declare(NameKind::Operator, j, QByteArray());
             pendingRoutine = int(m.m_declarations.size()) - 1;
             return j + 2;
@@ -664,31 +667,18 @@ NameIndex::NameIndex(QByteArrayView text) : m_text(text.toByteArray())
     const qsizetype n = m_text.size();
     int state = TextStartState;
     qsizetype start = 0;
+    int line = 0;
     m_tokens.reserve(size_t(n / 6));
     for (qsizetype i = 0; i <= n; ++i) {
         if (i == n || s[i] == '\n' || (s[i] == '\r' && (i + 1 == n || s[i + 1] != '\n'))) {
             const qsizetype end = i == n ? n : i + 1;
             if (end > start || i == n)
-                state = readNameTokens(QByteArrayView(s + start, end - start), start, state, m_tokens);
+                state = readNameTokens(QByteArrayView(s + start, end - start), line, start, state, m_tokens);
             start = end;
+            ++line;
         }
     }
     NameParser(*this).run();
-    // Lines of the declarations, in one pass over the text.
-    int line = 0;
-    qsizetype at = 0;
-    std::vector<size_t> byPosition(m_declarations.size());
-    for (size_t k = 0; k < byPosition.size(); ++k)
-        byPosition[k] = k;
-    std::sort(byPosition.begin(), byPosition.end(),
-              [this](size_t a, size_t b) { return m_declarations[a].position < m_declarations[b].position; });
-    for (size_t k : byPosition) {
-        Declaration& d = m_declarations[k];
-        for (; at < d.position && at < n; ++at)
-            if (s[at] == '\n' || (s[at] == '\r' && (at + 1 == n || s[at + 1] != '\n')))
-                ++line;
-        d.line = line;
-    }
 }
 
 int NameIndex::rangeAt(qsizetype position) const
@@ -717,20 +707,21 @@ bool isBoldKind(NameKind k)
 QList<const Declaration*> NameIndex::visibleAt(qsizetype position) const
 {
     QList<const Declaration*> visible;
-    QList<QByteArray> seen;
+    // Names hidden by a declaration in a range further in: an identifier and
+    // a bold word of the same letters never hide each other.
+    QSet<QByteArray> seen;
+    const auto keyOf = [](const Declaration& d) {
+        return (isBoldKind(d.kind) ? d.kind == NameKind::Priority ? "P" : "B" : "I") + d.name;
+    };
     for (int r = rangeAt(position); r >= 0; r = m_ranges[size_t(r)].parent) {
-        QList<QByteArray> here;
-        for (int d : m_rangeDeclarations[size_t(r)]) {
+        const std::vector<int>& here = m_rangeDeclarations[size_t(r)];
+        for (int d : here) {
             const Declaration& decl = m_declarations[size_t(d)];
-            const QByteArray key = (isBoldKind(decl.kind) ? "B" : "I") + decl.name
-                                   + (decl.kind == NameKind::Priority ? "P" : "");
-            const bool repeatable = decl.kind == NameKind::Operator;
-            if (!repeatable && seen.contains(key))
-                continue;
-            here.append(key);
-            visible.append(&decl);
+            if (decl.kind == NameKind::Operator || !seen.contains(keyOf(decl)))
+                visible.append(&decl);
         }
-        seen += here;
+        for (int d : here)
+            seen.insert(keyOf(m_declarations[size_t(d)]));
     }
     return visible;
 }
@@ -741,18 +732,34 @@ const Declaration* NameIndex::resolve(QByteArrayView name, qsizetype position, b
     for (char c : name)
         if (!isBlank(c))
             key += c;
-    for (const Declaration* d : visibleAt(position))
-        if (isBoldKind(d->kind) == bold && d->name == key && d->kind != NameKind::Priority)
-            return d;
+    for (int r = rangeAt(position); r >= 0; r = m_ranges[size_t(r)].parent)
+        for (int d : m_rangeDeclarations[size_t(r)]) {
+            const Declaration& decl = m_declarations[size_t(d)];
+            if (isBoldKind(decl.kind) == bold && decl.kind != NameKind::Priority && decl.name == key)
+                return &decl;
+        }
     return nullptr;
 }
 
 QList<const Declaration*> NameIndex::operatorsAt(QByteArrayView symbol, qsizetype position) const
 {
     QList<const Declaration*> found;
-    for (const Declaration* d : visibleAt(position))
-        if ((d->kind == NameKind::Operator || d->kind == NameKind::Priority) && d->name == symbol)
-            found.append(d);
+    bool priorityFound = false;
+    for (int r = rangeAt(position); r >= 0; r = m_ranges[size_t(r)].parent) {
+        bool priorityHere = false;
+        for (int d : m_rangeDeclarations[size_t(r)]) {
+            const Declaration& decl = m_declarations[size_t(d)];
+            if (decl.name != symbol)
+                continue;
+            if (decl.kind == NameKind::Operator) {
+                found.append(&decl);
+            } else if (decl.kind == NameKind::Priority && !priorityFound) {
+                found.append(&decl);
+                priorityHere = true;
+            }
+        }
+        priorityFound = priorityFound || priorityHere;
+    }
     return found;
 }
 
@@ -795,7 +802,7 @@ CallAt callAt(const SourceLines& lines, qsizetype position, int maxLines)
         const qsizetype length = (line == last ? position : lines.lineStart(line + 1)) - start;
         const QByteArrayView bytes = lines.lineText(line, length);
         const size_t before = tokens.size();
-        st = readNameTokens(bytes, start, st, tokens);
+        st = readNameTokens(bytes, line, start, st, tokens);
         for (size_t k = before; k < tokens.size(); ++k)
             texts.push_back(bytes.sliced(tokens[k].start - start, tokens[k].end - tokens[k].start).toByteArray());
     }
@@ -838,6 +845,74 @@ CallAt callAt(const SourceLines& lines, qsizetype position, int maxLines)
         }
     }
     return call;
+}
+
+namespace {
+
+bool isNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
+bool NameIndex::applyEdit(qsizetype position, qsizetype removed, QByteArrayView inserted)
+{
+    if (position < 0 || removed < 0 || position + removed > m_text.size() || (removed == 0 && inserted.isEmpty()))
+        return false;
+    for (char c : inserted)
+        if (!isNameByte(c))
+            return false;
+    for (qsizetype i = position; i < position + removed; ++i)
+        if (!isNameByte(m_text[i]))
+            return false;
+    // The identifier the edit is inside of, its ends included. Letters at
+    // its end never join the next token (they would be one name already);
+    // at its start they could join a number before it (1e5).
+    int k = tokenAt(position);
+    if (k > 0 && m_tokens[size_t(k)].start == position && m_tokens[size_t(k)].kind != NameToken::Identifier
+        && m_tokens[size_t(k - 1)].end == position)
+        --k;  // at a name's end, with a bracket right after it
+    if (k < 0)
+        return false;
+    NameToken& token = m_tokens[size_t(k)];
+    if (token.kind != NameToken::Identifier || position + removed > token.end)
+        return false;
+    if (position == token.start && k > 0 && m_tokens[size_t(k - 1)].end == token.start
+        && m_tokens[size_t(k - 1)].kind != NameToken::Bold)
+        return false;
+    const qsizetype delta = inserted.size() - removed;
+    const qsizetype oldEnd = token.end;
+    // It stays a name: not empty, and starting with a letter.
+    QByteArray name = m_text.mid(token.start, position - token.start) + inserted.toByteArray()
+                      + m_text.mid(position + removed, oldEnd - position - removed);
+    name.replace(' ', QByteArray()).replace('\t', QByteArray());
+    if (name.isEmpty() || name[0] < 'a' || name[0] > 'z')
+        return false;
+
+    m_text.replace(position, removed, inserted.toByteArray());
+    token.end += delta;
+    for (size_t t = size_t(k) + 1; t < m_tokens.size(); ++t) {
+        m_tokens[t].start += delta;
+        m_tokens[t].end += delta;
+    }
+    for (NameRange& r : m_ranges) {
+        if (r.start >= oldEnd)
+            r.start += delta;
+        if (r.end >= oldEnd)
+            r.end += delta;
+    }
+    // Declarations are in the order of the text: those after the name move,
+    // the one it names is renamed.
+    const auto first = std::lower_bound(m_declarations.begin(), m_declarations.end(), token.start,
+                                        [](const Declaration& d, qsizetype p) { return d.position < p; });
+    for (auto d = first; d != m_declarations.end(); ++d) {
+        if (d->position == token.start)
+            d->name = name;
+        else
+            d->position += delta;
+    }
+    return true;
 }
 
 }  // namespace a68

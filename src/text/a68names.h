@@ -70,13 +70,14 @@ struct NameToken {
     };
     Kind kind = Other;
     char bracket = 0;  // ( ) [ ] { } for Open and Close
+    int line = 0;      // 0-based, of the token's start
     qsizetype start = 0;
     qsizetype end = 0;
 };
 
-// Reads one line's words into `out`: `line` starts `base` bytes into the
-// text; returns the lexer state at the line's end.
-int readNameTokens(QByteArrayView line, qsizetype base, int startState, std::vector<NameToken>& out);
+// Reads one line's words into `out`: `line`, line number `lineNumber`,
+// starts `base` bytes into the text; returns the lexer state at its end.
+int readNameTokens(QByteArrayView line, int lineNumber, qsizetype base, int startState, std::vector<NameToken>& out);
 
 class NameIndex {
 public:
@@ -105,6 +106,14 @@ public:
     int tokenAt(qsizetype position) const;
     // A token's text, identifiers without blanks.
     QByteArray tokenText(int token) const;
+
+    // Follows an edit of the text that keeps its structure: letters, digits
+    // and underscores typed or deleted inside one identifier that stays an
+    // identifier (the name being typed). Everything after it moves; the
+    // identifier, and a declaration it names, take the new text. False,
+    // changing nothing, for any other edit: read the text again then.
+    // `position` and `removed` are in the text as the index has it.
+    bool applyEdit(qsizetype position, qsizetype removed, QByteArrayView inserted);
 
 private:
     friend class NameParser;
