@@ -5,6 +5,8 @@
 #include "editor/diagnosticmarks.h"
 #include "editorwindow.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <Qsci/qscicommand.h>
@@ -212,6 +214,14 @@ void TestEditorCompletion::signatureOfOwnProcedure()
     QVERIFY(c.isTipShown());
     QCOMPARE(c.tipText(), QByteArray("gcd (INT a, INT b) INT"));
     QCOMPARE(c.tipHighlight(), QByteArray("INT b"));
+    // Shown with the parameter being typed in bold, below the call.
+    QLabel* tip = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "signatureTip" && top->isVisible())
+            tip = qobject_cast<QLabel*>(top);
+    QVERIFY(tip);
+    QVERIFY2(tip->text().contains("gcd (INT a, <b>INT b</b>) INT"), qPrintable(tip->text()));
+    QVERIFY(tip->geometry().top() > w.editor.viewport()->mapToGlobal(QPoint(0, 0)).y());
     QTest::keyClicks(&w.editor, "8)");
     QVERIFY(c.tipText().startsWith("print"));
 }

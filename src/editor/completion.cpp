@@ -8,6 +8,7 @@
 #include "text/a68prelude.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -77,7 +78,7 @@ Completion::~Completion() = default;
 void Completion::reset()
 {
     m_editor.SendScintilla(Sci::SCI_AUTOCCANCEL);
-    m_editor.SendScintilla(Sci::SCI_CALLTIPCANCEL);
+    hideTip();
     m_index.reset();
     m_indexFresh = false;
     m_pendingInsertion = {-1, 0};
@@ -194,7 +195,42 @@ bool Completion::isListShown() const
 
 bool Completion::isTipShown() const
 {
-    return m_editor.SendScintilla(Sci::SCI_CALLTIPACTIVE) != 0;
+    return m_tipLabel && m_tipLabel->isVisible();
+}
+
+void Completion::hideTip()
+{
+    if (m_tipLabel)
+        m_tipLabel->hide();
+}
+
+// Scintilla's own call tip can only colour the parameter being typed; this
+// one sets it in bold. A tooltip window: it never takes the focus.
+void Completion::showTip(qsizetype at)
+{
+    if (!m_tipLabel) {
+        m_tipLabel = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        m_tipLabel->setObjectName(QStringLiteral("signatureTip"));
+        m_tipLabel->setTextFormat(Qt::RichText);
+        m_tipLabel->setForegroundRole(QPalette::ToolTipText);
+        m_tipLabel->setBackgroundRole(QPalette::ToolTipBase);
+        m_tipLabel->setAutoFillBackground(true);
+        m_tipLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
+        m_tipLabel->setMargin(2);
+    }
+    const auto escaped = [](const QByteArray& part) { return QString::fromUtf8(part).toHtmlEscaped(); };
+    const auto [start, end] = m_tipHighlight;
+    QString html = escaped(m_tip.left(start)) + QStringLiteral("<b>") + escaped(m_tip.mid(start, end - start))
+                   + QStringLiteral("</b>") + escaped(m_tip.mid(end));
+    html.replace('\n', QStringLiteral("<br>"));
+    m_tipLabel->setText(QStringLiteral("<span style=\"white-space:pre\">%1</span>").arg(html));
+    m_tipLabel->setFont(m_editor.font());
+    m_tipLabel->adjustSize();
+    const int x = int(m_editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0L, long(at)));
+    const int y = int(m_editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0L, long(at)))
+                  + int(m_editor.SendScintilla(Sci::SCI_TEXTHEIGHT, 0L));
+    m_tipLabel->move(m_editor.viewport()->mapToGlobal(QPoint(x, y)));
+    m_tipLabel->show();
 }
 
 void Completion::complete()
@@ -301,16 +337,15 @@ void Completion::updateTip(bool mayOpen)
         tip = a68::signatureTip(names(), call);
     }
     if (!tip) {
-        if (isTipShown())
-            m_editor.SendScintilla(Sci::SCI_CALLTIPCANCEL);
+        hideTip();
     } else if (isTipShown() || mayOpen) {
-        if (!isTipShown() || tip->text != m_tip || call.open != m_tipOpen) {
+        const std::pair<int, int> highlight{tip->highlightStart, tip->highlightEnd};
+        if (!isTipShown() || tip->text != m_tip || call.open != m_tipOpen || highlight != m_tipHighlight) {
             m_tip = tip->text;
             m_tipOpen = call.open;
-            m_editor.SendScintilla(Sci::SCI_CALLTIPSHOW, long(call.nameStart), m_tip.constData());
+            m_tipHighlight = highlight;
+            showTip(call.nameStart);
         }
-        m_tipHighlight = {tip->highlightStart, tip->highlightEnd};
-        m_editor.SendScintilla(Sci::SCI_CALLTIPSETHLT, long(tip->highlightStart), long(tip->highlightEnd));
     }
     m_inTipUpdate = false;
 }
@@ -401,12 +436,14 @@ bool Completion::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && (isListShown() || isTipShown())) {
             if (event->type() == QEvent::KeyPress) {
                 m_editor.SendScintilla(Sci::SCI_AUTOCCANCEL);
-                m_editor.SendScintilla(Sci::SCI_CALLTIPCANCEL);
+                hideTip();
             }
             event->accept();
             return true;
         }
     }
+    if (watched == &m_editor && event->type() == QEvent::FocusOut)
+        hideTip();
     if (watched == m_editor.viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::ControlModifier) {

@@ -1,9 +1,9 @@
 // Help while writing, in the editor: the completion list (Ctrl+Space, and
 // by itself after three letters of a name), the signature of the call
-// being written as a call tip, the description of a name when the mouse
+// being written in a tip below it, the parameter being typed in bold, the description of a name when the mouse
 // rests on it (after a diagnostic's message there), and Go to Declaration
 // with Go Back. What to offer comes from text/a68help.h; this class shows
-// it through Scintilla's list and call tip.
+// it through Scintilla's list and a small tip window of its own.
 //
 // Nothing shows inside a comment, string, pragmat or format: the place is
 // read with the lexing core from per-line states kept here (the Java
@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class QLabel;
 class SourceEditor;
 
 class Completion : public QObject {
@@ -42,7 +43,7 @@ public:
     void complete();
     bool isListShown() const;
     bool isTipShown() const;
-    // The text of the call tip shown, or empty.
+    // The text of the signature tip shown, or empty.
     QByteArray tipText() const { return isTipShown() ? m_tip : QByteArray(); }
     // The part of the tip shown in bold: the parameter being typed.
     std::pair<int, int> tipHighlightRange() const { return m_tipHighlight; }
@@ -94,6 +95,8 @@ private:
     void charAdded(int ch);
     void listSelection(const char* selection, int position);
     void updateTip(bool mayOpen);
+    void showTip(qsizetype at);
+    void hideTip();
     void edited(int position, int length, bool insertion);
     void settleInsertion();
     void dwellStart(int position, int x, int y);
@@ -111,4 +114,5 @@ private:
     QByteArray m_tip;
     qsizetype m_tipOpen = -1;
     std::pair<int, int> m_tipHighlight{0, 0};
+    std::unique_ptr<QLabel> m_tipLabel;  // made on first use
 };
