@@ -1,6 +1,7 @@
 // The program's own names: (program, caret) -> what is visible there, where
 // a name is declared, its mode, the call being written, the operators.
 // `@` in a program marks the caret and is taken out before reading.
+#include "text/a68help.h"
 #include "text/a68names.h"
 #include "text/a68textlines.h"
 
@@ -54,6 +55,11 @@ private slots:
     void unfinishedTextsNeverStall_data();
     void unfinishedTextsNeverStall();
     void blanksInIdentifiers();
+    void signatures_data();
+    void signatures();
+    void descriptions_data();
+    void descriptions();
+    void completionOrder();
     void editsInsideANameFollowTheText_data();
     void editsInsideANameFollowTheText();
 };
@@ -290,6 +296,102 @@ void TestA68Names::blanksInIdentifiers()
     const Declaration* d = index.resolve(index.tokenText(token), m.caret, false);
     QVERIFY(d);
     QCOMPARE(d->line, 0);
+}
+
+// (program, caret) -> the tip's text, the parameter being typed in [ ].
+void TestA68Names::signatures_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArray>("tip");  // empty: none
+    QTest::newRow("own procedure, second argument")
+        << QByteArray("PROC gcd = (INT a, b) INT: a;\ngcd (4, @") << QByteArray("gcd (INT a, [INT b]) INT");
+    QTest::newRow("a procedure as a parameter")
+        << QByteArray("PROC apply = (PROC (REAL) REAL f, REAL x) REAL: f (@") << QByteArray("f ([REAL]) REAL");
+    QTest::newRow("the inner declaration of a name declared twice")
+        << QByteArray("PROC p = (INT a) VOID: SKIP;\nBEGIN PROC p = (REAL r, BOOL b) VOID: SKIP; p (1.0, @")
+        << QByteArray("p (REAL r, [BOOL b]) VOID");
+    QTest::newRow("the outer one after the inner range")
+        << QByteArray("PROC p = (INT a) VOID: SKIP;\nBEGIN PROC p = (REAL r) VOID: SKIP; SKIP END;\np (@")
+        << QByteArray("p ([INT a]) VOID");
+    QTest::newRow("prelude procedure") << QByteArray("print (whole (7, @") << QByteArray("whole (NUMBER, [INT]) STRING");
+    QTest::newRow("past the last parameter") << QByteArray("PROC f = (INT a) INT: a;\nf (1, 2, @")
+                                             << QByteArray("f (INT a) INT");
+    QTest::newRow("no parameters to show") << QByteArray("PROC r = INT: 4;\nr (@") << QByteArray();
+    QTest::newRow("not a procedure") << QByteArray("[10] INT row;\nrow (@") << QByteArray();
+    QTest::newRow("an unfinished program, in code")
+        << QByteArray("BEGIN PROC f = (STRING s, INT n) VOID: (\nf (\"x\", @") << QByteArray("f (STRING s, [INT n]) VOID");
+}
+
+void TestA68Names::signatures()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, tip);
+    const Marked m = marked(program);
+    const A68TextLines lines(m.text);
+    const NameIndex index(m.text);
+    const std::optional<SignatureTip> found = signatureTip(&index, callAt(lines, m.caret));
+    if (tip.isEmpty()) {
+        QVERIFY2(!found, found ? found->text.constData() : "");
+        return;
+    }
+    QVERIFY(found);
+    QByteArray shown = found->text.split('\n').first();
+    if (found->highlightEnd > found->highlightStart)
+        shown.insert(found->highlightEnd, ']').insert(found->highlightStart, '[');
+    QCOMPARE(shown, tip);
+}
+
+void TestA68Names::descriptions_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("own variable") << QByteArray("BEGIN\n  REAL sum := 0;\n  sum +:= 1; @sum\nEND")
+                                  << QString("REF REAL sum\nvariable, declared in line 2");
+    QTest::newRow("mode declared after its use")
+        << QByteArray("BEGIN\n  @CELL c;\n  MODE CELL = STRUCT (INT v);\n  SKIP\nEND")
+        << QString("MODE CELL = STRUCT (INT v)\nmode, declared in line 3");
+    QTest::newRow("own operator with its priority")
+        << QByteArray("PRIO MAX = 9;\nOP MAX = (INT a, b) INT: (a > b | a | b);\nprint (1 @MAX 2)")
+        << QString("PRIO MAX = 9 (line 1)\nOP MAX PROC (INT, INT) INT (line 2)");
+    QTest::newRow("prelude name with blanks") << QByteArray("print (@max int)")
+                                              << QString("INT maxint (standard prelude)\nThe largest value an INT can hold.");
+    QTest::newRow("prelude mode") << QByteArray("@STRING s;") << QString("MODE STRING = FLEX [] CHAR (standard prelude)");
+    QTest::newRow("a reserved word") << QByteArray("@BEGIN SKIP END") << QString();
+    QTest::newRow("a typo") << QByteArray("INT count;\nprint (@cuont)") << QString();
+    QTest::newRow("inside a comment") << QByteArray("INT count; # @count #") << QString();
+}
+
+void TestA68Names::descriptions()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QString, text);
+    const Marked m = marked(program);
+    const NameIndex index(m.text);
+    QCOMPARE(describeAt(index, m.caret + 1), text);
+}
+
+// Own names first, innermost range first, then the prelude's; an
+// upper-case word offers bold words only.
+void TestA68Names::completionOrder()
+{
+    const Marked m = marked("INT prize = 1;\nBEGIN REAL pressure := 2;\n  pr@\nEND");
+    const NameIndex index(m.text);
+    const QList<CompletionItem> items = completionsAt(&index, m.caret - 2, "pr");
+    QVERIFY(items.size() > 3);
+    QCOMPARE(items[0].name, QByteArray("pressure"));
+    QCOMPARE(items[0].mode, QByteArray("REF REAL"));
+    QCOMPARE(items[1].name, QByteArray("prize"));
+    QCOMPARE(items[2].source, CompletionItem::Prelude);
+    for (const CompletionItem& item : items)
+        QVERIFY(item.name.startsWith("pr"));
+    const QList<CompletionItem> bold = completionsAt(&index, m.caret, "RE");
+    QStringList names;
+    for (const CompletionItem& item : bold)
+        names << QString::fromUtf8(item.name);
+    QVERIFY(names.contains("REAL") && names.contains("REF") && names.contains("REPR"));
+    QVERIFY(!names.contains("read"));
+    // No index (a text too large to read): the prelude's alone.
+    QCOMPARE(completionsAt(nullptr, 0, "pr").first().source, CompletionItem::Prelude);
 }
 
 // (text, edit at, removed, inserted, followed): a followed edit leaves the

@@ -224,6 +224,10 @@ void TestEditorCompletion::signatureOfOwnProcedure()
     QVERIFY(tip->geometry().top() > w.editor.viewport()->mapToGlobal(QPoint(0, 0)).y());
     QTest::keyClicks(&w.editor, "8)");
     QVERIFY(c.tipText().startsWith("print"));
+    // Inside a string, a comma is text: no tip opens there.
+    QTest::keyClick(&w.editor, Qt::Key_Escape);
+    QTest::keyClicks(&w.editor, "; gcd (\"x, ");
+    QVERIFY(!c.isTipShown());
 }
 
 void TestEditorCompletion::hoverShowsModeAndLineAfterDiagnostic()
