@@ -91,6 +91,12 @@ void TestA68Names::visibleNames_data()
                                              << QStringList{"t", "k"};
     QTest::newRow("while part seen in do part")
         << QByteArray("INT n := 0; WHILE INT m = n; m < 3 DO @ n +:= 1 OD") << QStringList{"m", "n"};
+    QTest::newRow("conformity case: the specifier's name in its unit")
+        << QByteArray("UNION (INT, REAL) u = 1; CASE u IN (INT i): print (@i), (REAL r): print (r) ESAC")
+        << QStringList{"i", "u"};
+    QTest::newRow("conformity case: gone in the next unit")
+        << QByteArray("UNION (INT, REAL) u = 1; CASE u IN (INT i): print (i), (REAL r): print (@r) ESAC")
+        << QStringList{"r", "u"};
     QTest::newRow("labels") << QByteArray("BEGIN again: SKIP; @ GO TO again END") << QStringList{"again"};
     QTest::newRow("modes, operators and priorities")
         << QByteArray("MODE POINT = STRUCT (REAL x, y); PRIO MAX = 9; OP MAX = (INT a, b) INT: (a > b | a | b); @")

@@ -190,6 +190,7 @@ private:
     qsizetype declarer(qsizetype i) const;
     QByteArray modeText(qsizetype from, qsizetype to) const;
     bool routineHeader(qsizetype i, qsizetype* next);
+    bool conformitySpecifier(qsizetype i, qsizetype* next);
     Declaration& declare(NameKind kind, qsizetype token, QByteArray mode);
     QByteArray nameText(qsizetype i) const;
     qsizetype declaration(qsizetype i);
@@ -424,6 +425,26 @@ bool NameParser::routineHeader(qsizetype i, qsizetype* next)
     return true;
 }
 
+// A conformity case's specifier `(INT i):` in its IN part: i is visible in
+// the unit after the colon, which ends as a routine's body does.
+bool NameParser::conformitySpecifier(qsizetype i, qsizetype* next)
+{
+    if (frames.empty() || frames.back().kind != Frame::Case || !isOpen(i, '('))
+        return false;
+    const qsizetype end = declarer(i + 1);
+    if (end < 0)
+        return false;
+    const bool named = kind(end) == NameToken::Identifier;
+    const qsizetype close = named ? end + 1 : end;
+    if (!isClose(close, ')') || kind(close + 1) != NameToken::Colon)
+        return false;
+    push(Frame::Routine, t[size_t(i)].start, true);
+    if (named)
+        declare(NameKind::Identifier, end, modeText(i + 1, end));
+    *next = close + 2;
+    return true;
+}
+
 // Declares the names of a list `name = unit, name := unit, name` with one
 // declarer; returns where the unit of the first name starts.
 qsizetype NameParser::declareList(qsizetype i, NameKind kind, const QByteArray& mode)
@@ -553,7 +574,7 @@ void NameParser::run()
         // bracket of formal parameters anywhere.
         if (kk == NameToken::Open || pendingRoutine >= 0) {
             qsizetype next = i;
-            if (routineHeader(i, &next)) {
+            if (routineHeader(i, &next) || conformitySpecifier(i, &next)) {
                 i = next;
                 unitStart = false;
                 continue;
