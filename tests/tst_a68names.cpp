@@ -425,6 +425,8 @@ void TestA68Names::editsInsideANameFollowTheText_data()
     QTest::newRow("a digit first") << program << use << 0 << QByteArray("9") << false;
     QTest::newRow("typed in a bold word") << program << 2 << 0 << QByteArray("x") << false;
     QTest::newRow("typed in a comment") << QByteArray("# note # x") << 3 << 0 << QByteArray("s") << false;
+    QTest::newRow("a field's name: part of a mode")
+        << QByteArray("MODE P = STRUCT (REAL x, y);\nP p;") << 26 << 0 << QByteArray("z") << false;
     QTest::newRow("typed at the text's end") << QByteArray("abc") << 3 << 0 << QByteArray("d") << true;
     QTest::newRow("typed at a name's start after a number touching it")
         << QByteArray("x := 1x") << 6 << 0 << QByteArray("e") << false;

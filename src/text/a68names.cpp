@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 
@@ -310,6 +311,7 @@ qsizetype NameParser::declarer(qsizetype i) const
 
 QByteArray NameParser::modeText(qsizetype from, qsizetype to) const
 {
+    m.m_modeSpans.emplace_back(int(from), int(to));
     QByteArray out;
     int square = 0;
     for (qsizetype i = from; i < to && i < size(); ++i) {
@@ -700,6 +702,10 @@ NameIndex::NameIndex(QByteArrayView text) : m_text(text.toByteArray())
         }
     }
     NameParser(*this).run();
+    std::sort(m_modeSpans.begin(), m_modeSpans.end());
+    m_modeSpanReach.reserve(m_modeSpans.size());
+    for (const auto& [first, last] : m_modeSpans)
+        m_modeSpanReach.push_back(std::max(last, m_modeSpanReach.empty() ? 0 : m_modeSpanReach.back()));
 }
 
 int NameIndex::rangeAt(qsizetype position) const
@@ -901,6 +907,11 @@ bool NameIndex::applyEdit(qsizetype position, qsizetype removed, QByteArrayView 
         return false;
     if (position == token.start && k > 0 && m_tokens[size_t(k - 1)].end == token.start
         && m_tokens[size_t(k - 1)].kind != NameToken::Bold)
+        return false;
+    // A name inside a mode's text (a field of a STRUCT) is part of that
+    // mode: read the text again.
+    const auto span = std::upper_bound(m_modeSpans.begin(), m_modeSpans.end(), std::make_pair(k, INT_MAX));
+    if (span != m_modeSpans.begin() && m_modeSpanReach[size_t(span - m_modeSpans.begin() - 1)] > k)
         return false;
     const qsizetype delta = inserted.size() - removed;
     const qsizetype oldEnd = token.end;

@@ -20,6 +20,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace a68 {
@@ -122,6 +123,10 @@ private:
     std::vector<Declaration> m_declarations;
     std::vector<std::vector<int>> m_rangeDeclarations;
     std::vector<NameToken> m_tokens;
+    // The tokens [first, last) each mode text was written from: a name in
+    // one (a field's) is in a declaration's mode too.
+    std::vector<std::pair<int, int>> m_modeSpans;  // sorted
+    std::vector<int> m_modeSpanReach;              // the furthest last of the spans up to each
 };
 
 // A call being written at a position: the name of the procedure whose
