@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolTip>
 
 using Sci = QsciScintillaBase;
@@ -267,7 +268,11 @@ void Completion::showList(const Word& word, bool explicitly)
 // chooses, once the list has taken it as its current row.
 void Completion::hookListClicks()
 {
+    if (m_hookedList && m_hookedList->isVisible())
+        return;  // the list already hooked is the one shown: no search of the children
     for (QListWidget* list : m_editor.findChildren<QListWidget*>()) {
+        if (list->isVisible())
+            m_hookedList = list;
         if (list->property("zorvikClick").toBool())
             continue;
         list->setProperty("zorvikClick", true);

@@ -17,12 +17,14 @@
 #include "text/a68names.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class QLabel;
+class QListWidget;
 class SourceEditor;
 
 class Completion : public QObject {
@@ -115,4 +117,5 @@ private:
     qsizetype m_tipOpen = -1;
     std::pair<int, int> m_tipHighlight{0, 0};
     std::unique_ptr<QLabel> m_tipLabel;  // made on first use
+    QPointer<QListWidget> m_hookedList;  // Scintilla's list, once it has been shown
 };

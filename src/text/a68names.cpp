@@ -27,6 +27,26 @@ bool isOperatorChar(char c)
     return std::strchr("+-*/<>=~^&%!?@\\", c) != nullptr && c != 0;
 }
 
+NameToken::Word boldWordOf(QByteArrayView w)
+{
+    struct Known {
+        const char* text;
+        NameToken::Word word;
+    };
+    static const Known known[] = {
+        {"LONG", NameToken::Long}, {"SHORT", NameToken::Short}, {"REF", NameToken::Ref}, {"FLEX", NameToken::Flex},
+        {"STRUCT", NameToken::Struct}, {"UNION", NameToken::Union}, {"PROC", NameToken::Proc},
+        {"LOC", NameToken::Loc}, {"HEAP", NameToken::Heap}, {"MODE", NameToken::ModeWord}, {"PRIO", NameToken::Prio},
+        {"OP", NameToken::Op}, {"EXIT", NameToken::Exit},
+    };
+    if (w.size() > 6)
+        return NameToken::NoWord;
+    for (const Known& k : known)
+        if (w == k.text)
+            return k.word;
+    return NameToken::NoWord;
+}
+
 }  // namespace
 
 int readNameTokens(QByteArrayView line, int lineNumber, qsizetype base, int startState, std::vector<NameToken>& out)
@@ -37,7 +57,13 @@ int readNameTokens(QByteArrayView line, int lineNumber, qsizetype base, int star
     const qsizetype n = line.size();
     const auto styleAt = [&](qsizetype i) { return Style(styles[size_t(i)]); };
     const auto push = [&](NameToken::Kind kind, qsizetype start, qsizetype end, char bracket = 0) {
-        out.push_back({kind, bracket, lineNumber, base + start, base + end});
+        NameToken token;
+        token.kind = kind;
+        token.bracket = bracket;
+        token.line = lineNumber;
+        token.start = base + start;
+        token.end = base + end;
+        out.push_back(token);
     };
     for (qsizetype i = 0; i < n;) {
         const Style s = styleAt(i);
@@ -64,6 +90,9 @@ int readNameTokens(QByteArrayView line, int lineNumber, qsizetype base, int star
             while (j < n && styleAt(j) == s && line[j] != ' ')
                 ++j;
             push(NameToken::Bold, i, j);
+            out.back().style = s;
+            out.back().structure = classifyBoldWord(line.data() + i, int(j - i)).token;
+            out.back().word = boldWordOf(line.sliced(i, j - i));
             break;
         case Style::Number:
             while (j < n && styleAt(j) == Style::Number)
@@ -158,24 +187,18 @@ private:
         const NameToken& k = t[size_t(i)];
         return QByteArrayView(text.constData() + k.start, k.end - k.start);
     }
-    bool isBold(qsizetype i, const char* w) const { return kind(i) == NameToken::Bold && word(i) == w; }
+    bool isBold(qsizetype i, NameToken::Word w) const { return i < size() && t[size_t(i)].word == w; }
     bool isOpen(qsizetype i, char b) const { return kind(i) == NameToken::Open && t[size_t(i)].bracket == b; }
     bool isClose(qsizetype i, char b) const { return kind(i) == NameToken::Close && t[size_t(i)].bracket == b; }
-    Token wordToken(qsizetype i) const
-    {
-        if (kind(i) != NameToken::Bold)
-            return Token::None;
-        const QByteArrayView w = word(i);
-        return classifyBoldWord(w.data(), int(w.size())).token;
-    }
+    Token wordToken(qsizetype i) const { return i < size() ? t[size_t(i)].structure : Token::None; }
     bool isModeIndicant(qsizetype i) const
     {
         if (kind(i) != NameToken::Bold)
             return false;
-        const QByteArrayView w = word(i);
-        const Style s = classifyBoldWord(w.data(), int(w.size())).style;
+        const Style s = t[size_t(i)].style;
         return s == Style::Mode
-               || (s == Style::BoldWord && (m_userOperators.isEmpty() || !m_userOperators.contains(w.toByteArray())));
+               || (s == Style::BoldWord
+                   && (m_userOperators.isEmpty() || !m_userOperators.contains(word(i).toByteArray())));
     }
 
     int openRange(qsizetype start);
@@ -287,17 +310,17 @@ qsizetype NameParser::skipBalanced(qsizetype i) const
 // The end of a declarer starting at i, or -1.
 qsizetype NameParser::declarer(qsizetype i) const
 {
-    while (isBold(i, "LONG") || isBold(i, "SHORT"))
+    while (isBold(i, NameToken::Long) || isBold(i, NameToken::Short))
         ++i;
-    if (isBold(i, "REF") || isBold(i, "FLEX"))
+    if (isBold(i, NameToken::Ref) || isBold(i, NameToken::Flex))
         return declarer(i + 1);
     if (isOpen(i, '[')) {
         const qsizetype after = skipBalanced(i);
         return after < 0 ? -1 : declarer(after);
     }
-    if (isBold(i, "STRUCT") || isBold(i, "UNION"))
+    if (isBold(i, NameToken::Struct) || isBold(i, NameToken::Union))
         return isOpen(i + 1, '(') ? skipBalanced(i + 1) : -1;
-    if (isBold(i, "PROC")) {
+    if (isBold(i, NameToken::Proc)) {
         qsizetype j = i + 1;
         if (isOpen(j, '(')) {
             j = skipBalanced(j);
@@ -475,7 +498,7 @@ qsizetype NameParser::declareList(qsizetype i, NameKind kind, const QByteArray& 
 qsizetype NameParser::declaration(qsizetype i)
 {
     Open& frame = frames.back();
-    if (isBold(i, "MODE")) {
+    if (isBold(i, NameToken::ModeWord)) {
         qsizetype j = i + 1;
         while (kind(j) == NameToken::Bold && kind(j + 1) == NameToken::Equals) {
             qsizetype end = j + 2;
@@ -498,7 +521,7 @@ qsizetype NameParser::declaration(qsizetype i)
         }
         return j;
     }
-    if (isBold(i, "PRIO")) {
+    if (isBold(i, NameToken::Prio)) {
         qsizetype j = i + 1;
         while (kind(j + 1) == NameToken::Equals && kind(j + 2) == NameToken::Number) {
             declare(NameKind::Priority, j, word(j + 2).toByteArray());
@@ -510,7 +533,7 @@ qsizetype NameParser::declaration(qsizetype i)
         }
         return j;
     }
-    if (isBold(i, "OP")) {
+    if (isBold(i, NameToken::Op)) {
         qsizetype j = i + 1;
         if (isOpen(j, '(')) {  // OP (INT, INT) INT name = ...
             j = skipBalanced(j);
@@ -527,9 +550,9 @@ qsizetype NameParser::declaration(qsizetype i)
         return i + 1;
     }
     qsizetype j = i;
-    if (isBold(j, "LOC") || isBold(j, "HEAP"))
+    if (isBold(j, NameToken::Loc) || isBold(j, NameToken::Heap))
         ++j;
-    if (isBold(j, "PROC") && kind(j + 1) == NameToken::Identifier) {
+    if (isBold(j, NameToken::Proc) && kind(j + 1) == NameToken::Identifier) {
         frame.list = true;
         frame.listKind = NameKind::Procedure;
         frame.listMode.clear();
@@ -587,7 +610,7 @@ void NameParser::run()
                               || kk == NameToken::Bar || kk == NameToken::BarColon
                               || (w != Token::None && w != Token::Begin && w != Token::If && w != Token::Case
                                   && w != Token::For && w != Token::Code)
-                              || isBold(i, "EXIT");
+                              || isBold(i, NameToken::Exit);
         if (endsUnit)
             endRoutines(i);
         switch (kk) {
@@ -675,7 +698,7 @@ void NameParser::run()
             break;
         }
         default:
-            if (isBold(i, "EXIT"))
+            if (isBold(i, NameToken::Exit))
                 unitStart = true;
             break;
         }
@@ -863,12 +886,8 @@ CallAt callAt(const SourceLines& lines, qsizetype position, int maxLines)
                 ++commas;
             else if (tk.kind == NameToken::Semicolon)
                 return call;
-            else if (tk.kind == NameToken::Bold) {
-                const QByteArrayView w(texts[size_t(k)]);
-                const Token word = classifyBoldWord(w.data(), int(w.size())).token;
-                if (word != Token::None)
-                    return call;
-            }
+            else if (tk.structure != Token::None)
+                return call;  // THEN, BEGIN ...: a unit of its own
         }
     }
     return call;

@@ -13,6 +13,7 @@
 // inside that, unless one of them declares the same name again.
 #pragma once
 
+#include "text/a68lexer.h"
 #include "text/a68sourcelines.h"
 
 #include <QByteArray>
@@ -69,8 +70,13 @@ struct NameToken {
         Identifier, Bold, OperatorSymbol, Open, Close, Comma, Semicolon, Colon, Equals, Becomes, Bar, BarColon,
         Number, String, Other
     };
+    // The bold words the analysis looks for, told apart once when read.
+    enum Word : std::uint8_t { NoWord, Long, Short, Ref, Flex, Struct, Union, Proc, Loc, Heap, ModeWord, Prio, Op, Exit };
     Kind kind = Other;
     char bracket = 0;  // ( ) [ ] { } for Open and Close
+    Word word = NoWord;
+    Token structure = Token::None;  // a bold word's part in a construct (BEGIN, THEN ...)
+    Style style = Style::Default;   // a bold word's: Keyword, Mode, PreludeOperator or BoldWord
     int line = 0;      // 0-based, of the token's start
     qsizetype start = 0;
     qsizetype end = 0;
