@@ -43,6 +43,9 @@ Completion::Completion(SourceEditor& editor)
     : m_editor(editor), m_lines(std::make_unique<Lines>(editor, *this))
 {
     m_editor.SendScintilla(Sci::SCI_SETMOUSEDWELLTIME, long(DiagnosticMarks::DwellMs));
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(RefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, [this] { names(); });
     m_editor.SendScintilla(Sci::SCI_AUTOCSETSEPARATOR, long(ItemSeparator));
     m_editor.SendScintilla(Sci::SCI_AUTOCSETTYPESEPARATOR, long(TypeSeparator));
     m_editor.SendScintilla(Sci::SCI_AUTOCSETORDER, long(Sci::SC_ORDER_CUSTOM));
@@ -83,6 +86,7 @@ void Completion::reset()
     m_index.reset();
     m_indexFresh = false;
     m_pendingInsertion = {-1, 0};
+    m_refresh.stop();
     m_lineStates.clear();
     m_back.clear();
     m_tip.clear();
@@ -104,6 +108,10 @@ void Completion::edited(int position, int length, bool insertion)
     const int line = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, long(position)));
     if (int(m_lineStates.size()) > line + 1)
         m_lineStates.resize(size_t(line + 1));
+    // Read again once typing pauses, so that a hover or a list after the
+    // pause finds the names read.
+    if (m_index)
+        m_refresh.start();
 }
 
 void Completion::settleInsertion()
@@ -140,7 +148,9 @@ const a68::NameIndex* Completion::names()
     if (m_editor.byteLength() > MaxAnalysedBytes)
         return nullptr;
     if (!m_indexFresh || !m_index) {
-        m_index = std::make_unique<a68::NameIndex>(m_editor.bytes());
+        if (!m_index)
+            m_index = std::make_unique<a68::NameIndex>();
+        m_index->read(m_editor.bytes());
         m_indexFresh = true;
     }
     return m_index.get();

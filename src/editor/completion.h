@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     static constexpr qsizetype MaxAnalysedBytes = 2 * 1024 * 1024;
     static constexpr int AsYouTypeLetters = 3;
     static constexpr int BackStackMax = 100;
+    // After an edit that has the names read again, how long typing pauses
+    // before they are: a hover or a list after the pause finds them ready.
+    static constexpr int RefreshMs = 300;
 
     explicit Completion(SourceEditor& editor);
     ~Completion() override;
@@ -117,5 +121,6 @@ private:
     qsizetype m_tipOpen = -1;
     std::pair<int, int> m_tipHighlight{0, 0};
     std::unique_ptr<QLabel> m_tipLabel;  // made on first use
-    QPointer<QListWidget> m_hookedList;  // Scintilla's list, once it has been shown
+    QPointer<QListWidget> m_hookedList;
+    QTimer m_refresh;  // Scintilla's list, once it has been shown
 };

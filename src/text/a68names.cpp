@@ -39,7 +39,8 @@ NameToken::Word boldWordOf(QByteArrayView w)
         {"LOC", NameToken::Loc}, {"HEAP", NameToken::Heap}, {"MODE", NameToken::ModeWord}, {"PRIO", NameToken::Prio},
         {"OP", NameToken::Op}, {"EXIT", NameToken::Exit},
     };
-    if (w.size() > 6)
+    // Most bold words are none of these: INT, BEGIN, a user's mode.
+    if (w.size() < 2 || w.size() > 6 || !std::strchr("LSRFUPHMOE", w[0]))
         return NameToken::NoWord;
     for (const Known& k : known)
         if (w == k.text)
@@ -707,14 +708,23 @@ void NameParser::run()
     closeRangesTo(1, qsizetype(text.size()));
 }
 
-NameIndex::NameIndex(QByteArrayView text) : m_text(text.toByteArray())
+void NameIndex::read(QByteArrayView text)
 {
+    m_text.resize(text.size());
+    if (!text.isEmpty())
+        std::memcpy(m_text.data(), text.data(), size_t(text.size()));
+    m_ranges.clear();
+    m_declarations.clear();
+    m_rangeDeclarations.clear();
+    m_tokens.clear();
+    m_modeSpans.clear();
+    m_modeSpanReach.clear();
     const char* s = m_text.constData();
     const qsizetype n = m_text.size();
     int state = TextStartState;
     qsizetype start = 0;
     int line = 0;
-    m_tokens.reserve(size_t(n / 6));
+    m_tokens.reserve(size_t(n / 3));  // about one token in three bytes of a program
     for (qsizetype i = 0; i <= n; ++i) {
         if (i == n || s[i] == '\n' || (s[i] == '\r' && (i + 1 == n || s[i + 1] != '\n'))) {
             const qsizetype end = i == n ? n : i + 1;

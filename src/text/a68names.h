@@ -90,7 +90,9 @@ class NameIndex {
 public:
     NameIndex() = default;
     // Reads the whole text (lines end as in Scintilla: LF, CR LF or CR).
-    explicit NameIndex(QByteArrayView text);
+    explicit NameIndex(QByteArrayView text) { read(text); }
+    // Reads a text anew, in the room the last one took.
+    void read(QByteArrayView text);
 
     const std::vector<NameRange>& ranges() const { return m_ranges; }
     const std::vector<Declaration>& declarations() const { return m_declarations; }
