@@ -110,7 +110,7 @@ int readNameTokens(QByteArrayView line, int lineNumber, qsizetype base, int star
                 push(NameToken::Open, i, j, c);
             else if (c == ')' || c == ']' || c == '}')
                 push(NameToken::Close, i, j, c);
-            else if (c == '|' && j < n && line[j] == ':' ) {
+            else if (c == '|' && j < n && line[j] == ':') {
                 push(NameToken::BarColon, i, j + 1);
                 ++j;
             } else if (c == '|' || c == '!')
@@ -142,10 +142,11 @@ int readNameTokens(QByteArrayView line, int lineNumber, qsizetype base, int star
                 // An operator symbol, with the := of an assigning operator.
                 while (j < n && styleAt(j) == Style::Operator && isOperatorChar(line[j]))
                     ++j;
-                if (j + 1 < n + 1 && j < n && line[j] == ':' && j + 1 < n && line[j + 1] == '=')
-                    j += 2;
-                else if (j < n && line[j] == ':' && j + 1 < n && line[j + 1] != '=')
-                    ++j;  // =: and the like
+                const bool colon = j + 1 < n && line[j] == ':';
+                if (colon && line[j + 1] == '=')
+                    j += 2;  // +:= and the like
+                else if (colon)
+                    ++j;  // +=: and the like
                 push(NameToken::OperatorSymbol, i, j);
             } else {
                 push(NameToken::Other, i, j);
