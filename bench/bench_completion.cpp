@@ -135,7 +135,7 @@ int main(int argc, char* argv[])
     // letters, with completion as you type on and off; and on at the end of
     // 1 KB, for what showing the list costs by itself. The first keystroke
     // after a load reads the lexer states from the top, once.
-    for (qint64 size : {qint64(1024), qint64(10 * 1024 * 1024)}) {
+    for (qint64 size : {qint64(1024), qint64(1536 * 1024), qint64(10 * 1024 * 1024)}) {
     const QByteArray large = bench::algolText(size);
     editor.setDocumentText(large, true);
     typeOnNewLineAtEnd(editor, "prin");

@@ -60,6 +60,7 @@ private slots:
     void gotoDeclarationUnfoldsAndPicksTheVisibleOne();
     void ctrlClickGoesToDeclaration();
     void aLargeTextGetsThePreludeOnly();
+    void namesAreReadAgainWhenTypingPauses();
 };
 
 void TestEditorCompletion::asYouTypeAfterThreeLetters()
@@ -320,6 +321,26 @@ void TestEditorCompletion::aLargeTextGetsThePreludeOnly()
     QTest::keyClicks(&w.editor, "pri");
     QVERIFY(c.isListShown());
     QVERIFY(currentItem(w.editor).startsWith("print"));
+}
+
+// In a text too large to read at every keystroke, a declaration typed
+// shows in the list once typing has paused.
+void TestEditorCompletion::namesAreReadAgainWhenTypingPauses()
+{
+    Window w;
+    QByteArray text = "BEGIN\r\n";
+    while (text.size() <= Completion::ReadWhileTypingBytes)
+        text += "  INT filler := 1;\r\n";
+    typeAtEnd(w, text, "");
+    Completion& c = w.editor.completion();
+    QVERIFY(c.names());
+    QTest::keyClicks(&w.editor, "REAL velocity = 2.0;");
+    QTest::keyClick(&w.editor, Qt::Key_Return);
+    QVERIFY(!c.namesCurrent());
+    QTRY_VERIFY_WITH_TIMEOUT(c.namesCurrent(), 5000);
+    QTest::keyClicks(&w.editor, "vel");
+    QVERIFY(c.isListShown());
+    QCOMPARE(currentItem(w.editor), QByteArray("velocity  REAL"));
 }
 
 QTEST_MAIN(TestEditorCompletion)

@@ -142,6 +142,18 @@ int Completion::stateAt(int line)
     return m_lineStates[size_t(line)];
 }
 
+// While typing in a large text, the names as last read do: they are read
+// again once typing pauses, and a keystroke never waits for the whole
+// text. A smaller one is read at once, in a few milliseconds.
+const a68::NameIndex* Completion::namesWhileTyping()
+{
+    settleInsertion();
+    const qsizetype length = m_editor.byteLength();
+    if (m_index && !m_indexFresh && length > ReadWhileTypingBytes && length <= MaxAnalysedBytes)
+        return m_index.get();
+    return names();
+}
+
 const a68::NameIndex* Completion::names()
 {
     settleInsertion();
@@ -254,7 +266,8 @@ void Completion::complete()
 
 void Completion::showList(const Word& word, bool explicitly)
 {
-    const QList<a68::CompletionItem> items = a68::completionsAt(names(), word.start, word.text);
+    const QList<a68::CompletionItem> items =
+        a68::completionsAt(explicitly ? names() : namesWhileTyping(), word.start, word.text);
     const bool onlyItself = items.size() == 1 && items.first().name == word.text;
     if (items.isEmpty() || (onlyItself && !explicitly)) {
         if (isListShown())
@@ -349,7 +362,7 @@ void Completion::updateTip(bool mayOpen)
     a68::CallAt call;
     if (inCode(caret, false)) {
         call = a68::callAt(*m_lines, caret);
-        tip = a68::signatureTip(names(), call);
+        tip = a68::signatureTip(namesWhileTyping(), call);
     }
     if (!tip) {
         hideTip();

@@ -9,9 +9,12 @@
 // read with the lexing core from per-line states kept here (the Java
 // highlighter keeps none), each edit dropping those from its line on. The
 // program's names follow an edit inside a name as it is typed (see
-// NameIndex::applyEdit); any other edit has them read again on the next
-// request, for texts up to MaxAnalysedBytes. A larger text gets the
-// prelude's names only, and no declarations.
+// NameIndex::applyEdit); after any other edit they are read again once
+// typing pauses, or at once for Ctrl+Space, a hover or Go to Declaration,
+// for texts up to MaxAnalysedBytes; the list as you type and the signature
+// tip make do with the names as last read meanwhile in a text over
+// ReadWhileTypingBytes, so that no keystroke waits for the whole text. A larger text gets the prelude's names only,
+// and no declarations.
 #pragma once
 
 #include "text/a68names.h"
@@ -33,6 +36,8 @@ class Completion : public QObject {
 
 public:
     static constexpr qsizetype MaxAnalysedBytes = 2 * 1024 * 1024;
+    // Up to this size the names are read again at once even while typing.
+    static constexpr qsizetype ReadWhileTypingBytes = 256 * 1024;
     static constexpr int AsYouTypeLetters = 3;
     static constexpr int BackStackMax = 100;
     // After an edit that has the names read again, how long typing pauses
@@ -76,6 +81,12 @@ public:
     // The program's names as the text is now, or nullptr for a text over
     // MaxAnalysedBytes.
     const a68::NameIndex* names();
+    // The same, or, for a text over ReadWhileTypingBytes, the names as last
+    // read if the text has changed since: what the list as you type and the
+    // signature tip use.
+    const a68::NameIndex* namesWhileTyping();
+    // Whether the names as last read are those of the text as it is.
+    bool namesCurrent() const { return m_index && m_indexFresh; }
 
     // A new text: nothing is known of it.
     void reset();
