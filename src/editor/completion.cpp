@@ -7,6 +7,7 @@
 #include "text/a68lexer.h"
 #include "text/a68prelude.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -240,14 +241,28 @@ void Completion::showTip(qsizetype at)
         m_tipLabel->setAutoFillBackground(true);
         m_tipLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
         m_tipLabel->setMargin(2);
+        m_tipLabel->setWordWrap(true);
     }
     const auto escaped = [](const QByteArray& part) { return QString::fromUtf8(part).toHtmlEscaped(); };
+    // The signature on one line, the prelude's note under it wrapped.
+    const qsizetype lineEnd = m_tip.indexOf('\n') < 0 ? m_tip.size() : m_tip.indexOf('\n');
+    const QByteArray signature = m_tip.left(lineEnd);
     const auto [start, end] = m_tipHighlight;
-    QString html = escaped(m_tip.left(start)) + QStringLiteral("<b>") + escaped(m_tip.mid(start, end - start))
-                   + QStringLiteral("</b>") + escaped(m_tip.mid(end));
-    html.replace('\n', QStringLiteral("<br>"));
-    m_tipLabel->setText(QStringLiteral("<span style=\"white-space:pre\">%1</span>").arg(html));
+    QString html = QStringLiteral("<span style=\"white-space:pre\">%1<b>%2</b>%3</span>")
+                       .arg(escaped(signature.left(start)), escaped(signature.mid(start, end - start)),
+                            escaped(signature.mid(end)));
+    if (lineEnd < m_tip.size())
+        html += QStringLiteral("<br>") + escaped(m_tip.mid(lineEnd + 1));
+    m_tipLabel->setText(html);
     m_tipLabel->setFont(m_editor.font());
+    // As wide as the signature (in bold, to be sure), the note wrapped to
+    // that or to a readable width.
+    QFont bold = m_tipLabel->font();
+    bold.setBold(true);
+    const int signatureWidth = QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(signature));
+    const int chrome = 2 * (m_tipLabel->margin() + m_tipLabel->frameWidth()) + 4;
+    m_tipLabel->setFixedWidth(
+        std::min(TipMaxWidth, std::max(signatureWidth, lineEnd < m_tip.size() ? TipMaxWidth * 2 / 3 : 0)) + chrome);
     m_tipLabel->adjustSize();
     const int x = int(m_editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0L, long(at)));
     const int y = int(m_editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0L, long(at)))

@@ -43,6 +43,7 @@ public:
     // After an edit that has the names read again, how long typing pauses
     // before they are: a hover or a list after the pause finds them ready.
     static constexpr int RefreshMs = 300;
+    static constexpr int TipMaxWidth = 560;  // pixels; a prelude note wraps within it
 
     explicit Completion(SourceEditor& editor);
     ~Completion() override;
