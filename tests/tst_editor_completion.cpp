@@ -32,6 +32,15 @@ int listRows(SourceEditor& editor)
     return rows;
 }
 
+// `head`, then `line` again and again until the text is over `bytes`.
+QByteArray textOver(qsizetype bytes, const QByteArray& head, const QByteArray& line)
+{
+    QByteArray text = head;
+    while (text.size() <= bytes)
+        text += line;
+    return text;
+}
+
 void typeAtEnd(Window& w, const QByteArray& before, const char* typed)
 {
     w.setText(before);
@@ -310,10 +319,8 @@ void TestEditorCompletion::ctrlClickGoesToDeclaration()
 void TestEditorCompletion::aLargeTextGetsThePreludeOnly()
 {
     Window w;
-    QByteArray text = "INT own name = 1;\r\n";
-    while (text.size() <= Completion::MaxAnalysedBytes)
-        text += "# filler filler filler filler filler filler filler filler filler #\r\n";
-    typeAtEnd(w, text, "own");
+    typeAtEnd(w, textOver(Completion::MaxAnalysedBytes, "INT own name = 1;\r\n", "# filler filler filler #\r\n"),
+              "own");
     Completion& c = w.editor.completion();
     QVERIFY(!c.names());
     QVERIFY(!c.isListShown());  // own name is not read
@@ -328,10 +335,7 @@ void TestEditorCompletion::aLargeTextGetsThePreludeOnly()
 void TestEditorCompletion::namesAreReadAgainWhenTypingPauses()
 {
     Window w;
-    QByteArray text = "BEGIN\r\n";
-    while (text.size() <= Completion::ReadWhileTypingBytes)
-        text += "  INT filler := 1;\r\n";
-    typeAtEnd(w, text, "");
+    typeAtEnd(w, textOver(Completion::ReadWhileTypingBytes, "BEGIN\r\n", "  INT filler := 1;\r\n"), "");
     Completion& c = w.editor.completion();
     QVERIFY(c.names());
     QTest::keyClicks(&w.editor, "REAL velocity = 2.0;");

@@ -124,19 +124,7 @@ private slots:
         QTest::newRow("not a truth value") << QByteArray("[check]\nasYouType=maybe\n") << true;
         QTest::newRow("a number") << QByteArray("[check]\nasYouType=0\n") << true;
     }
-    void checkAsYouType()
-    {
-        QFETCH(QByteArray, contents);
-        QTemporaryDir dir;
-        const QString file = dir.filePath("zorvik.conf");
-        if (!contents.isNull())
-            QVERIFY(writeFile(file, contents));
-        Preferences p = readPreferences(file);
-        QTEST(p.checkAsYouType, "on");
-        p.checkAsYouType = !p.checkAsYouType;
-        QVERIFY(writePreferences(file, p));
-        QCOMPARE(readPreferences(file).checkAsYouType, p.checkAsYouType);
-    }
+    void checkAsYouType() { flipAndReadBack(&Preferences::checkAsYouType, &Preferences::completeAsYouType); }
 
     // Completing as you type is on unless the file says "false", and apart
     // from checking as you type.
@@ -149,7 +137,12 @@ private slots:
         QTest::newRow("checking off, completing on") << QByteArray("[check]\nasYouType=false\n") << true;
         QTest::newRow("not a truth value") << QByteArray("[editor]\ncompleteAsYouType=yes\n") << true;
     }
-    void completeAsYouType()
+    void completeAsYouType() { flipAndReadBack(&Preferences::completeAsYouType, &Preferences::checkAsYouType); }
+
+private:
+    // One choice read from the row's file ("on"), flipped, written and read
+    // back; the other choice stays as it was.
+    void flipAndReadBack(bool Preferences::*choice, bool Preferences::*other)
     {
         QFETCH(QByteArray, contents);
         QTemporaryDir dir;
@@ -157,12 +150,11 @@ private slots:
         if (!contents.isNull())
             QVERIFY(writeFile(file, contents));
         Preferences p = readPreferences(file);
-        QTEST(p.completeAsYouType, "on");
-        p.completeAsYouType = !p.completeAsYouType;
+        QTEST(p.*choice, "on");
+        p.*choice = !(p.*choice);
         QVERIFY(writePreferences(file, p));
-        const Preferences back = readPreferences(file);
-        QCOMPARE(back.completeAsYouType, p.completeAsYouType);
-        QCOMPARE(back.checkAsYouType, p.checkAsYouType);
+        QCOMPARE(readPreferences(file).*choice, p.*choice);
+        QCOMPARE(readPreferences(file).*other, p.*other);
     }
 };
 
