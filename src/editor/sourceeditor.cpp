@@ -5,6 +5,7 @@
 #include "editor/changebars.h"
 #include "editor/closerindent.h"
 #include "editor/columnselection.h"
+#include "editor/completion.h"
 #include "editor/diagnosticmarks.h"
 #include "editor/editoraccessibility.h"
 #include "editor/editoraccessible.h"
@@ -47,7 +48,8 @@ SourceEditor::SourceEditor(QWidget* parent)
       m_wordMark(std::make_unique<WordMark>(*this)), m_keywordPairs(std::make_unique<KeywordPairs>(*this)),
       m_diagnosticMarks(std::make_unique<DiagnosticMarks>(*this)),
       m_ownKeys(std::make_unique<OwnKeys>()), m_accessibility(std::make_unique<EditorAccessibility>(*this)),
-      m_closerIndent(std::make_unique<CloserIndent>(*this)), m_scrollRange(std::make_unique<ScrollRange>(*this))
+      m_closerIndent(std::make_unique<CloserIndent>(*this)), m_scrollRange(std::make_unique<ScrollRange>(*this)),
+      m_completion(std::make_unique<Completion>(*this))
 {
     m_baseFont = QFont(QStringLiteral("Courier New"));
     m_baseFont.setStyleHint(QFont::TypeWriter);
@@ -396,6 +398,7 @@ void SourceEditor::resetForNewText()
     m_closerIndent->reset();
     m_scrollRange->reset();
     m_diagnosticMarks->reset();
+    m_completion->reset();
     SendScintilla(SCI_GOTOPOS, 0);
     updateLineNumberWidth();
     m_accessibility->replacedText();
