@@ -1,6 +1,7 @@
 // The document file format: file bytes to editor text and back.
 #include "asuser.h"
 #include "core/commanderror.h"
+#include "core/progress.h"
 #include "document/documentfile.h"
 #include "savedbytes.h"
 #include "testutil.h"
@@ -282,6 +283,43 @@ private slots:
         QCOMPARE(readAll(QFile::decodeName(secondName)), QByteArray("old\r\n"));
 #else
         QSKIP("needs hard links");
+#endif
+    }
+
+    // A save with progress frees the file it replaces on a thread of its
+    // own: the new bytes are in place, a second name still holds the old,
+    // and no descriptor of the program's stays open once it is done.
+    void writeWithProgressLeavesNoDescriptor_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("over a file") << "file";
+        QTest::newRow("over a second name's file") << "linked";
+        QTest::newRow("a new file") << "none";
+    }
+
+    void writeWithProgressLeavesNoDescriptor()
+    {
+#ifdef Q_OS_LINUX
+        QFETCH(QString, before);
+        struct Quiet : Progress {
+            void advance(qint64, qint64) override {}
+        } progress;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.a68");
+        if (before != "none")
+            QVERIFY(writeFile(path, "old\r\n"));
+        const QByteArray secondName = QFile::encodeName(dir.filePath("second name"));
+        if (before == "linked")
+            QCOMPARE(::link(QFile::encodeName(path).constData(), secondName.constData()), 0);
+        const auto openDescriptors = [] { return QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size(); };
+        const qsizetype open = openDescriptors();
+        writeDocumentFile(path, "new", true, &progress);
+        QCOMPARE(readAll(path), QByteArray("new\r\n"));
+        if (before == "linked")
+            QCOMPARE(readAll(QFile::decodeName(secondName)), QByteArray("old\r\n"));
+        QTRY_COMPARE(openDescriptors(), open);
+#else
+        QSKIP("counts the descriptors in /proc");
 #endif
     }
 

@@ -124,7 +124,25 @@ private slots:
         QTest::newRow("not a truth value") << QByteArray("[check]\nasYouType=maybe\n") << true;
         QTest::newRow("a number") << QByteArray("[check]\nasYouType=0\n") << true;
     }
-    void checkAsYouType()
+    void checkAsYouType() { flipAndReadBack(&Preferences::checkAsYouType, &Preferences::completeAsYouType); }
+
+    // Completing as you type is on unless the file says "false", and apart
+    // from checking as you type.
+    void completeAsYouType_data()
+    {
+        QTest::addColumn<QByteArray>("contents");  // null: no file at all
+        QTest::addColumn<bool>("on");
+        QTest::newRow("no file") << QByteArray() << true;
+        QTest::newRow("switched off") << QByteArray("[editor]\ncompleteAsYouType=false\n") << false;
+        QTest::newRow("checking off, completing on") << QByteArray("[check]\nasYouType=false\n") << true;
+        QTest::newRow("not a truth value") << QByteArray("[editor]\ncompleteAsYouType=yes\n") << true;
+    }
+    void completeAsYouType() { flipAndReadBack(&Preferences::completeAsYouType, &Preferences::checkAsYouType); }
+
+private:
+    // One choice read from the row's file ("on"), flipped, written and read
+    // back; the other choice stays as it was.
+    void flipAndReadBack(bool Preferences::*choice, bool Preferences::*other)
     {
         QFETCH(QByteArray, contents);
         QTemporaryDir dir;
@@ -132,10 +150,11 @@ private slots:
         if (!contents.isNull())
             QVERIFY(writeFile(file, contents));
         Preferences p = readPreferences(file);
-        QTEST(p.checkAsYouType, "on");
-        p.checkAsYouType = !p.checkAsYouType;
+        QTEST(p.*choice, "on");
+        p.*choice = !(p.*choice);
         QVERIFY(writePreferences(file, p));
-        QCOMPARE(readPreferences(file).checkAsYouType, p.checkAsYouType);
+        QCOMPARE(readPreferences(file).*choice, p.*choice);
+        QCOMPARE(readPreferences(file).*other, p.*other);
     }
 };
 

@@ -23,9 +23,11 @@ public:
     static constexpr qint64 LargeWork = 64 << 20;
     // How long the work goes on between two looks at the window's events:
     // well within the 100 ms in which a click on Cancel must be answered,
-    // and short enough that with the events themselves (the editor styles
-    // text in idle time) the window never stands still for 50 ms.
-    static constexpr int PumpEveryMs = 20;
+    // and short enough that with the events themselves the window never
+    // stands still for 50 ms. The editor's idle styling waits meanwhile
+    // (editor/idlework.h), but a paint of the editor the window asks for
+    // still styles what it shows, for up to 20 ms.
+    static constexpr int PumpEveryMs = 12;
     static constexpr char DialogObjectName[] = "progressDialog";
 
     ProgressDialog(QWidget* parent, const QString& label);

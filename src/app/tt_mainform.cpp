@@ -16,11 +16,13 @@
 #include "document/recovery.h"
 #include "document/recoveryoffer.h"
 #include "document/windowtitle.h"
+#include "editor/completion.h"
+#include "editor/idlework.h"
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
 #include "toolchain/prettyprinter.h"
-#include "toolchain/privatefolder.h"
 #include "toolchain/messages.h"
+#include "toolchain/privatefolder.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/programrun.h"
 #include "toolchain/runcommand.h"
@@ -37,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -46,6 +49,18 @@ constexpr int PanelBorders = 2;  // the raised border of the panel round the spl
 constexpr int UpperPaneHeight = 576;
 constexpr int ClientWidth = 745;
 constexpr int ClientHeight = 703;
+// How long a word from the Code menu (no declaration, nothing to go back to) stays in the status bar.
+constexpr int StatusMessageMs = 5000;
+
+// The editor's own styling waits while the work runs (idlework.h): the
+// pauses the work leaves are the window's.
+class HeldProgressDialog : public ProgressDialog {
+public:
+    using ProgressDialog::ProgressDialog;
+
+private:
+    IdleWorkHold m_hold;
+};
 
 }  // namespace
 
@@ -95,7 +110,7 @@ void TTMainForm::textReplaced(Document::Replacement how)
 // pretty printer's wait.
 std::unique_ptr<Progress> TTMainForm::progress(const QString& label)
 {
-    return std::make_unique<ProgressDialog>(this, label);
+    return std::make_unique<HeldProgressDialog>(this, label);
 }
 
 void TTMainForm::setUpDocument()
@@ -200,6 +215,8 @@ void TTMainForm::applyPreferences()
 {
     m_preferences = readPreferences(preferencesFile());
     ui->algol68HighlightingMenuItem->setChecked(m_preferences.algol68Highlighting);
+    ui->completeAsYouTypeMenuItem->setChecked(m_preferences.completeAsYouType);
+    ui->editWin->completion().setAsYouType(m_preferences.completeAsYouType);
     ui->editWin->setHighlighting(m_preferences.algol68Highlighting ? SourceEditor::Highlighting::Algol68
                                                                    : SourceEditor::Highlighting::Java);
 }
@@ -297,6 +314,13 @@ void TTMainForm::connectActions()
     on(ui->algol68HighlightingMenuItem, &TTMainForm::algol68HighlightingMenuItemClick);
     on(ui->runInOutputPaneMenuItem, &TTMainForm::runInOutputPaneMenuItemClick);
     on(ui->stopProgramMenuItem, &TTMainForm::stopProgramMenuItemClick);
+    on(ui->completeMenuItem, &TTMainForm::completeMenuItemClick);
+    on(ui->completeAsYouTypeMenuItem, &TTMainForm::completeAsYouTypeMenuItemClick);
+    on(ui->showInfoMenuItem, &TTMainForm::showInfoMenuItemClick);
+    on(ui->gotoDeclarationMenuItem, &TTMainForm::gotoDeclarationMenuItemClick);
+    on(ui->goBackMenuItem, &TTMainForm::goBackMenuItemClick);
+    connect(&ui->editWin->completion(), &Completion::message, this,
+            [this](const QString& text) { statusBar()->showMessage(text, StatusMessageMs); });
     on(ui->helpMenuItem, &TTMainForm::helpMenuItemClick);
     connect(ui->runButton, &QPushButton::clicked, this, [this] { guarded([this] { runButtonClick(); }); });
     connect(ui->newUnitpp, &QPushButton::clicked, this, [this] { guarded([this] { newUnitppClick(); }); });
@@ -414,6 +438,19 @@ void TTMainForm::setFontSize(int points)
     ui->editWin->setFontSize(points);
     m_outputPane->setFontSize(points);
     ui->editWin->setFocus();
+}
+
+void TTMainForm::completeMenuItemClick() { ui->editWin->completion().complete(); }
+void TTMainForm::showInfoMenuItemClick() { ui->editWin->completion().showInfo(); }
+void TTMainForm::gotoDeclarationMenuItemClick() { ui->editWin->completion().gotoDeclaration(); }
+void TTMainForm::goBackMenuItemClick() { ui->editWin->completion().goBack(); }
+
+void TTMainForm::completeAsYouTypeMenuItemClick()
+{
+    const bool on = ui->completeAsYouTypeMenuItem->isChecked();
+    ui->editWin->completion().setAsYouType(on);
+    m_preferences.completeAsYouType = on;
+    writePreferences(preferencesFile(), m_preferences);
 }
 
 // Remembered at once, so that the choice survives a crash too.

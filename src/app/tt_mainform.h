@@ -94,6 +94,12 @@ public:
     // Run
     void runInOutputPaneMenuItemClick();
     void stopProgramMenuItemClick();
+    // Code
+    void completeMenuItemClick();
+    void completeAsYouTypeMenuItemClick();
+    void showInfoMenuItemClick();
+    void gotoDeclarationMenuItemClick();
+    void goBackMenuItemClick();
     // Help
     void helpMenuItemClick();
     // The button strip

@@ -5,11 +5,15 @@
 #include "core/progress.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -34,6 +38,31 @@ void syncAndClose(int fd)
 #else
     ::fsync(fd);
     ::close(fd);
+#endif
+}
+
+int openReplaced(const QString& path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return -1;
+#else
+    // A regular file only: opening anything else may do something.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#endif
+}
+
+void closeAside(int fd)
+{
+#ifndef Q_OS_WIN
+    if (fd >= 0)
+        std::thread([fd] { ::close(fd); }).detach();
+#else
+    Q_UNUSED(fd);
 #endif
 }
 
@@ -73,10 +102,16 @@ void AtomicFile::commit(Progress* progress)
             }
         }
     }
+    // The file replaced is freed, with its pages in the cache, when its last
+    // name or descriptor goes: for a large one, tens of milliseconds. A
+    // descriptor of it kept through the rename moves that off this thread.
+    const int replaced = progress ? openReplaced(m_path) : -1;
     // The last buffered bytes reach the file in commit's flush; for a file
     // written in place not every Qt version reports that flush's failure.
     // Flushed first, it is heard.
-    if (!m_file.flush() || !m_file.commit())
+    const bool committed = m_file.flush() && m_file.commit();
+    closeAside(replaced);
+    if (!committed)
         fail();
 }
 

@@ -17,6 +17,7 @@ const QString CheckAsYouTypeKey = QStringLiteral("check/asYouType");
 const QString OutputPaneWidthKey = QStringLiteral("output/paneWidth");
 // A width past this is no pane's.
 constexpr int OutputPaneWidthMax = 100000;
+const QString CompleteAsYouTypeKey = QStringLiteral("editor/completeAsYouType");
 
 // "true" or "false" as QSettings writes them; anything else is no value.
 std::optional<bool> readBool(const QVariant& value)
@@ -49,6 +50,7 @@ Preferences readPreferences(const QString& file)
     const int width = settings.value(OutputPaneWidthKey).toString().toInt(&ok);
     if (ok && width > 0 && width <= OutputPaneWidthMax)
         p.outputPaneWidth = width;
+    p.completeAsYouType = readBool(settings.value(CompleteAsYouTypeKey)).value_or(p.completeAsYouType);
     return p;
 }
 
@@ -61,6 +63,7 @@ bool writePreferences(const QString& file, const Preferences& p)
     settings.setValue(CheckAsYouTypeKey, p.checkAsYouType);
     if (p.outputPaneWidth > 0)
         settings.setValue(OutputPaneWidthKey, p.outputPaneWidth);
+    settings.setValue(CompleteAsYouTypeKey, p.completeAsYouType);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

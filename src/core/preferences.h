@@ -18,11 +18,13 @@ struct Preferences {
     // The output pane's width beside the list, in pixels, once the user
     // has shown it; 0 before (it then takes half).
     int outputPaneWidth = 0;
+    bool completeAsYouType = true;   // the completion list shows by itself after three letters of a name
 
     friend bool operator==(const Preferences& a, const Preferences& b)
     {
         return a.algol68Highlighting == b.algol68Highlighting && a.recentFiles == b.recentFiles
-            && a.checkAsYouType == b.checkAsYouType && a.outputPaneWidth == b.outputPaneWidth;
+            && a.checkAsYouType == b.checkAsYouType && a.completeAsYouType == b.completeAsYouType
+            && a.outputPaneWidth == b.outputPaneWidth;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "editor/changebars.h"
 #include "editor/closerindent.h"
 #include "editor/columnselection.h"
+#include "editor/completion.h"
 #include "editor/diagnosticmarks.h"
 #include "editor/editoraccessibility.h"
 #include "editor/editoraccessible.h"
@@ -47,7 +48,8 @@ SourceEditor::SourceEditor(QWidget* parent)
       m_wordMark(std::make_unique<WordMark>(*this)), m_keywordPairs(std::make_unique<KeywordPairs>(*this)),
       m_diagnosticMarks(std::make_unique<DiagnosticMarks>(*this)),
       m_ownKeys(std::make_unique<OwnKeys>()), m_accessibility(std::make_unique<EditorAccessibility>(*this)),
-      m_closerIndent(std::make_unique<CloserIndent>(*this)), m_scrollRange(std::make_unique<ScrollRange>(*this))
+      m_closerIndent(std::make_unique<CloserIndent>(*this)), m_scrollRange(std::make_unique<ScrollRange>(*this)),
+      m_completion(std::make_unique<Completion>(*this))
 {
     m_baseFont = QFont(QStringLiteral("Courier New"));
     m_baseFont.setStyleHint(QFont::TypeWriter);
@@ -64,6 +66,7 @@ SourceEditor::SourceEditor(QWidget* parent)
     font.setPointSize(m_fontSize);
     m_javaLexer->setBaseFont(font);
     setLexer(m_javaLexer);
+    keepFoldLevelsOnlyWhereTheyFold();
     setUpLook();
     applyFont();
     bindKeyTable(*standardCommands());
@@ -136,6 +139,16 @@ void SourceEditor::setUpLook()
     m_keywordPairs->defineIndicators();
 }
 
+// QsciScintilla::setLexer has every lexer work out fold levels. The Java
+// highlighter folds nothing, and its levels would be a quarter of the
+// styling work, with a margin repaint asked for each line whose level
+// changes: much of what holds the window while a large text is styled.
+void SourceEditor::keepFoldLevelsOnlyWhereTheyFold()
+{
+    if (m_highlighting == Highlighting::Java)
+        SendScintilla(SCI_SETPROPERTY, "fold", "0");
+}
+
 // A plain gray column while nothing can be folded; the fold symbols, which a
 // click opens and closes, when the Algol 68 lexer gives regions.
 void SourceEditor::setUpFoldMargin()
@@ -173,6 +186,7 @@ void SourceEditor::setHighlighting(Highlighting highlighting)
     } else {
         setLexer(m_javaLexer);
     }
+    keepFoldLevelsOnlyWhereTheyFold();
     setUpFoldMargin();
     applyFont();
     onUpdateUi(SC_UPDATE_SELECTION);
@@ -384,6 +398,7 @@ void SourceEditor::resetForNewText()
     m_closerIndent->reset();
     m_scrollRange->reset();
     m_diagnosticMarks->reset();
+    m_completion->reset();
     SendScintilla(SCI_GOTOPOS, 0);
     updateLineNumberWidth();
     m_accessibility->replacedText();
@@ -403,6 +418,13 @@ void SourceEditor::setDocumentText(QByteArrayView editorText, bool hasLines)
 
 void SourceEditor::adoptDocument(void* document, bool hasLines)
 {
+    // The editor shows no annotations. Shown (QScintilla's default), each
+    // document handed over has Scintilla go through all its lines for their
+    // heights: tens of milliseconds for a large file. Hidden here, not at
+    // the start, where hiding them would have the fonts made before the
+    // window shows.
+    if (annotationDisplay() != AnnotationHidden)
+        setAnnotationDisplay(AnnotationHidden);
     const bool readOnly = isReadOnly();
     SendScintilla(SCI_SETDOCPOINTER, 0, document);
     SendScintilla(SCI_SETREADONLY, long(readOnly));

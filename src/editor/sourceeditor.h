@@ -17,6 +17,7 @@ class Algol68Lexer;
 class Bookmarks;
 class ChangeBars;
 class CloserIndent;
+class Completion;
 class DiagnosticMarks;
 class EditorAccessibility;
 class JavaLexer;
@@ -94,6 +95,8 @@ public:
 
     // The diagnostics' signs, squiggles and tooltips; a new text has none.
     DiagnosticMarks& diagnosticMarks() const { return *m_diagnosticMarks; }
+    // Completion, signatures, hover and Go to Declaration.
+    Completion& completion() const { return *m_completion; }
 
     // Lines that carry a change bar, 0-based; for tests and the gutter.
     bool lineHasChangeBar(int line) const;
@@ -122,6 +125,7 @@ protected:
 private:
     void setUpLook();
     void setUpFoldMargin();
+    void keepFoldLevelsOnlyWhereTheyFold();
     void setUpOwnKeys();
     void gotoPartner();
     void gotoBookmark(int n);
@@ -156,4 +160,5 @@ private:
     std::unique_ptr<EditorAccessibility> m_accessibility;
     std::unique_ptr<CloserIndent> m_closerIndent;
     std::unique_ptr<ScrollRange> m_scrollRange;
+    std::unique_ptr<Completion> m_completion;  // after the diagnostic marks: its tooltips follow theirs
 };

@@ -154,4 +154,13 @@ BoldWordInfo classifyBoldWord(const char* text, int length)
     return {};
 }
 
+std::vector<const char*> reservedBoldWords()
+{
+    std::vector<const char*> words;
+    for (const Entry& e : Entries)
+        if ((e.style == Style::Keyword || e.style == Style::Mode) && e.role == BoldRole::Plain)
+            words.push_back(e.text);
+    return words;
+}
+
 }  // namespace a68

@@ -7,6 +7,7 @@
 #include "text/a68lexer.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace a68 {
 
@@ -29,5 +30,9 @@ struct BoldWordInfo {
 // Classifies the bold word text[0, length), given without the trailing
 // underscores a68g drops from it.
 BoldWordInfo classifyBoldWord(const char* text, int length);
+
+// The reserved words and mode words a program can write, for completion:
+// the table's words of those two styles, in its order.
+std::vector<const char*> reservedBoldWords();
 
 }  // namespace a68

@@ -1,0 +1,66 @@
+// The standard prelude of a68g as a table: every predefined identifier,
+// operator, priority and standard mode with its mode written out as a
+// reader writes it (`PROC (NUMBER, INT) STRING`), and our own short notes
+// on the names a learner meets first.
+//
+// The table is generated from the installed a68g's prelude listing
+// (`a68g --preludelisting --moids`) by tools/prelude/makeprelude, which uses
+// parsePreludeListing and formatPreludeTable below, and kept in the source
+// tree (a68prelude_table.inc) so that a build without a68g still has it.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <vector>
+
+namespace a68 {
+
+enum class PreludeKind { Identifier, Operator, Priority, Mode };
+
+struct PreludeEntry {
+    PreludeKind kind = PreludeKind::Identifier;
+    // Identifiers as a68g lists them, without blanks (`maxint`); operators
+    // by their symbol or bold word.
+    const char* name = "";
+    // The mode written out; for a priority its digit, for a standard mode
+    // what it stands for.
+    const char* mode = "";
+};
+
+// The generated table, sorted by kind, then name, then a68g's order.
+const std::vector<PreludeEntry>& preludeTable();
+
+// Entries of one kind with this name; a68g ignores blanks inside an
+// identifier, so `max int` finds `maxint`.
+QList<const PreludeEntry*> preludeLookup(PreludeKind kind, QByteArrayView name);
+// Our plain description of a prelude name, or an empty string.
+QString preludeNote(QByteArrayView name);
+// The names that have a description, for tests.
+QList<QByteArray> notedPreludeNames();
+
+// Parameter modes and result of a procedure mode `PROC (A, B) R`: the
+// parameters at the top bracket level. Empty for a mode with no list.
+struct ProcModeParts {
+    QList<QByteArray> parameters;
+    QByteArray result;
+    bool isProc = false;
+};
+ProcModeParts splitProcMode(QByteArrayView mode);
+
+// Reads the listing a68g writes with --preludelisting --moids: resolves its
+// `#NN` mode references through the mode listing, naming the modes the
+// prelude names (STRING, COMPLEX, SEMA ...) and the union of the numbers of
+// every length NUMBER. Names in `name`/`mode` point into `storage`.
+struct ParsedPrelude {
+    std::vector<QByteArray> storage;
+    std::vector<PreludeEntry> entries;
+    QByteArray version;  // a68g's first line
+};
+ParsedPrelude parsePreludeListing(QByteArrayView listing);
+
+// The text of a68prelude_table.inc for these entries.
+QByteArray formatPreludeTable(const ParsedPrelude& prelude);
+
+}  // namespace a68

@@ -1,0 +1,351 @@
+// Help while writing, through the real editor: the completion list as you
+// type and on request, the call tip through commas and brackets, hover
+// texts, and Go to Declaration with Go Back.
+#include "editor/completion.h"
+#include "editor/diagnosticmarks.h"
+#include "editorwindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+using Sci = QsciScintillaBase;
+
+namespace {
+
+QByteArray currentItem(SourceEditor& editor)
+{
+    QByteArray item(1024, '\0');
+    editor.SendScintilla(Sci::SCI_AUTOCGETCURRENTTEXT, 0UL, item.data());
+    return QByteArray(item.constData());
+}
+
+int listRows(SourceEditor& editor)
+{
+    int rows = 0;
+    for (QListWidget* list : editor.findChildren<QListWidget*>())
+        if (list->isVisible())
+            rows = list->count();
+    return rows;
+}
+
+// `head`, then `line` again and again until the text is over `bytes`.
+QByteArray textOver(qsizetype bytes, const QByteArray& head, const QByteArray& line)
+{
+    QByteArray text = head;
+    while (text.size() <= bytes)
+        text += line;
+    return text;
+}
+
+void typeAtEnd(Window& w, const QByteArray& before, const char* typed)
+{
+    w.setText(before);
+    w.caret(int(before.size()));
+    QTest::keyClicks(&w.editor, QString::fromLatin1(typed));
+}
+
+}  // namespace
+
+class TestEditorCompletion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void asYouTypeAfterThreeLetters();
+    void enterInsertsTheNameAsOneUndoStep();
+    void typingFiltersAndEscCloses();
+    void neverInsideCommentsStringsPragmatsFormats_data();
+    void neverInsideCommentsStringsPragmatsFormats();
+    void completeOnRequestOffersOwnNamesFirst();
+    void upperCaseOffersBoldWords();
+    void menuKeysAreNotTheKeyTables();
+    void signatureFollowsCommasAndBrackets();
+    void signatureOfOwnProcedure();
+    void hoverShowsModeAndLineAfterDiagnostic();
+    void gotoDeclarationAndBack();
+    void gotoDeclarationUnfoldsAndPicksTheVisibleOne();
+    void ctrlClickGoesToDeclaration();
+    void aLargeTextGetsThePreludeOnly();
+    void namesAreReadAgainWhenTypingPauses();
+};
+
+void TestEditorCompletion::asYouTypeAfterThreeLetters()
+{
+    Window w;
+    typeAtEnd(w, "BEGIN INT counter = 1;\r\n", "co");
+    QVERIFY(!w.editor.completion().isListShown());
+    QTest::keyClicks(&w.editor, "u");
+    QVERIFY(w.editor.completion().isListShown());
+    QCOMPARE(currentItem(w.editor), QByteArray("counter  INT"));
+    // Switched off, only Ctrl+Space shows it.
+    w.editor.completion().setAsYouType(false);
+    typeAtEnd(w, "BEGIN INT counter = 1;\r\n", "cou");
+    QVERIFY(!w.editor.completion().isListShown());
+    w.editor.completion().complete();
+    QVERIFY(w.editor.completion().isListShown());
+}
+
+void TestEditorCompletion::enterInsertsTheNameAsOneUndoStep()
+{
+    Window w;
+    typeAtEnd(w, "BEGIN REAL total := 0;\r\n", "tot");
+    QVERIFY(w.editor.completion().isListShown());
+    QTest::keyClick(&w.editor, Qt::Key_Return);
+    QVERIFY(!w.editor.completion().isListShown());
+    QCOMPARE(w.text(), QByteArray("BEGIN REAL total := 0;\r\ntotal"));
+    QCOMPARE(w.caretPos(), int(w.text().size()));
+    w.editor.undo();
+    QCOMPARE(w.text(), QByteArray("BEGIN REAL total := 0;\r\ntot"));
+    // A click on a row inserts it too.
+    w.editor.completion().complete();
+    QListWidget* list = nullptr;
+    for (QListWidget* l : w.editor.findChildren<QListWidget*>())
+        if (l->isVisible())
+            list = l;
+    QVERIFY(list);
+    QVERIFY(list->count() >= 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.editor.completion().isListShown(), 5000);
+    QCOMPARE(w.text(), QByteArray("BEGIN REAL total := 0;\r\ntotal"));
+}
+
+void TestEditorCompletion::typingFiltersAndEscCloses()
+{
+    Window w;
+    typeAtEnd(w, "", "pri");
+    QVERIFY(w.editor.completion().isListShown());
+    const int before = listRows(w.editor);
+    QTest::keyClicks(&w.editor, "ntb");
+    QVERIFY(w.editor.completion().isListShown());
+    QVERIFY2(listRows(w.editor) < before, QByteArray::number(listRows(w.editor)).constData());
+    QVERIFY(currentItem(w.editor).startsWith("printbin  PROC"));
+    QTest::keyClick(&w.editor, Qt::Key_Escape);
+    QVERIFY(!w.editor.completion().isListShown());
+    QCOMPARE(w.text(), QByteArray("printb"));
+    // A name that fits nothing closes it.
+    QTest::keyClicks(&w.editor, "zzz");
+    QVERIFY(!w.editor.completion().isListShown());
+}
+
+void TestEditorCompletion::neverInsideCommentsStringsPragmatsFormats_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("# comment") << QByteArray("INT counter = 1; # ");
+    QTest::newRow("CO comment over lines") << QByteArray("INT counter = 1; CO\r\nstill ");
+    QTest::newRow("string") << QByteArray("INT counter = 1; print (\"");
+    QTest::newRow("pragmat") << QByteArray("INT counter = 1; PR ");
+    QTest::newRow("format") << QByteArray("INT counter = 1; printf (($");
+}
+
+void TestEditorCompletion::neverInsideCommentsStringsPragmatsFormats()
+{
+    QFETCH(QByteArray, before);
+    Window w;
+    typeAtEnd(w, before, "cou");
+    QVERIFY(!w.editor.completion().isListShown());
+    w.editor.completion().complete();
+    QVERIFY(!w.editor.completion().isListShown());
+}
+
+void TestEditorCompletion::completeOnRequestOffersOwnNamesFirst()
+{
+    Window w;
+    w.setText("BEGIN INT width = 3; PROC wrap = (STRING s) STRING: s;\r\nw");
+    w.caret(int(w.text().size()));
+    w.editor.completion().complete();
+    QVERIFY(w.editor.completion().isListShown());
+    // The program's own names, innermost first, then the prelude's.
+    QCOMPARE(currentItem(w.editor), QByteArray("width  INT"));
+    QTest::keyClick(&w.editor, Qt::Key_Down);
+    QCOMPARE(currentItem(w.editor), QByteArray("wrap  PROC (STRING) STRING"));
+    QTest::keyClick(&w.editor, Qt::Key_Down);
+    QVERIFY(currentItem(w.editor).startsWith("waitpid  PROC"));
+}
+
+void TestEditorCompletion::upperCaseOffersBoldWords()
+{
+    Window w;
+    typeAtEnd(w, "MODE POINT = STRUCT (REAL x, y);\r\n", "PO");
+    w.editor.completion().complete();
+    QVERIFY(w.editor.completion().isListShown());
+    QCOMPARE(currentItem(w.editor), QByteArray("POINT  STRUCT (REAL x, y)"));
+    QTest::keyClick(&w.editor, Qt::Key_Escape);
+    typeAtEnd(w, "", "BEG");
+    QVERIFY(w.editor.completion().isListShown());
+    QCOMPARE(currentItem(w.editor), QByteArray("BEGIN"));
+}
+
+void TestEditorCompletion::menuKeysAreNotTheKeyTables()
+{
+    SourceEditor editor;
+    const int C = Qt::ControlModifier, A = Qt::AltModifier;
+    const int keys[] = {C | Qt::Key_Space, Qt::Key_F12, A | Qt::Key_Left, C | Qt::Key_I, Qt::Key_Escape};
+    for (int key : keys)
+        QVERIFY2(!editor.standardCommands()->boundTo(key), QKeySequence(key).toString().toLatin1().constData());
+}
+
+void TestEditorCompletion::signatureFollowsCommasAndBrackets()
+{
+    Window w;
+    typeAtEnd(w, "INT n = 5;\r\nprint (", "fixed (");
+    Completion& c = w.editor.completion();
+    QVERIFY(c.isTipShown());
+    QVERIFY(c.tipText().startsWith("fixed (NUMBER, INT, INT) STRING"));
+    QCOMPARE(c.tipHighlight(), QByteArray("NUMBER"));
+    QTest::keyClicks(&w.editor, "n, ");
+    QCOMPARE(c.tipHighlight(), QByteArray("INT"));
+    QVERIFY(c.tipText().startsWith("fixed"));
+    // A nested call has its own tip; its closing bracket brings fixed's back.
+    QTest::keyClicks(&w.editor, "whole (n, ");
+    QVERIFY(c.tipText().startsWith("whole (NUMBER, INT) STRING"));
+    QCOMPARE(c.tipHighlight(), QByteArray("INT"));
+    QTest::keyClicks(&w.editor, "0), ");
+    QVERIFY(c.tipText().startsWith("fixed"));
+    QCOMPARE(c.tipHighlightRange(), std::make_pair(20, 23));  // the second INT
+    QTest::keyClicks(&w.editor, "2)");
+    QVERIFY(c.isTipShown());
+    QVERIFY(c.tipText().startsWith("print ([] SIMPLOUT) VOID"));
+    QTest::keyClick(&w.editor, Qt::Key_Escape);
+    QVERIFY(!c.isTipShown());
+    QTest::keyClicks(&w.editor, ", x");
+    QTest::keyClick(&w.editor, Qt::Key_Escape);  // the list that x may have opened
+    QTest::keyClicks(&w.editor, ")");
+    QVERIFY(!c.isTipShown());
+}
+
+void TestEditorCompletion::signatureOfOwnProcedure()
+{
+    Window w;
+    typeAtEnd(w, "PROC gcd = (INT a, b) INT: (b = 0 | a | gcd (b, a MOD b));\r\nprint (", "gcd (12, ");
+    Completion& c = w.editor.completion();
+    QVERIFY(c.isTipShown());
+    QCOMPARE(c.tipText(), QByteArray("gcd (INT a, INT b) INT"));
+    QCOMPARE(c.tipHighlight(), QByteArray("INT b"));
+    // Shown with the parameter being typed in bold, below the call.
+    QLabel* tip = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "signatureTip" && top->isVisible())
+            tip = qobject_cast<QLabel*>(top);
+    QVERIFY(tip);
+    QVERIFY2(tip->text().contains("gcd (INT a, <b>INT b</b>) INT"), qPrintable(tip->text()));
+    QVERIFY(tip->geometry().top() > w.editor.viewport()->mapToGlobal(QPoint(0, 0)).y());
+    QTest::keyClicks(&w.editor, "8)");
+    QVERIFY(c.tipText().startsWith("print"));
+    // Inside a string, a comma is text: no tip opens there.
+    QTest::keyClick(&w.editor, Qt::Key_Escape);
+    QTest::keyClicks(&w.editor, "; gcd (\"x, ");
+    QVERIFY(!c.isTipShown());
+}
+
+void TestEditorCompletion::hoverShowsModeAndLineAfterDiagnostic()
+{
+    Window w;
+    w.setText("BEGIN\r\n  REAL ratio := 0.5 + 1;\r\n  print (ratio);\r\n  print (sqrt (2))\r\nEND");
+    Completion& c = w.editor.completion();
+    const int use = int(w.text().indexOf("ratio);"));
+    QCOMPARE(c.hoverText(use + 2), QString("REF REAL ratio\nvariable, declared in line 2"));
+    const QString sqrt = c.hoverText(int(w.text().indexOf("sqrt")) + 1);
+    QVERIFY2(sqrt.startsWith("PROC (REAL) REAL sqrt (standard prelude)\nThe square root"), qPrintable(sqrt));
+    QVERIFY(c.hoverText(int(w.text().indexOf("BEGIN")) + 2).isEmpty());
+    // A diagnostic's message on the same spot comes first.
+    w.editor.diagnosticMarks().add(2, 9, A68gSeverity::Error, "ratio is wrong here");
+    QVERIFY(c.hoverText(use + 2).startsWith("ratio is wrong here\n\nREF REAL ratio"));
+    // An operator: every declaration, with its priority.
+    const QString plus = c.hoverText(int(w.text().indexOf("+")));
+    QVERIFY2(plus.startsWith("PRIO + = 6 (standard prelude)\nOP + PROC (INT) INT\n"), qPrintable(plus));
+    QVERIFY(plus.contains("OP + PROC (STRING, STRING) STRING"));
+}
+
+void TestEditorCompletion::gotoDeclarationAndBack()
+{
+    Window w;
+    w.setText("BEGIN\r\n  INT limit = 10;\r\n  print (limit);\r\n  print (max int)\r\nEND");
+    Completion& c = w.editor.completion();
+    QSignalSpy messages(&c, &Completion::message);
+    const int use = int(w.text().indexOf("limit);"));
+    w.caret(use + 1);
+    QVERIFY(c.gotoDeclaration());
+    QCOMPARE(w.caretPos(), int(w.text().indexOf("limit")));
+    QVERIFY(c.goBack());
+    QCOMPARE(w.caretPos(), use + 1);
+    QVERIFY(!c.goBack());
+    // A prelude name moves nothing and says why.
+    const int prelude = int(w.text().indexOf("max int")) + 5;
+    w.caret(prelude);
+    QVERIFY(!c.gotoDeclaration());
+    QCOMPARE(w.caretPos(), prelude);
+    QVERIFY(messages.last().first().toString().contains("standard prelude"));
+    // A typo too.
+    w.setText("INT count = 1;\r\nprint (cuont)");
+    w.caret(int(w.text().indexOf("cuont")));
+    QVERIFY(!c.gotoDeclaration());
+    QCOMPARE(messages.last().first().toString(), QString("cuont has no declaration in the program"));
+}
+
+void TestEditorCompletion::gotoDeclarationUnfoldsAndPicksTheVisibleOne()
+{
+    Window w;
+    w.editor.setHighlighting(SourceEditor::Highlighting::Algol68);
+    w.setText("BEGIN\r\n  INT x = 1;\r\n  BEGIN\r\n    REAL x = 2.5;\r\n    print (x)\r\n  END;\r\n  print (x)\r\nEND");
+    w.editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1);
+    Completion& c = w.editor.completion();
+    w.caret(int(w.text().indexOf("x)")));
+    QVERIFY(c.gotoDeclaration());
+    QCOMPARE(w.caretPos(), int(w.text().indexOf("x = 2.5")));
+    // The outer use, from below a folded region, to the outer declaration.
+    w.editor.SendScintilla(Sci::SCI_FOLDALL, Sci::SC_FOLDACTION_CONTRACT);
+    QVERIFY(!w.editor.SendScintilla(Sci::SCI_GETLINEVISIBLE, 1));
+    w.caret(int(w.text().lastIndexOf("x)")));
+    QVERIFY(c.gotoDeclaration());
+    QCOMPARE(w.caretPos(), int(w.text().indexOf("x = 1")));
+    QVERIFY(w.editor.SendScintilla(Sci::SCI_GETLINEVISIBLE, 1));
+}
+
+void TestEditorCompletion::ctrlClickGoesToDeclaration()
+{
+    Window w;
+    w.setText("INT depth = 3;\r\nprint (depth)");
+    const int use = int(w.text().lastIndexOf("depth")) + 2;
+    const QPoint p(int(w.editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0L, long(use))),
+                   int(w.editor.SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0L, long(use))) + 3);
+    QTest::mouseClick(w.editor.viewport(), Qt::LeftButton, Qt::ControlModifier, p);
+    QTRY_COMPARE_WITH_TIMEOUT(w.caretPos(), int(w.text().indexOf("depth")), 5000);
+    QVERIFY(w.editor.completion().goBack());
+}
+
+void TestEditorCompletion::aLargeTextGetsThePreludeOnly()
+{
+    Window w;
+    typeAtEnd(w, textOver(Completion::MaxAnalysedBytes, "INT own name = 1;\r\n", "# filler filler filler #\r\n"),
+              "own");
+    Completion& c = w.editor.completion();
+    QVERIFY(!c.names());
+    QVERIFY(!c.isListShown());  // own name is not read
+    QTest::keyClick(&w.editor, Qt::Key_Return);
+    QTest::keyClicks(&w.editor, "pri");
+    QVERIFY(c.isListShown());
+    QVERIFY(currentItem(w.editor).startsWith("print"));
+}
+
+// In a text too large to read at every keystroke, a declaration typed
+// shows in the list once typing has paused.
+void TestEditorCompletion::namesAreReadAgainWhenTypingPauses()
+{
+    Window w;
+    typeAtEnd(w, textOver(Completion::ReadWhileTypingBytes, "BEGIN\r\n", "  INT filler := 1;\r\n"), "");
+    Completion& c = w.editor.completion();
+    QVERIFY(c.names());
+    QTest::keyClicks(&w.editor, "REAL velocity = 2.0;");
+    QTest::keyClick(&w.editor, Qt::Key_Return);
+    QVERIFY(!c.namesCurrent());
+    QTRY_VERIFY_WITH_TIMEOUT(c.namesCurrent(), 5000);
+    QTest::keyClicks(&w.editor, "vel");
+    QVERIFY(c.isListShown());
+    QCOMPARE(currentItem(w.editor), QByteArray("velocity  REAL"));
+}
+
+QTEST_MAIN(TestEditorCompletion)
+#include "tst_editor_completion.moc"
