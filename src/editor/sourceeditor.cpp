@@ -1,6 +1,7 @@
 #include "editor/sourceeditor.h"
 
 #include "editor/bookmarks.h"
+#include "editor/breakpoints.h"
 #include "editor/bracketmarks.h"
 #include "editor/changebars.h"
 #include "editor/closerindent.h"
@@ -46,7 +47,7 @@ SourceEditor::SourceEditor(QWidget* parent)
     : QsciScintilla(parent), m_javaLexer(new JavaLexer(this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
       m_trailingSpaces(std::make_unique<TrailingSpaces>(*this)), m_bookmarks(std::make_unique<Bookmarks>(*this)),
       m_wordMark(std::make_unique<WordMark>(*this)), m_keywordPairs(std::make_unique<KeywordPairs>(*this)),
-      m_diagnosticMarks(std::make_unique<DiagnosticMarks>(*this)),
+      m_diagnosticMarks(std::make_unique<DiagnosticMarks>(*this)), m_breakpoints(std::make_unique<Breakpoints>(*this)),
       m_ownKeys(std::make_unique<OwnKeys>()), m_accessibility(std::make_unique<EditorAccessibility>(*this)),
       m_closerIndent(std::make_unique<CloserIndent>(*this)), m_scrollRange(std::make_unique<ScrollRange>(*this)),
       m_completion(std::make_unique<Completion>(*this))
@@ -131,6 +132,8 @@ void SourceEditor::setUpLook()
     setMarginBackgroundColor(SeparatorMargin, SeparatorColour);
     for (int m = MarksMargin; m < FoldMargin; ++m)
         setMarginSensitivity(m, false);
+    // A click in the mark column sets or clears a breakpoint (breakpoints.h).
+    setMarginSensitivity(MarksMargin, true);
     setUpFoldMargin();
     // The margins' colours and font follow in applyFont().
 
@@ -398,6 +401,7 @@ void SourceEditor::resetForNewText()
     m_closerIndent->reset();
     m_scrollRange->reset();
     m_diagnosticMarks->reset();
+    m_breakpoints->reset();
     m_completion->reset();
     SendScintilla(SCI_GOTOPOS, 0);
     updateLineNumberWidth();

@@ -15,6 +15,7 @@
 
 class Algol68Lexer;
 class Bookmarks;
+class Breakpoints;
 class ChangeBars;
 class CloserIndent;
 class Completion;
@@ -95,6 +96,7 @@ public:
 
     // The diagnostics' signs, squiggles and tooltips; a new text has none.
     DiagnosticMarks& diagnosticMarks() const { return *m_diagnosticMarks; }
+    Breakpoints& breakpoints() const { return *m_breakpoints; }
     // Completion, signatures, hover and Go to Declaration.
     Completion& completion() const { return *m_completion; }
 
@@ -156,6 +158,7 @@ private:
     std::unique_ptr<WordMark> m_wordMark;
     std::unique_ptr<KeywordPairs> m_keywordPairs;
     std::unique_ptr<DiagnosticMarks> m_diagnosticMarks;
+    std::unique_ptr<Breakpoints> m_breakpoints;
     std::unique_ptr<OwnKeys> m_ownKeys;
     std::unique_ptr<EditorAccessibility> m_accessibility;
     std::unique_ptr<CloserIndent> m_closerIndent;
