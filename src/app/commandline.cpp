@@ -37,9 +37,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                                   "FILE:LINE:COLUMN: SEVERITY: MESSAGE; exit 0 without errors, 1 "
                                                   "with errors, 2 when the check could not run."),
                                    QStringLiteral("FILE"));
+    const QCommandLineOption noHints(QString::fromLatin1(NoHintsOption).mid(2),
+                                     QStringLiteral("With --check: leave out the hint printed after a diagnostic "
+                                                    "as FILE:LINE:COLUMN: note: HINT."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(check);
+    parser.addOption(noHints);
     // Further options go here, each with its branch below.
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("An Algol 68 source file to open."),
                                  QStringLiteral("[FILE]"));
@@ -58,6 +62,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
         CommandLine c;
         c.mode = CommandLine::Mode::Check;
         c.checkArguments = arguments.mid(2);
+        return c;
+    }
+    // --no-hints says something only to the check.
+    if (arguments.size() >= 3 && arguments[1] == QLatin1String(NoHintsOption) &&
+        arguments[2] == QLatin1String(CheckOption)) {
+        CommandLine c;
+        c.mode = CommandLine::Mode::Check;
+        c.checkArguments = arguments.mid(3) << QString::fromLatin1(NoHintsOption);
         return c;
     }
     if (!parser.parse(arguments))

@@ -680,6 +680,11 @@ private:
 
 }  // namespace
 
+int characterColumn(QByteArrayView line, qsizetype byteOffset)
+{
+    return columnAt(line, byteOffset).column;
+}
+
 QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QString& programName,
                                            const QByteArray& source)
 {
