@@ -114,7 +114,7 @@ private slots:
             QVERIFY(writeFile(dir.filePath("lib.a68"), library));
         const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
 
-        const Outcome o = zorvik(dir.path(), {"--check", name});
+        const Outcome o = zorvik(dir.path(), {"--check", "--no-hints", name});
 
         QCOMPARE(o.out, out.replace("%L", dir.filePath("lib.a68").toUtf8()));
         QCOMPARE(o.err, QByteArray());

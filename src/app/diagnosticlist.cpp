@@ -6,15 +6,81 @@
 #include "editor/diagnosticsigns.h"
 #include "editor/sourceeditor.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <utility>
 
 namespace {
 
 // What an item takes from the model.
 constexpr int ShownRoles[] = {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole, Qt::ForegroundRole,
-                              Qt::AccessibleDescriptionRole};
+                              Qt::AccessibleDescriptionRole, DiagnosticModel::HintRole};
+
+// A row with a hint shows it as a second line under a68g's message, in
+// the row's colour, lighter and a little indented.
+class HintDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QString hintOf(const QModelIndex& index) { return index.data(DiagnosticModel::HintRole).toString(); }
+
+    // The height of the row's first line, as the plain delegate gives it.
+    int firstLineHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        return QStyledItemDelegate::sizeHint(option, index).height();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString hint = hintOf(index);
+        if (!hint.isEmpty())
+            size = QSize(qMax(size.width(), hintIndent(option) + option.fontMetrics.horizontalAdvance(hint)),
+                         size.height() + option.fontMetrics.height() + 2);
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString hint = hintOf(index);
+        if (hint.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem first = option;
+        const int top = firstLineHeight(option, index);
+        // The selection covers both lines; the first is drawn as usual.
+        QStyleOptionViewItem whole = option;
+        initStyleOption(&whole, index);
+        whole.text.clear();
+        whole.icon = QIcon();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &whole, painter, widget);
+        first.rect.setHeight(top);
+        QStyledItemDelegate::paint(painter, first, index);
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        colour.setAlphaF(selected ? 0.9f : 0.7f);
+        painter->setPen(colour);
+        QFont font = option.font;
+        font.setItalic(true);
+        painter->setFont(font);
+        const QRect line(option.rect.left() + hintIndent(option), option.rect.top() + top,
+                         option.rect.width() - hintIndent(option), option.rect.height() - top);
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, hint);
+        painter->restore();
+    }
+
+private:
+    // Under the message, past the sign.
+    static int hintIndent(const QStyleOptionViewItem& option) { return option.decorationSize.width() + 8; }
+};
 
 }  // namespace
 
@@ -36,8 +102,12 @@ DiagnosticList::DiagnosticList(QListWidget& list, DiagnosticModel& model, Source
     // are meant for the list. Enter (in eventFilter) and a double click go
     // there to type. (Not the list's activation, which some styles give a
     // single click.)
-    connect(&m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { goToRow(rowOf(item), Focus::StayInList); });
+    connect(&m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (onHintLine(item) && m_model.hasSpot(rowOf(item)))
+            goToSpot(rowOf(item), Focus::StayInList);
+        else
+            goToRow(rowOf(item), Focus::StayInList);
+    });
     connect(&m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (std::exchange(m_keyInList, false))
             goToRow(row, Focus::StayInList);
@@ -45,6 +115,10 @@ DiagnosticList::DiagnosticList(QListWidget& list, DiagnosticModel& model, Source
     connect(&m_list, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { goToRow(rowOf(item), Focus::ToEditor); });
     m_list.installEventFilter(this);
+    m_list.viewport()->installEventFilter(this);
+    m_list.setItemDelegate(new HintDelegate(&m_list));
+    m_list.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&m_list, &QWidget::customContextMenuRequested, this, &DiagnosticList::showContextMenu);
 }
 
 DiagnosticList::~DiagnosticList() = default;
@@ -58,6 +132,11 @@ DiagnosticList::~DiagnosticList() = default;
 // take the key first.
 bool DiagnosticList::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list.viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressed = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return false;
+    }
     if (watched != &m_list)
         return false;
     if (event->type() == QEvent::ShortcutOverride &&
@@ -133,9 +212,72 @@ void DiagnosticList::goToRow(int row, Focus focus)
     if (!m_model.hasPlace(row))
         return;
     m_current = row;
+    m_atSpot = false;
     m_editor.jumpTo(m_model.position(row));
     if (focus == Focus::ToEditor)
         m_editor.setFocus();
+}
+
+void DiagnosticList::goToSpot(int row, Focus focus)
+{
+    if (!m_model.hasSpot(row))
+        return;
+    m_current = row;
+    m_atSpot = true;
+    m_editor.jumpTo(m_model.spotPosition(row));
+    if (focus == Focus::ToEditor)
+        m_editor.setFocus();
+}
+
+// The press fell below the row's first line, on its hint.
+bool DiagnosticList::onHintLine(QListWidgetItem* item) const
+{
+    if (!item || m_model.hint(rowOf(item)) == nullptr)
+        return false;
+    const QRect rect = m_list.visualItemRect(item);
+    QStyleOptionViewItem option;
+    option.initFrom(&m_list);
+    option.font = m_list.font();
+    option.fontMetrics = m_list.fontMetrics();
+    option.decorationSize = m_list.iconSize().isValid() ? m_list.iconSize() : QSize(16, 16);
+    const auto* delegate = static_cast<const HintDelegate*>(m_list.itemDelegate());
+    return rect.contains(m_pressed) &&
+           m_pressed.y() >= rect.top() + delegate->firstLineHeight(option, m_model.index(rowOf(item)));
+}
+
+int DiagnosticList::fixRow() const
+{
+    if (m_list.hasFocus() && m_model.fix(m_list.currentRow()))
+        return m_list.currentRow();
+    return m_model.fixRowAt(int(m_editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+}
+
+bool DiagnosticList::applyFix(int row)
+{
+    if (!m_model.applyFix(row))
+        return false;
+    m_editor.setFocus();
+    emit fixApplied();
+    return true;
+}
+
+// The row's own commands: to a68g's place, to the hint's spot, its fix.
+void DiagnosticList::showContextMenu(const QPoint& at)
+{
+    QListWidgetItem* item = m_list.itemAt(at);
+    if (!item)
+        item = m_list.currentItem();
+    const int row = rowOf(item);
+    if (row < 0 || row >= m_model.rowCount() || !m_model.hasPlace(row))
+        return;
+    QMenu menu(&m_list);
+    menu.setObjectName(QStringLiteral("diagnosticRowMenu"));
+    menu.addAction(QStringLiteral("Go to Diagnostic"), this, [this, row] { goToRow(row); });
+    if (m_model.hasSpot(row))
+        menu.addAction(QStringLiteral("Go to Likely Spot"), this, [this, row] { goToSpot(row); });
+    if (const std::optional<HintFix> fix = m_model.fix(row))
+        menu.addAction(QStringLiteral("Apply Fix: ") + fix->label, this, [this, row] { applyFix(row); });
+    menu.exec(m_list.viewport()->mapToGlobal(at));
 }
 
 void DiagnosticList::nextDiagnostic()
@@ -148,14 +290,37 @@ void DiagnosticList::previousDiagnostic()
     step(DiagnosticModel::Direction::Previous);
 }
 
+// A row whose hint has a spot of its own is two stops: a68g's place, then
+// the spot (backwards, the spot first). The rows keep the model's order.
 void DiagnosticList::step(DiagnosticModel::Direction direction)
 {
-    const int caret = int(m_editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    int caret = int(m_editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    const bool forward = direction == DiagnosticModel::Direction::Next;
+    const bool onCurrent = m_current >= 0 && m_model.hasPlace(m_current);
+    if (onCurrent && m_model.hasSpot(m_current)) {
+        const bool atPlace = !m_atSpot && caret == m_model.position(m_current);
+        const bool atSpot = m_atSpot && caret == m_model.spotPosition(m_current);
+        if ((forward && atPlace) || (!forward && atSpot)) {
+            const int row = m_current;
+            if (forward)
+                goToSpot(row);
+            else
+                goToRow(row);
+            m_editor.diagnosticMarks().showMessagesAt(m_model.position(row));
+            return;
+        }
+        // From the spot the step goes on as from the row's own place.
+        if (atSpot)
+            caret = m_model.position(m_current);
+    }
     const int row = m_model.step(direction, caret, m_current);
     if (row < 0)
         return;
     m_list.setCurrentRow(row);
     m_list.scrollToItem(m_list.item(row));
-    goToRow(row);
+    if (!forward && m_model.hasSpot(row))
+        goToSpot(row);
+    else
+        goToRow(row);
     m_editor.diagnosticMarks().showMessagesAt(m_model.position(row));
 }

@@ -85,6 +85,8 @@ public:
     void nextDiagnosticMenuItemClick();
     void previousDiagnosticMenuItemClick();
     void checkAsYouTypeMenuItemClick();
+    // Code
+    void applyFixMenuItemClick();
     // Help
     void helpMenuItemClick();
     // The button strip

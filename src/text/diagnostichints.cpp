@@ -253,6 +253,7 @@ struct DiagnosticHints::Text {
         fix.inserted = bytes;
         fix.label = label;
         fix.line = lines.lineAt(position) + 1;
+        fix.lineOffset = int(position - lines.lineStart(fix.line - 1));
         fix.lineText = lineBytes(fix.line - 1).toByteArray();
         return fix;
     }

@@ -62,11 +62,12 @@ struct HintFix {
     // was (without its line end): an edit is only applied to the line as
     // the hint saw it.
     int line = 0;
+    int lineOffset = 0;  // `position` within that line
     QByteArray lineText;
     friend bool operator==(const HintFix& a, const HintFix& b)
     {
         return a.position == b.position && a.removed == b.removed && a.inserted == b.inserted &&
-               a.label == b.label && a.line == b.line && a.lineText == b.lineText;
+               a.label == b.label && a.line == b.line && a.lineOffset == b.lineOffset && a.lineText == b.lineText;
     }
 };
 
