@@ -272,12 +272,21 @@ void DiagnosticList::showContextMenu(const QPoint& at)
         return;
     QMenu menu(&m_list);
     menu.setObjectName(QStringLiteral("diagnosticRowMenu"));
-    menu.addAction(QStringLiteral("Go to Diagnostic"), this, [this, row] { goToRow(row); });
-    if (m_model.hasSpot(row))
-        menu.addAction(QStringLiteral("Go to Likely Spot"), this, [this, row] { goToSpot(row); });
-    if (const std::optional<HintFix> fix = m_model.fix(row))
-        menu.addAction(QStringLiteral("Apply Fix: ") + fix->label, this, [this, row] { applyFix(row); });
-    menu.exec(m_list.viewport()->mapToGlobal(at));
+    QAction* place = menu.addAction(QStringLiteral("Go to Diagnostic"));
+    QAction* spot = m_model.hasSpot(row) ? menu.addAction(QStringLiteral("Go to Likely Spot")) : nullptr;
+    const std::optional<HintFix> fix = m_model.fix(row);
+    QAction* apply = fix ? menu.addAction(QStringLiteral("Apply Fix: ") + fix->label) : nullptr;
+    // Acted on once the menu has gone, so that the focus it hands back
+    // does not undo the editor's.
+    QAction* chosen = menu.exec(m_list.viewport()->mapToGlobal(at));
+    if (!chosen)
+        return;
+    if (chosen == place)
+        goToRow(row);
+    else if (chosen == spot)
+        goToSpot(row);
+    else if (chosen == apply)
+        applyFix(row);
 }
 
 void DiagnosticList::nextDiagnostic()
