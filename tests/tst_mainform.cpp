@@ -250,6 +250,7 @@ private slots:
             {"Tools", "chooseSystemMenuItem", "Choose Algol68 System", ""},
             {"Tools", "ShowChosenInterp", "Show Chosen System", ""},
             {"Tools", "algol68HighlightingMenuItem", "Algol 68 Highlighting", ""},
+            {"Code", "applyFixMenuItem", "Apply Fix", "Ctrl+."},
             {"Help", "helpMenuItem", "Help...", ""},
         };
         for (const auto& r : rows)
@@ -272,6 +273,17 @@ private slots:
                 owner = top->menu();
         QVERIFY(owner);
         QCOMPARE(owner->title(), menu);
+    }
+
+    // The menus of the bar in order: Code, of the IDE's own, after Tools.
+    void menuBarOrder()
+    {
+        Ide s;
+        QStringList titles;
+        for (QAction* top : s.form->menuBar()->actions())
+            if (top->menu())
+                titles << top->menu()->title();
+        QCOMPARE(titles, (QStringList{"File", "Edit", "Tools", "Code", "Help"}));
     }
 
     void tabOrder()

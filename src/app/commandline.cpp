@@ -38,8 +38,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                                   "with errors, 2 when the check could not run."),
                                    QStringLiteral("FILE"));
     const QCommandLineOption noHints(QString::fromLatin1(NoHintsOption).mid(2),
-                                     QStringLiteral("With --check: leave out the hint printed after a diagnostic "
-                                                    "as FILE:LINE:COLUMN: note: HINT."));
+                                     QStringLiteral("After --check: leave out the hint printed after a "
+                                                    "diagnostic as FILE:LINE:COLUMN: note: HINT."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(check);
@@ -64,18 +64,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
         c.checkArguments = arguments.mid(2);
         return c;
     }
-    // --no-hints says something only to the check.
-    if (arguments.size() >= 3 && arguments[1] == QLatin1String(NoHintsOption) &&
-        arguments[2] == QLatin1String(CheckOption)) {
-        CommandLine c;
-        c.mode = CommandLine::Mode::Check;
-        c.checkArguments = arguments.mid(3) << QString::fromLatin1(NoHintsOption);
-        return c;
-    }
+
     if (!parser.parse(arguments))
         return exitWith(UsageExitCode, QString(), parser.errorText() + QLatin1Char('\n') + helpText());
     if (parser.isSet(help))
         return exitWith(0, helpText(), QString());
+    // It says something to the check only, which takes it after --check.
+    if (parser.isSet(noHints))
+        return exitWith(UsageExitCode, QString(),
+                        QStringLiteral("--no-hints goes after --check: zorvik --check --no-hints FILE\n") + helpText());
     if (parser.isSet(version))
         return exitWith(0, QStringLiteral("zorvik " ZORVIK_VERSION "\n"), QString());
     const QStringList files = parser.positionalArguments();
