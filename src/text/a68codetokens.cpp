@@ -53,6 +53,7 @@ std::vector<CodeToken> codeTokens(const QByteArray& text)
 std::vector<CodeToken> codeTokens(const QByteArray& text, const std::uint8_t* styles)
 {
     std::vector<CodeToken> tokens;
+    tokens.reserve(size_t(text.size() / 4));
     const qsizetype n = text.size();
     int line = 1;
     qsizetype i = 0;
@@ -83,7 +84,7 @@ std::vector<CodeToken> codeTokens(const QByteArray& text, const std::uint8_t* st
                     ++j;
                 k = j;
             }
-        tokens.push_back({kind, text.mid(i, j - i), i, j, line});
+        tokens.push_back({kind, QByteArray::fromRawData(text.constData() + i, j - i), i, j, line});
         for (qsizetype k = i; k < j; ++k)
             line += endsLine(text, k);
         i = j;

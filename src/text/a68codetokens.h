@@ -25,7 +25,9 @@ enum class CodeTokenKind {
 
 struct CodeToken {
     CodeTokenKind kind = CodeTokenKind::Error;
-    QByteArray text;      // the token's bytes (a joined name with its blanks)
+    // The token's bytes (a joined name with its blanks), not a copy: valid
+    // while the text they came from is.
+    QByteArray text;
     qsizetype start = 0;  // byte positions in the text
     qsizetype end = 0;
     int line = 1;  // 1-based; lines end after LF, CR LF or a CR alone

@@ -137,7 +137,7 @@ struct DiagnosticHints::Text {
     const NameScan& nameScan() const
     {
         if (!names)
-            names.emplace(text());
+            names.emplace(text(), tokens);
         return *names;
     }
 
@@ -346,8 +346,7 @@ std::optional<DiagnosticHint> undeclared(const Text& t, const QString& name, qsi
                         name + QStringLiteral(" := 0;)."));
     if (at < 0)
         return h;
-    const QList<NameCandidate> all = t.nameScan().visibleAt(at);
-    h.suggestions = closestNames(name, all, mode);
+    h.suggestions = t.nameScan().closestAt(name, at, mode);
     if (h.suggestions.isEmpty())
         return h;
     // A rename is certain enough when one name is closer than every other.

@@ -2,8 +2,7 @@
 // list, and the edit distance that ranks them.
 #include "text/namecandidates.h"
 
-#include "text/a68codetokens.h"
-
+#include <QSet>
 #include <algorithm>
 #include <utility>
 
@@ -21,6 +20,41 @@ bool isModeToken(const CodeToken& t)
                                                  t.text == "LOC" || t.text == "HEAP"));
 }
 
+// One bit per character a name may hold (letters, digits, _; the rest
+// share one): an edit changes at most two bits of two names' sets, so
+// names whose sets differ in more than twice the distance allowed are
+// never near.
+quint64 letterSet(const QString& key)
+{
+    quint64 set = 0;
+    for (const QChar c : key) {
+        const ushort u = c.unicode();
+        int bit = 63;
+        if (u >= 'a' && u <= 'z')
+            bit = u - 'a';
+        else if (u >= 'A' && u <= 'Z')
+            bit = 26 + u - 'A';
+        else if (u >= '0' && u <= '9')
+            bit = 52 + u - '0';
+        else if (u == '_')
+            bit = 62;
+        set |= quint64(1) << bit;
+    }
+    return set;
+}
+
+// Whether `a` and `b` (keys) may be within `most` edits of each other.
+bool mayBeNear(const QString& a, quint64 aLetters, const QString& b, quint64 bLetters, int most)
+{
+    return std::abs(int(a.size()) - int(b.size())) <= most && int(qPopulationCount(aLetters ^ bLetters)) <= 2 * most;
+}
+
+// One slip in a short name, about one in three in a longer one.
+int slipsAllowed(const QString& key)
+{
+    return std::max(1, int(key.size()) / 3);
+}
+
 bool isDeclarationEnd(const CodeToken& t)
 {
     return t.text == ":=" || t.text == "=" || t.text == "," || t.text == ";" || t.text == ")";
@@ -28,9 +62,10 @@ bool isDeclarationEnd(const CodeToken& t)
 
 }  // namespace
 
-NameScan::NameScan(const QByteArray& text)
+NameScan::NameScan(const QByteArray& text) : NameScan(text, a68::codeTokens(text)) {}
+
+NameScan::NameScan(const QByteArray& text, const std::vector<CodeToken>& tokens)
 {
-    const std::vector<CodeToken> tokens = a68::codeTokens(text);
     // The ranges open at each point. A loop's header words (FOR ... WHILE)
     // and its DO make one range, up to its OD.
     enum class Range { Clause, LoopHeader, Loop };
@@ -38,17 +73,25 @@ NameScan::NameScan(const QByteArray& text)
         qsizetype start;
         Range kind;
         size_t firstDeclaration;
+        int range;  // in m_ranges
     };
-    std::vector<Open> open{{0, Range::Clause, 0}};
+    m_ranges.push_back({0, text.size(), -1, {}});
+    std::vector<Open> open{{0, Range::Clause, 0, 0}};
+    const auto push = [&](qsizetype start, Range kind) {
+        m_ranges.push_back({start, text.size(), open.back().range, {}});
+        open.push_back({start, kind, m_declarations.size(), int(m_ranges.size()) - 1});
+    };
     int depth = 0;       // brackets, for the lists of a declaration
     int listDepth = -1;  // the bracket depth of the declaration list going on, or -1
     const auto declare = [&](const CodeToken& t, bool isMode) {
         Declaration d;
         d.candidate = {QString::fromUtf8(t.text), t.line, isMode};
         d.key = nameKey(d.candidate.name);
+        d.letters = letterSet(d.key);
         d.position = t.start;
         d.rangeStart = open.back().start;
         d.rangeEnd = text.size();
+        m_ranges[size_t(open.back().range)].declarations.push_back(int(m_declarations.size()));
         m_declarations.push_back(std::move(d));
     };
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -60,10 +103,11 @@ NameScan::NameScan(const QByteArray& text)
             if (t.text == "DO" && inHeader)
                 open.back().kind = Range::Loop;
             else if ((t.text == "FOR" || t.text == "WHILE") && !inHeader)
-                open.push_back({t.start, Range::LoopHeader, m_declarations.size()});
+                push(t.start, Range::LoopHeader);
             else if (t.text == "BEGIN" || t.text == "IF" || t.text == "CASE" || t.text == "DO")
-                open.push_back({t.start, t.text == "DO" ? Range::Loop : Range::Clause, m_declarations.size()});
+                push(t.start, t.text == "DO" ? Range::Loop : Range::Clause);
             else if ((t.text == "END" || t.text == "FI" || t.text == "ESAC" || t.text == "OD") && open.size() > 1) {
+                m_ranges[size_t(open.back().range)].end = t.end;
                 for (size_t k = open.back().firstDeclaration; k < m_declarations.size(); ++k)
                     if (m_declarations[k].rangeStart == open.back().start && m_declarations[k].rangeEnd == text.size())
                         m_declarations[k].rangeEnd = t.end;
@@ -98,15 +142,49 @@ NameScan::NameScan(const QByteArray& text)
 QList<NameCandidate> NameScan::visibleAt(qsizetype place) const
 {
     QList<NameCandidate> out;
-    QList<QString> seen;
+    QSet<QString> seen;
     for (const Declaration& d : m_declarations) {
         if (place < d.rangeStart || place >= d.rangeEnd || seen.contains(d.key))
             continue;
-        seen << d.key;
+        seen.insert(d.key);
         out << d.candidate;
     }
     out << preludeNames();
     return out;
+}
+
+QList<NameCandidate> NameScan::closestAt(const QString& name, qsizetype place, bool mode, int limit) const
+{
+    const QString key = nameKey(name);
+    const quint64 letters = letterSet(key);
+    const int most = slipsAllowed(key);
+    // The innermost clause around the place, then the clauses around it:
+    // only their declarations are visible there.
+    auto after = std::upper_bound(m_ranges.begin(), m_ranges.end(), place,
+                                  [](qsizetype p, const Range& r) { return p < r.start; });
+    int range = after == m_ranges.begin() ? 0 : int(after - m_ranges.begin()) - 1;
+    while (range > 0 && !(m_ranges[size_t(range)].start <= place && place < m_ranges[size_t(range)].end))
+        range = m_ranges[size_t(range)].parent;
+    std::vector<int> visible;
+    for (; range >= 0; range = m_ranges[size_t(range)].parent)
+        for (const int i : m_ranges[size_t(range)].declarations) {
+            const Declaration& d = m_declarations[size_t(i)];
+            if (d.candidate.isMode == mode && mayBeNear(key, letters, d.key, d.letters, most))
+                visible.push_back(i);
+        }
+    // Only those that may be near go to closestNames(), in the order declared.
+    std::sort(visible.begin(), visible.end());
+    QList<NameCandidate> near;
+    QSet<QString> seen;
+    for (const int i : visible) {
+        const Declaration& d = m_declarations[size_t(i)];
+        if (!seen.contains(d.key)) {
+            seen.insert(d.key);
+            near << d.candidate;
+        }
+    }
+    near << preludeNames();
+    return closestNames(name, near, mode, limit);
 }
 
 QList<NameCandidate> NameScan::declarationsBefore(const QString& name, qsizetype place) const
@@ -182,8 +260,8 @@ int nameDistance(const QString& a, const QString& b)
 QList<NameCandidate> closestNames(const QString& name, const QList<NameCandidate>& candidates, bool mode, int limit)
 {
     const QString key = nameKey(name);
-    // One slip in a short name, about one in three in a longer one.
-    const int most = std::max(1, int(key.size()) / 3);
+    const quint64 letters = letterSet(key);
+    const int most = slipsAllowed(key);
     struct Ranked {
         int distance;
         bool prelude;
@@ -191,19 +269,19 @@ QList<NameCandidate> closestNames(const QString& name, const QList<NameCandidate
         NameCandidate candidate;
     };
     std::vector<Ranked> ranked;
-    QList<QString> seen;
+    QSet<QString> seen;
     for (int i = 0; i < candidates.size(); ++i) {
         const NameCandidate& c = candidates[i];
         const QString ck = nameKey(c.name);
         if (c.isMode != mode || ck == key || seen.contains(ck))
             continue;
-        // Far apart in length is never a slip; and it saves the distance.
-        if (std::abs(int(ck.size()) - int(key.size())) > most)
+        // Far apart in length or letters is never a slip; and it saves the distance.
+        if (!mayBeNear(key, letters, ck, letterSet(ck), most))
             continue;
         const int d = nameDistance(key, ck);
         if (d > most || d >= int(key.size()))
             continue;
-        seen << ck;
+        seen.insert(ck);
         ranked.push_back({d, c.line == 0, i, c});
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {

@@ -9,6 +9,8 @@
 // offering a name that is not quite visible, never towards a crash.
 #pragma once
 
+#include "text/a68codetokens.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -28,10 +30,15 @@ struct NameCandidate {
 class NameScan {
 public:
     explicit NameScan(const QByteArray& text);
+    // The same from the text's tokens, already made.
+    NameScan(const QByteArray& text, const std::vector<a68::CodeToken>& tokens);
 
     // The names visible at `place` (a byte position): the program's, in
     // the order declared, each name once; then the prelude's.
     QList<NameCandidate> visibleAt(qsizetype place) const;
+    // closestNames() over visibleAt(place), without building the whole
+    // list: what the hints ask for each undeclared name.
+    QList<NameCandidate> closestAt(const QString& name, qsizetype place, bool mode, int limit = 3) const;
     // The program's declarations of `name` (blanks ignored) that come
     // before `place` and are visible there, nearest first.
     QList<NameCandidate> declarationsBefore(const QString& name, qsizetype place) const;
@@ -40,11 +47,21 @@ private:
     struct Declaration {
         NameCandidate candidate;
         QString key;  // without blanks
+        quint64 letters = 0;  // which characters the key holds, one bit each
         qsizetype position = 0;
         qsizetype rangeStart = 0;
         qsizetype rangeEnd = 0;
     };
+    // The clauses that hold declarations, nested, in the order they open;
+    // the first is the whole text.
+    struct Range {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        int parent = -1;
+        std::vector<int> declarations;  // indexes into m_declarations
+    };
     std::vector<Declaration> m_declarations;
+    std::vector<Range> m_ranges;
 };
 
 // The one question the hints ask: what could `place` in `text` have meant.
