@@ -30,10 +30,11 @@ bool kindOf(Style style, CodeTokenKind* kind)
     return false;
 }
 
-// Lines end as the editor ends them: after LF, CR LF or a CR alone.
+// Lines end after LF (or CR LF), as a68g's diagnostics count them; the
+// editor turns a CR alone into a line end when it loads a text.
 bool endsLine(const QByteArray& text, qsizetype i)
 {
-    return text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
+    return text[i] == '\n';
 }
 
 bool isBlank(char c)

@@ -30,7 +30,7 @@ struct CodeToken {
     QByteArray text;
     qsizetype start = 0;  // byte positions in the text
     qsizetype end = 0;
-    int line = 1;  // 1-based; lines end after LF, CR LF or a CR alone
+    int line = 1;  // 1-based; lines end after LF (or CR LF), as in A68gDiagnostic
 };
 
 // The text's tokens, lexed from its start.

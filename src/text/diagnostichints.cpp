@@ -118,9 +118,17 @@ struct DiagnosticHints::Text {
         : lines(source), tokens(a68::codeTokens(lines.text(), lines.styles().data()))
     {
         eol = source.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+        starts.push_back(0);
+        for (qsizetype i = source.indexOf('\n'); i >= 0; i = source.indexOf('\n', i + 1))
+            starts.push_back(i + 1);
+        starts.push_back(source.size());
     }
 
+    // The lexer's styles; its lines are not the diagnostics' (a CR alone
+    // ends one of its lines, and none of a68g's).
     a68::A68TextLines lines;
+    // Each line's start by LF, then the text's length.
+    std::vector<qsizetype> starts;
     std::vector<CodeToken> tokens;
     QByteArray eol;
     // Built when a hint first needs them.
@@ -132,7 +140,15 @@ struct DiagnosticHints::Text {
     mutable std::optional<Pairs> pairs;
 
     const QByteArray& text() const { return lines.text(); }
-    int lineCount() const { return lines.lineCount(); }
+    int lineCount() const { return int(starts.size()) - 1; }
+    // The first byte of a line (0-based); lineCount() gives the text's end.
+    qsizetype lineStart(int line) const { return starts[size_t(qBound(0, line, lineCount()))]; }
+    // The line (0-based) a position is on.
+    int lineAt(qsizetype position) const
+    {
+        const auto after = std::upper_bound(starts.begin(), starts.end() - 1, position);
+        return qMax(0, int(after - starts.begin()) - 1);
+    }
 
     const NameScan& nameScan() const
     {
@@ -144,8 +160,8 @@ struct DiagnosticHints::Text {
     // A line's bytes (0-based line), without its line end.
     QByteArrayView lineBytes(int line) const
     {
-        const qsizetype start = lines.lineStart(line);
-        qsizetype end = lines.lineStart(line + 1);
+        const qsizetype start = lineStart(line);
+        qsizetype end = lineStart(line + 1);
         while (end > start && (text()[end - 1] == '\n' || text()[end - 1] == '\r'))
             --end;
         return QByteArrayView(text()).sliced(start, end - start);
@@ -154,8 +170,8 @@ struct DiagnosticHints::Text {
     TextPlace placeAt(qsizetype position) const
     {
         position = qBound<qsizetype>(0, position, text().size());
-        const int line = lines.lineAt(position);
-        const int offset = int(position - lines.lineStart(line));
+        const int line = lineAt(position);
+        const int offset = int(position - lineStart(line));
         const QByteArrayView bytes = lineBytes(line);
         return {line + 1, characterColumn(bytes, qMin<qsizetype>(offset, bytes.size())) +
                               int(qMax<qsizetype>(0, offset - bytes.size())),
@@ -168,8 +184,8 @@ struct DiagnosticHints::Text {
     {
         if (!d.hasLocation() || !d.file.isEmpty() || d.line > lineCount())
             return -1;
-        const qsizetype start = lines.lineStart(d.line - 1);
-        return qMin(start + d.byteOffset, lines.lineStart(d.line));
+        const qsizetype start = lineStart(d.line - 1);
+        return qMin(start + d.byteOffset, lineStart(d.line));
     }
 
     // The token that starts at or covers `position`, or -1.
@@ -252,8 +268,8 @@ struct DiagnosticHints::Text {
         fix.position = position;
         fix.inserted = bytes;
         fix.label = label;
-        fix.line = lines.lineAt(position) + 1;
-        fix.lineOffset = int(position - lines.lineStart(fix.line - 1));
+        fix.line = lineAt(position) + 1;
+        fix.lineOffset = int(position - lineStart(fix.line - 1));
         fix.lineText = lineBytes(fix.line - 1).toByteArray();
         return fix;
     }
@@ -420,8 +436,7 @@ std::optional<DiagnosticHint> unmatched(const Text& t, const A68gDiagnostic& d, 
                                                                      : t.tokenOnLine(encounteredLine, encountered.toUtf8());
         if (opener >= 0 && met > 0 && met > opener && t.firstOnItsLine(met) && closer.at(0) >= 'A' &&
             closer.at(0) <= 'Z' && t.tokens[size_t(met - 1)].text != ";" && t.tokens[size_t(met - 1)].text != ",") {
-            const qsizetype lineStart = t.lines.lineStart(encounteredLine - 1);
-            h.fix = t.insertion(lineStart, t.indentOf(openerLine) + closer + t.eol,
+            h.fix = t.insertion(t.lineStart(encounteredLine - 1), t.indentOf(openerLine) + closer + t.eol,
                                 QStringLiteral("Insert ") + quoted(partner) + QStringLiteral(" before ") +
                                     lineWord(encounteredLine));
         }
@@ -504,7 +519,7 @@ std::optional<DiagnosticHint> incorrectNesting(const Text& t, qsizetype at, cons
 qsizetype runToEnd(const Text& t, int line, a68::Style style, bool lineOnly)
 {
     const std::vector<std::uint8_t>& styles = t.lines.styles();
-    const qsizetype start = t.lines.lineStart(line - 1);
+    const qsizetype start = t.lineStart(line - 1);
     const QByteArrayView bytes = t.lineBytes(line - 1);
     const qsizetype end = lineOnly ? start + bytes.size() : t.text().size();
     qsizetype runStart = -1;
@@ -569,7 +584,7 @@ std::optional<DiagnosticHint> unworthy(const Text& t, const A68gDiagnostic& d, q
         return h;
     // a68g marks the line's start; the lexer knows the byte.
     const std::vector<std::uint8_t>& styles = t.lines.styles();
-    const qsizetype start = t.lines.lineStart(d.line - 1);
+    const qsizetype start = t.lineStart(d.line - 1);
     const QByteArrayView bytes = t.lineBytes(d.line - 1);
     for (qsizetype p = start; p < start + bytes.size(); ++p)
         if (uchar(t.text()[p]) == byte && a68::Style(styles[size_t(p)]) == a68::Style::Error) {
