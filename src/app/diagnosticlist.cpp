@@ -65,7 +65,9 @@ public:
         QStyledItemDelegate::paint(painter, first, index);
         painter->save();
         const bool selected = option.state & QStyle::State_Selected;
-        QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        // The row's own colour (a replaced program's grey), from the model.
+        QColor colour = selected ? option.palette.color(QPalette::HighlightedText)
+                                 : whole.palette.color(QPalette::Text);
         colour.setAlphaF(selected ? 0.9f : 0.7f);
         painter->setPen(colour);
         QFont font = option.font;
@@ -209,22 +211,21 @@ void DiagnosticList::setCheckRunning(bool running)
 
 void DiagnosticList::goToRow(int row, Focus focus)
 {
-    if (!m_model.hasPlace(row))
-        return;
-    m_current = row;
-    m_atSpot = false;
-    m_editor.jumpTo(m_model.position(row));
-    if (focus == Focus::ToEditor)
-        m_editor.setFocus();
+    if (m_model.hasPlace(row))
+        goTo(row, Stop::Place, focus);
 }
 
 void DiagnosticList::goToSpot(int row, Focus focus)
 {
-    if (!m_model.hasSpot(row))
-        return;
+    if (m_model.hasSpot(row))
+        goTo(row, Stop::Spot, focus);
+}
+
+void DiagnosticList::goTo(int row, Stop stop, Focus focus)
+{
     m_current = row;
-    m_atSpot = true;
-    m_editor.jumpTo(m_model.spotPosition(row));
+    m_stop = stop;
+    m_editor.jumpTo(stop == Stop::Spot ? m_model.spotPosition(row) : m_model.position(row));
     if (focus == Focus::ToEditor)
         m_editor.setFocus();
 }
@@ -307,8 +308,8 @@ void DiagnosticList::step(DiagnosticModel::Direction direction)
     const bool forward = direction == DiagnosticModel::Direction::Next;
     const bool onCurrent = m_current >= 0 && m_model.hasPlace(m_current);
     if (onCurrent && m_model.hasSpot(m_current)) {
-        const bool atPlace = !m_atSpot && caret == m_model.position(m_current);
-        const bool atSpot = m_atSpot && caret == m_model.spotPosition(m_current);
+        const bool atPlace = m_stop == Stop::Place && caret == m_model.position(m_current);
+        const bool atSpot = m_stop == Stop::Spot && caret == m_model.spotPosition(m_current);
         if ((forward && atPlace) || (!forward && atSpot)) {
             const int row = m_current;
             if (forward)

@@ -56,6 +56,9 @@ protected:
 
 private:
     void step(DiagnosticModel::Direction direction);
+    // Where on a row the caret goes: a68g's place, or the hint's spot.
+    enum class Stop { Place, Spot };
+    void goTo(int row, Stop stop, Focus focus);
     void showContextMenu(const QPoint& at);
     bool onHintLine(QListWidgetItem* item) const;
     int rowOf(QListWidgetItem* item) const;
@@ -68,7 +71,7 @@ private:
     DiagnosticModel& m_model;
     SourceEditor& m_editor;
     int m_current = -1;  // the row the last step or click went to
-    bool m_atSpot = false;  // the last step went to m_current's spot, not to a68g's place
+    Stop m_stop = Stop::Place;  // where on m_current the last step or click went
     QPoint m_pressed;       // where the last mouse press on the list was, in the viewport
     bool m_keyInList = false;  // the list is handling a key press
     QListWidgetItem* m_running = nullptr;  // the row that says a check runs, owned by the list

@@ -691,30 +691,35 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
                                                                "meant)."));
         return std::nullopt;
     }
-    if (matches("^attempt at [A-Z ]*division by zero"))
-        return make(HintKind::DivisionByZero,
-                    QStringLiteral("The program divided by zero (with /, OVER, MOD or %) as it ran: test the "
-                                   "divisor first, as in IF d /= 0 THEN ... FI."));
-    if (matches("^index out of bounds"))
-        return make(HintKind::IndexOutOfBounds,
-                    QStringLiteral("A subscript is outside the row's bounds: a row [n] has the indexes 1 to n "
-                                   "(LWB a to UPB a), not 0 to n - 1."));
+    // The runtime errors that need nothing but their words.
+    static const struct {
+        const char* pattern;
+        HintKind kind;
+        const char* text;
+    } plain[] = {
+        {"^attempt at [A-Z ]*division by zero", HintKind::DivisionByZero,
+         "The program divided by zero (with /, OVER, MOD or %) as it ran: test the divisor first, as in "
+         "IF d /= 0 THEN ... FI."},
+        {"^index out of bounds", HintKind::IndexOutOfBounds,
+         "A subscript is outside the row's bounds: a row [n] has the indexes 1 to n (LWB a to UPB a), not 0 to "
+         "n - 1."},
+        {"^stack overflow", HintKind::StackOverflow,
+         "The program ran out of stack, most often a procedure that calls itself without end: check that it has a "
+         "case that returns without calling itself."},
+        {"^end of file reached", HintKind::EndOfInput,
+         "The program read past the end of its input: give it all the input it reads, or stop reading when there "
+         "is no more."},
+        {"^time limit exceeded", HintKind::TimeLimit,
+         "The program ran out of time, most often a loop that never ends: check that its condition can become "
+         "false, or that its counter reaches the end."},
+    };
+    for (const auto& p : plain)
+        if (matches(p.pattern))
+            return make(p.kind, QString::fromUtf8(p.text));
     if (matches("^attempt to use an uninitialised ([A-Z][A-Z ]*[A-Z]) value"))
         return uninitialised(t, at, x.captured(1));
     if (matches("^attempt to use an uninitialised"))
         return uninitialised(t, at, QString());
-    if (matches("^stack overflow"))
-        return make(HintKind::StackOverflow,
-                    QStringLiteral("The program ran out of stack, most often a procedure that calls itself without "
-                                   "end: check that it has a case that returns without calling itself."));
-    if (matches("^end of file reached"))
-        return make(HintKind::EndOfInput,
-                    QStringLiteral("The program read past the end of its input: give it all the input it reads, "
-                                   "or stop reading when there is no more."));
-    if (matches("^time limit exceeded"))
-        return make(HintKind::TimeLimit,
-                    QStringLiteral("The program ran out of time, most often a loop that never ends: check that its "
-                                   "condition can become false, or that its counter reaches the end."));
     if (matches("^error in (INT|REAL|BITS) denotation(, numerical result out of range)?")) {
         const QString mode = x.captured(1);
         if (!x.captured(2).isEmpty())
