@@ -947,13 +947,13 @@ private slots:
         const QByteArray separator = SeparatorMissing;
         const QByteArray typo = "BEGIN\n  INT counter := 0;\n  coutner := 1;\n  print(counter)\nEND";
         const QByteArray noFi = "BEGIN\n  INT x := 1;\n  IF x > 0 THEN\n    print(x)\nEND";
-        QTest::newRow("missing ;, by the row's menu")
+        QTest::newRow("missing ;, by the row's menu from the keyboard")
             << separator << "menu" << "Apply Fix: Insert \";\" at the end of line 2"
             << QByteArray("BEGIN\n  INT x := 1;\n  print(x)\nEND");
         QTest::newRow("missing ;, Ctrl+. at a68g's place") << separator << "Ctrl+." << ""
                                                            << QByteArray("BEGIN\n  INT x := 1;\n  print(x)\nEND");
-        QTest::newRow("a typo, by the row's menu")
-            << typo << "menu" << "Apply Fix: Rename to \"counter\""
+        QTest::newRow("a typo, by the row's menu from the mouse")
+            << typo << "mouse menu" << "Apply Fix: Rename to \"counter\""
             << QByteArray("BEGIN\n  INT counter := 0;\n  counter := 1;\n  print(counter)\nEND");
         QTest::newRow("a typo, Code > Apply Fix in the list")
             << typo << "list" << "" << QByteArray("BEGIN\n  INT counter := 0;\n  counter := 1;\n  print(counter)\nEND");
@@ -972,7 +972,7 @@ private slots:
         QListWidget* list = ide.form->errorListBox();
         SourceEditor& e = ide.editor();
         QSignalSpy changed(&ide.form->diagnostics(), &DiagnosticList::changed);
-        if (how == "menu") {
+        if (how == "menu" || how == "mouse menu") {
             list->setFocus();
             list->setCurrentRow(0);
             QString shown;
@@ -988,9 +988,16 @@ private slots:
                         menu->setActiveAction(a);
                 QTest::keyClick(menu, Qt::Key_Return);
             });
+            // The Menu key's event goes to the list and is about its
+            // current row; the mouse's to the viewport, about the row under it.
             const QPoint at = list->visualItemRect(list->item(0)).center();
-            QContextMenuEvent press(QContextMenuEvent::Keyboard, at, list->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(list->viewport(), &press);
+            if (how == "menu") {
+                QContextMenuEvent press(QContextMenuEvent::Keyboard, QPoint(1, 1), list->mapToGlobal(QPoint(1, 1)));
+                QApplication::sendEvent(list, &press);
+            } else {
+                QContextMenuEvent press(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(list->viewport(), &press);
+            }
             QCOMPARE(shown, label);
         } else if (how == "list") {
             list->setFocus();
@@ -1008,6 +1015,33 @@ private slots:
         QVERIFY(changed.wait(20000));
         QCOMPARE(rows(ide), QStringList{"No problems found."});
         e.undo();
+        QCOMPARE(ide.editorText(), text);
+    }
+
+    // The Menu key opens the current row's menu wherever the list is
+    // pointed at; Escape leaves it with the text as it was.
+    void keyboardMenuIsTheCurrentRows()
+    {
+        Ide ide;
+        const QByteArray text = "BEGIN\n  INT counter := 0, total := 0;\n  coutner := 1;\n  totl := 2;\n"
+                                "  print((counter, total))\nEND";
+        checkTextWithF9(ide, text);
+        QCOMPARE(rows(ide).size(), 2);
+        QListWidget* list = ide.form->errorListBox();
+        list->setFocus();
+        list->setCurrentRow(1);
+        QStringList shown;
+        QTimer::singleShot(0, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* a : menu->actions())
+                shown << a->text();
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        const QPoint first = list->visualItemRect(list->item(0)).center();
+        QContextMenuEvent press(QContextMenuEvent::Keyboard, first, list->mapToGlobal(first));
+        QApplication::sendEvent(list, &press);
+        QCOMPARE(shown, (QStringList{"Go to Diagnostic", "Apply Fix: Rename to \"total\""}));
         QCOMPARE(ide.editorText(), text);
     }
 

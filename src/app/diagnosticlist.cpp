@@ -7,6 +7,7 @@
 #include "editor/sourceeditor.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -119,8 +120,6 @@ DiagnosticList::DiagnosticList(QListWidget& list, DiagnosticModel& model, Source
     m_list.installEventFilter(this);
     m_list.viewport()->installEventFilter(this);
     m_list.setItemDelegate(new HintDelegate(&m_list));
-    m_list.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&m_list, &QWidget::customContextMenuRequested, this, &DiagnosticList::showContextMenu);
 }
 
 DiagnosticList::~DiagnosticList() = default;
@@ -134,6 +133,20 @@ DiagnosticList::~DiagnosticList() = default;
 // take the key first.
 bool DiagnosticList::eventFilter(QObject* watched, QEvent* event)
 {
+    // The mouse's menu is for the row under it (the viewport gets it); the
+    // keyboard's (the Menu key, Shift+F10) for the current row (the list).
+    if (event->type() == QEvent::ContextMenu && (watched == m_list.viewport() || watched == &m_list)) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() == QContextMenuEvent::Keyboard) {
+            QListWidgetItem* item = m_list.currentItem();
+            if (item)
+                showContextMenu(m_list.row(item), m_list.viewport()->mapToGlobal(m_list.visualItemRect(item).center()));
+        } else {
+            showContextMenu(rowOf(m_list.itemAt(m_list.viewport()->mapFromGlobal(menu->globalPos()))),
+                            menu->globalPos());
+        }
+        return true;
+    }
     if (watched == m_list.viewport()) {
         if (event->type() == QEvent::MouseButtonPress)
             m_pressed = static_cast<QMouseEvent*>(event)->position().toPoint();
@@ -263,12 +276,8 @@ bool DiagnosticList::applyFix(int row)
 }
 
 // The row's own commands: to a68g's place, to the hint's spot, its fix.
-void DiagnosticList::showContextMenu(const QPoint& at)
+void DiagnosticList::showContextMenu(int row, const QPoint& globalAt)
 {
-    QListWidgetItem* item = m_list.itemAt(at);
-    if (!item)
-        item = m_list.currentItem();
-    const int row = rowOf(item);
     if (row < 0 || row >= m_model.rowCount() || !m_model.hasPlace(row))
         return;
     QMenu menu(&m_list);
@@ -279,7 +288,7 @@ void DiagnosticList::showContextMenu(const QPoint& at)
     QAction* apply = fix ? menu.addAction(QStringLiteral("Apply Fix: ") + fix->label) : nullptr;
     // Acted on once the menu has gone, so that the focus it hands back
     // does not undo the editor's.
-    QAction* chosen = menu.exec(m_list.viewport()->mapToGlobal(at));
+    QAction* chosen = menu.exec(globalAt);
     if (!chosen)
         return;
     if (chosen == place)

@@ -59,7 +59,8 @@ private:
     // Where on a row the caret goes: a68g's place, or the hint's spot.
     enum class Stop { Place, Spot };
     void goTo(int row, Stop stop, Focus focus);
-    void showContextMenu(const QPoint& at);
+    // A row's own menu: its place, its spot, its fix.
+    void showContextMenu(int row, const QPoint& globalAt);
     bool onHintLine(QListWidgetItem* item) const;
     int rowOf(QListWidgetItem* item) const;
     void showRows(int first, int last);
