@@ -62,6 +62,15 @@ const Report Reports[] = {
     {"undeclared: nothing close",
      "BEGIN\n  print(zzzzqqq)\nEND\n",
      "2       print(zzzzqqq)\n              1       \na68g: error: 1: tag \"zzzzqqq\" has not been declared properly, in closed-clause starting at \"BEGIN\" in line 1.\n"},
+    {"undeclared: a loop's variable used after its loop",
+     "BEGIN\n  FOR i TO 3 DO SKIP OD;\n  print(i)\nEND\n",
+     "3       print(i)\n              1 \na68g: error: 1: tag \"i\" has not been declared properly, in closed-clause starting at \"BEGIN\" in line 1.\n"},
+    {"undeclared operator: no mode offered",
+     "BEGIN\n  INT a := 1;\n  print(SQR a)\nEND\n",
+     "3       print(SQR a)\n              1     \na68g: syntax error: 1: tag \"SQR\" has not been declared properly.\n"},
+    {"undeclared mode after bounds",
+     "BEGIN\n  [3] POINTS p;\n  SKIP\nEND\n",
+     "2       [3] POINTS p;\n            1        \na68g: syntax error: 1: tag \"POINTS\" has not been declared properly.\n"},
     {"undeclared mode",
      "BEGIN\n  POINT p;\n  SKIP\nEND\n",
      "2       POINT p;\n        1       \na68g: syntax error: 1: tag \"POINT\" has not been declared properly.\n"},
@@ -305,6 +314,9 @@ private slots:
             {"undeclared: two names equally close, no fix", "undeclared name", "", "", "ab 2, ac 2"},
             {"undeclared: a loop's variable out of its loop is not offered", "undeclared name", "", "", ""},
             {"undeclared: nothing close", "undeclared name", "", "", ""},
+            {"undeclared: a loop's variable used after its loop", "undeclared name", "", "", ""},
+            {"undeclared operator: no mode offered", "undeclared mode", "", "", ""},
+            {"undeclared mode after bounds", "undeclared mode", "", "", ""},
             {"undeclared mode", "undeclared mode", "", "", ""},
             {"undeclared mode: a slip of the program's own", "undeclared mode", "", "Rename to \"POINT\"", "POINT 1"},
             {"REAL to INT", "cannot coerce", "", "", ""},
@@ -382,6 +394,23 @@ private slots:
         }
     }
 
+    // The table's reports are what a68g prints today for their programs
+    // (those of --check; the runtime ones come from runs).
+    void reportsAreA68gsOwn_data()
+    {
+        QTest::addColumn<QString>("unused");
+        for (const Report& r : Reports)
+            if (!r.output.contains("runtime error"))
+                QTest::newRow(r.name) << QString();
+    }
+    void reportsAreA68gsOwn()
+    {
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+        const Report& r = report(QTest::currentDataTag());
+        QCOMPARE(checkWithA68g(r.program).output, r.output);
+    }
+
     // Each fix offered, applied to the text, makes a68g's check of it lose
     // that diagnostic and report no new error.
     void fixesPassTheRealCheck_data()
@@ -398,9 +427,6 @@ private slots:
         if (a68g().isEmpty())
             QSKIP("a68g is not installed");
         const Report& r = report(QTest::currentDataTag());
-        // The captured report is what a68g says today.
-        if (!r.output.contains("runtime error"))
-            QCOMPARE(checkWithA68g(r.program).output, r.output);
         const A68gDiagnostic d = diagnosticOf(r);
         const HintFix fix = *hintFor(d, r.program)->fix;
         const QByteArray fixed = applied(r.program, fix);
@@ -426,6 +452,13 @@ private slots:
         const DiagnosticHint uh = *hintFor(ud, u.program);
         QVERIFY(gnuNote("p.a68", ud, uh).startsWith("p.a68:3:3: note: \"coutner\" is not declared"));
         QVERIFY(hintLine(uh).endsWith(" Did you mean \"counter\" (line 2)?"));
+        // Where the name is declared, but not here, the hint says where.
+        const Report& loop = report("undeclared: a loop's variable used after its loop");
+        QVERIFY(hintFor(diagnosticOf(loop), loop.program)->text.startsWith("\"i\" is declared on line 2, but only "
+                                                                            "inside its own clause"));
+        // An operator is not called a mode.
+        const Report& op = report("undeclared operator: no mode offered");
+        QVERIFY(hintFor(diagnosticOf(op), op.program)->text.contains("mode or operator"));
         A68gDiagnostic global;
         global.message = "error while opening source file, no such file or directory.";
         QVERIFY(!hintFor(global, QByteArray()));

@@ -348,18 +348,62 @@ qsizetype nameSpan(const Text& t, qsizetype position, const QString& name)
     return p - position;
 }
 
+// How a bold word a68g did not find stands: as a declarer (POINT p;) or
+// as an operator (a PLUSS b, SQR a); unknown outside this text.
+enum class BoldUse { Declarer, Operator, Unknown };
+
+BoldUse boldUse(const Text& t, qsizetype at)
+{
+    const int i = at < 0 ? -1 : t.tokenAt(at);
+    if (i < 0)
+        return BoldUse::Unknown;
+    const auto text = [&](int k) {
+        return k >= 0 && k < int(t.tokens.size()) ? t.tokens[size_t(k)].text : QByteArray();
+    };
+    const auto kind = [&](int k) {
+        return k >= 0 && k < int(t.tokens.size()) ? t.tokens[size_t(k)].kind : CodeTokenKind::Error;
+    };
+    const QByteArray before = text(i - 1), after = text(i + 2);
+    if (before == "]" || before == "REF" || before == "LOC" || before == "HEAP" || before == "FLEX" ||
+        before == "PROC")
+        return BoldUse::Declarer;
+    if (kind(i + 1) == CodeTokenKind::Identifier &&
+        (after == ";" || after == ":=" || after == "=" || after == "," || after.isEmpty()))
+        return BoldUse::Declarer;
+    return BoldUse::Operator;
+}
+
 std::optional<DiagnosticHint> undeclared(const Text& t, const QString& name, qsizetype at)
 {
-    const bool mode = !name.isEmpty() && name[0].isUpper();
-    DiagnosticHint h =
-        mode ? make(HintKind::UndeclaredMode,
-                    quoted(name) + QStringLiteral(" is not a mode this program knows: declare it before it is used "
-                                                   "(MODE ") +
-                        name + QStringLiteral(" = ...;) or check its spelling."))
-             : make(HintKind::UndeclaredName,
-                    quoted(name) + QStringLiteral(" is not declared where it is used: check its spelling, or "
-                                                   "declare it first (as in INT ") +
-                        name + QStringLiteral(" := 0;)."));
+    const bool bold = !name.isEmpty() && name[0].isUpper();
+    const BoldUse use = bold ? boldUse(t, at) : BoldUse::Unknown;
+    const bool mode = use == BoldUse::Declarer;
+    DiagnosticHint h;
+    if (mode)
+        h = make(HintKind::UndeclaredMode,
+                 quoted(name) + QStringLiteral(" is not a mode this program knows: declare it before it is used "
+                                                "(MODE ") +
+                     name + QStringLiteral(" = ...;) or check its spelling."));
+    else if (bold)
+        h = make(HintKind::UndeclaredMode,
+                 quoted(name) + QStringLiteral(" is not a mode or operator this program knows: check its "
+                                                "spelling, or declare it first (MODE ") +
+                     name + QStringLiteral(" = ...; or OP ") + name + QStringLiteral(" = ...;)."));
+    else
+        h = make(HintKind::UndeclaredName,
+                 quoted(name) + QStringLiteral(" is not declared where it is used: check its spelling, or "
+                                                "declare it first (as in INT ") +
+                     name + QStringLiteral(" := 0;)."));
+    if (bold && !mode)
+        return h;
+    // Declared, but in a clause of its own that ends before this place.
+    if (at >= 0)
+        if (const std::optional<NameCandidate> elsewhere = t.nameScan().declaredOutside(name, at)) {
+            h.text = quoted(name) + QStringLiteral(" is declared on ") + lineWord(elsewhere->line) +
+                     QStringLiteral(", but only inside its own clause (a loop's variable only inside its "
+                                    "loop): declare it where it is used here too.");
+            return h;
+        }
     if (at < 0)
         return h;
     h.suggestions = t.nameScan().closestAt(name, at, mode);

@@ -20,7 +20,7 @@
 enum class HintKind {
     MissingSeparator,
     UndeclaredName,
-    UndeclaredMode,
+    UndeclaredMode,  // a bold word a68g did not find: a mode, or (not as a declarer) a mode or operator
     CannotCoerce,
     UnclosedOpener,
     ExtraCloser,

@@ -187,6 +187,15 @@ QList<NameCandidate> NameScan::closestAt(const QString& name, qsizetype place, b
     return closestNames(name, near, mode, limit);
 }
 
+std::optional<NameCandidate> NameScan::declaredOutside(const QString& name, qsizetype place) const
+{
+    const QString key = nameKey(name);
+    for (const Declaration& d : m_declarations)
+        if (d.key == key && !(d.rangeStart <= place && place < d.rangeEnd))
+            return d.candidate;
+    return std::nullopt;
+}
+
 QList<NameCandidate> NameScan::declarationsBefore(const QString& name, qsizetype place) const
 {
     const QString key = nameKey(name);

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <vector>
 
 struct NameCandidate {
@@ -39,6 +40,10 @@ public:
     // closestNames() over visibleAt(place), without building the whole
     // list: what the hints ask for each undeclared name.
     QList<NameCandidate> closestAt(const QString& name, qsizetype place, bool mode, int limit = 3) const;
+    // A declaration of `name` (blanks ignored) that is not visible at
+    // `place` (its clause is elsewhere), the first in the text; none when
+    // there is none.
+    std::optional<NameCandidate> declaredOutside(const QString& name, qsizetype place) const;
     // The program's declarations of `name` (blanks ignored) that come
     // before `place` and are visible there, nearest first.
     QList<NameCandidate> declarationsBefore(const QString& name, qsizetype place) const;
