@@ -935,6 +935,21 @@ private slots:
         }
     }
 
+    // Lines added above: the spot moves with its row, and so does the fix.
+    void theSpotFollowsItsRow()
+    {
+        Ide ide;
+        checkTextWithF9(ide, SeparatorMissing);
+        SourceEditor& e = ide.editor();
+        e.setCursorPosition(0, 0);
+        e.replaceSelectionBytes("# note #\n\n");
+        ide.form->diagnosticModel().refreshLines();
+        ide.form->diagnostics().goToSpot(0);
+        QCOMPARE(caret(ide), qMakePair(3, 12));
+        QVERIFY(ide.form->diagnostics().applyFix(0));
+        QCOMPARE(ide.editorText(), "# note #\n\n" + QByteArray("BEGIN\n  INT x := 1;\n  print(x)\nEND"));
+    }
+
     // A fix, chosen from the row's menu or with Ctrl+. at the caret: the
     // text edited as the fix says, one undo step back to the text as it
     // was, and the check run again at once, which now finds nothing.
