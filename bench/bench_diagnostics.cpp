@@ -9,6 +9,7 @@
 #include "app/diagnosticlist.h"
 #include "app/tt_mainform.h"
 #include "benchutil.h"
+#include "placeddiagnostic.h"
 #include "document/document.h"
 #include "editor/sourceeditor.h"
 #include "text/a68gdiagnostics.h"
@@ -146,14 +147,7 @@ HintCase hintCase()
         return ++line;
     };
     const auto diagnostic = [&](A68gSeverity severity, int at, int column, const QString& message) {
-        A68gDiagnostic d;
-        d.severity = severity;
-        d.line = at;
-        d.column = column;
-        d.byteOffset = column - 1;
-        d.columnExact = true;
-        d.message = message;
-        c.diagnostics << d;
+        c.diagnostics << placedDiagnostic(severity, at, column, message);
     };
     for (int p = 0; c.diagnostics.size() < 1000 || line < 9990; ++p) {
         const QByteArray n = QByteArray::number(p);

@@ -6,6 +6,7 @@
 // fix, applied, is checked again with the real a68g: that diagnostic gone
 // and no new error. And the did-you-mean's own rules: blanks ignored, the
 // program's names before the prelude's, what is visible where.
+#include "placeddiagnostic.h"
 #include "testutil.h"
 #include "text/diagnostichints.h"
 
@@ -468,13 +469,10 @@ private slots:
     // nothing in the including text, and offers no edit of it.
     void includedFileGetsNoPlaceInTheText()
     {
-        A68gDiagnostic d;
-        d.severity = A68gSeverity::Error;
-        d.file = "/tmp/lib.a68";
-        d.line = 1;
-        d.column = 3;
-        d.byteOffset = 2;
-        d.message = "tag \"coutner\" has not been declared properly, in closed-clause starting at \"BEGIN\" in line 1.";
+        A68gDiagnostic d = placedDiagnostic(A68gSeverity::Error, 1, 3,
+                                            "tag \"coutner\" has not been declared properly, in closed-clause "
+                                            "starting at \"BEGIN\" in line 1.",
+                                            "/tmp/lib.a68");
         const std::optional<DiagnosticHint> h = hintFor(d, "BEGIN\n  INT counter := 0;\n  SKIP\nEND\n");
         QVERIFY(h);
         QCOMPARE(h->kind, HintKind::UndeclaredName);
@@ -488,11 +486,9 @@ private slots:
     // sources alike) is known by a68g's words only.
     void runtimeErrorsOfAnySource()
     {
-        A68gDiagnostic d;
-        d.severity = A68gSeverity::RuntimeError;
-        d.line = 1;
-        d.column = 1;
-        d.message = "index out of bounds, in VOID closed-clause starting at \"BEGIN\" in line 1.";
+        A68gDiagnostic d = placedDiagnostic(A68gSeverity::RuntimeError, 1, 1,
+                                            "index out of bounds, in VOID closed-clause starting at \"BEGIN\" in "
+                                            "line 1.");
         QCOMPARE(hintFor(d, QByteArray())->kind, HintKind::IndexOutOfBounds);
         // The same words as a compile-time message are not a runtime error's.
         d.severity = A68gSeverity::Error;
@@ -604,13 +600,8 @@ private slots:
         QFETCH(int, line);
         QFETCH(int, offset);
         QFETCH(QString, message);
-        A68gDiagnostic d;
-        d.severity = A68gSeverity::Error;
-        d.line = line;
-        d.column = offset + 1;
-        d.byteOffset = offset;
-        d.message = message;
-        const std::optional<DiagnosticHint> h = hintFor(d, text);
+        const std::optional<DiagnosticHint> h =
+            hintFor(placedDiagnostic(A68gSeverity::Error, line, offset + 1, message), text);
         if (h && h->fix) {
             QVERIFY(h->fix->position >= 0 && h->fix->position + h->fix->removed <= text.size());
         }

@@ -8,6 +8,7 @@
 #include "document/recoveryfolder.h"
 #include "editor/diagnosticmarks.h"
 #include "idefixture.h"
+#include "placeddiagnostic.h"
 #include "recoveryutil.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/runlog.h"
@@ -130,6 +131,26 @@ class TestDiagnostics : public QObject {
     {
         ide.state().A68Compiler = a68g();
         ide.show();
+    }
+
+    // Once the popup menu that comes next is open: its items into `shown`,
+    // then the one starting with `choose` chosen as the keyboard chooses
+    // (Escape when `choose` is empty or no item starts so).
+    void answerMenu(QStringList* shown, const QString& choose)
+    {
+        QTimer::singleShot(0, this, [shown, choose] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction* chosen = nullptr;
+            for (QAction* a : menu->actions()) {
+                *shown << a->text();
+                if (!choose.isEmpty() && a->text().startsWith(choose))
+                    chosen = a;
+            }
+            if (chosen)
+                menu->setActiveAction(chosen);
+            QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+        });
     }
 
     // Check Program with F9 in the editor; waits for the rows.
@@ -990,19 +1011,8 @@ private slots:
         if (how == "menu" || how == "mouse menu") {
             list->setFocus();
             list->setCurrentRow(0);
-            QString shown;
-            QTimer::singleShot(0, this, [&] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                QVERIFY(menu);
-                for (QAction* a : menu->actions())
-                    if (a->text().startsWith("Apply Fix"))
-                        shown = a->text();
-                // Chosen as the keyboard chooses it.
-                for (QAction* a : menu->actions())
-                    if (a->text() == shown)
-                        menu->setActiveAction(a);
-                QTest::keyClick(menu, Qt::Key_Return);
-            });
+            QStringList shown;
+            answerMenu(&shown, "Apply Fix");
             // The Menu key's event goes to the list and is about its
             // current row; the mouse's to the viewport, about the row under it.
             const QPoint at = list->visualItemRect(list->item(0)).center();
@@ -1013,7 +1023,7 @@ private slots:
                 QContextMenuEvent press(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
                 QApplication::sendEvent(list->viewport(), &press);
             }
-            QCOMPARE(shown, label);
+            QCOMPARE(shown.filter("Apply Fix"), QStringList{label});
         } else if (how == "list") {
             list->setFocus();
             list->setCurrentRow(0);
@@ -1046,13 +1056,7 @@ private slots:
         list->setFocus();
         list->setCurrentRow(1);
         QStringList shown;
-        QTimer::singleShot(0, this, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QVERIFY(menu);
-            for (QAction* a : menu->actions())
-                shown << a->text();
-            QTest::keyClick(menu, Qt::Key_Escape);
-        });
+        answerMenu(&shown, QString());
         const QPoint first = list->visualItemRect(list->item(0)).center();
         QContextMenuEvent press(QContextMenuEvent::Keyboard, first, list->mapToGlobal(first));
         QApplication::sendEvent(list, &press);
@@ -1087,14 +1091,11 @@ private slots:
         Ide ide;
         startWithA68g(ide);
         ide.setEditorText("BEGIN\n  INT zero := 0;\n  print(1 OVER zero)\nEND");
-        A68gDiagnostic d;
-        d.severity = A68gSeverity::RuntimeError;
-        d.line = 3;
-        d.column = 11;
-        d.byteOffset = 10;
-        d.message = "attempt at INT division by zero, numerical argument out of domain, in VOID closed-clause "
-                    "starting at \"BEGIN\" in line 1.";
-        ide.form->diagnosticModel().add(DiagnosticSource::Run, {d});
+        ide.form->diagnosticModel().add(
+            DiagnosticSource::Run,
+            {placedDiagnostic(A68gSeverity::RuntimeError, 3, 11,
+                              "attempt at INT division by zero, numerical argument out of domain, in VOID "
+                              "closed-clause starting at \"BEGIN\" in line 1.")});
         QVERIFY(ide.form->errorListBox()->item(0)->data(DiagnosticModel::HintRole).toString().startsWith(
             "The program divided by zero"));
     }
