@@ -310,12 +310,16 @@ std::optional<DiagnosticHint> missingSeparator(const Text& t, qsizetype at)
         return h;
     // a68g points at the unit after the gap; the gap is at the end of the
     // code before it, usually the line before.
+    // Only where the line before ends a unit: after a ;, an operator or
+    // an opener the gap is not there.
     const CodeToken& before = t.tokens[size_t(i - 1)];
     const CodeToken& here = t.tokens[size_t(i)];
+    if (!endsUnit(before))
+        return h;
     h.spot = t.placeAt(before.end);
     h.text = QStringLiteral("A ; is probably missing at the end of ") + lineWord(before.line) +
              QStringLiteral(": put ; between two units or declarations (a , between the items of a list).");
-    if (endsUnit(before) && startsUnit(here))
+    if (startsUnit(here))
         h.fix = t.insertion(before.end, ";", QStringLiteral("Insert \";\" at the end of ") + lineWord(before.line));
     return h;
 }
