@@ -29,21 +29,17 @@ public:
 
     static QString hintOf(const QModelIndex& index) { return index.data(DiagnosticModel::HintRole).toString(); }
 
-    // The height of the row's first line, as the plain delegate gives it.
-    int firstLineHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const
-    {
-        return QStyledItemDelegate::sizeHint(option, index).height();
-    }
-
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         const QString hint = hintOf(index);
         if (!hint.isEmpty())
             size = QSize(qMax(size.width(), hintIndent(option) + option.fontMetrics.horizontalAdvance(hint)),
-                         size.height() + option.fontMetrics.height() + 2);
+                         size.height() + hintLineHeight(option.fontMetrics));
         return size;
     }
+
+    static int hintLineHeight(const QFontMetrics& metrics) { return metrics.height() + 2; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -53,7 +49,7 @@ public:
             return;
         }
         QStyleOptionViewItem first = option;
-        const int top = firstLineHeight(option, index);
+        const int top = option.rect.height() - hintLineHeight(option.fontMetrics);
         // The selection covers both lines; the first is drawn as usual.
         QStyleOptionViewItem whole = option;
         initStyleOption(&whole, index);
@@ -243,20 +239,14 @@ void DiagnosticList::goTo(int row, Stop stop, Focus focus)
         m_editor.setFocus();
 }
 
-// The press fell below the row's first line, on its hint.
+// The press fell on the row's hint, the lower of its two lines (the
+// delegate adds the hint's line height below the first).
 bool DiagnosticList::onHintLine(QListWidgetItem* item) const
 {
     if (!item || m_model.hint(rowOf(item)) == nullptr)
         return false;
     const QRect rect = m_list.visualItemRect(item);
-    QStyleOptionViewItem option;
-    option.initFrom(&m_list);
-    option.font = m_list.font();
-    option.fontMetrics = m_list.fontMetrics();
-    option.decorationSize = m_list.iconSize().isValid() ? m_list.iconSize() : QSize(16, 16);
-    const auto* delegate = static_cast<const HintDelegate*>(m_list.itemDelegate());
-    return rect.contains(m_pressed) &&
-           m_pressed.y() >= rect.top() + delegate->firstLineHeight(option, m_model.index(rowOf(item)));
+    return rect.contains(m_pressed) && m_pressed.y() > rect.bottom() - HintDelegate::hintLineHeight(m_list.fontMetrics());
 }
 
 int DiagnosticList::fixRow() const
