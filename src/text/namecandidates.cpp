@@ -43,10 +43,21 @@ quint64 letterSet(const QString& key)
     return set;
 }
 
-// Whether `a` and `b` (keys) may be within `most` edits of each other.
-bool mayBeNear(const QString& a, quint64 aLetters, const QString& b, quint64 bLetters, int most)
+// The bits set, without a call: the library's count is one where the
+// processor's instruction may not be used.
+int bitsSet(quint64 x)
 {
-    return std::abs(int(a.size()) - int(b.size())) <= most && int(qPopulationCount(aLetters ^ bLetters)) <= 2 * most;
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return int((x * 0x0101010101010101ULL) >> 56);
+}
+
+// Whether two keys, of these lengths and letters, may be within `most`
+// edits of each other.
+bool mayBeNear(qsizetype aLength, quint64 aLetters, qsizetype bLength, quint64 bLetters, int most)
+{
+    return std::abs(int(aLength - bLength)) <= most && bitsSet(aLetters ^ bLetters) <= 2 * most;
 }
 
 // One slip in a short name, about one in three in a longer one.
@@ -91,7 +102,9 @@ NameScan::NameScan(const QByteArray& text, const std::vector<CodeToken>& tokens)
         d.position = t.start;
         d.rangeStart = open.back().start;
         d.rangeEnd = text.size();
-        m_ranges[size_t(open.back().range)].declarations.push_back(int(m_declarations.size()));
+        m_ranges[size_t(open.back().range)].declarations.push_back(
+            {int(m_declarations.size()), int(d.key.size()), d.letters, isMode});
+        m_byKey[d.key].push_back(int(m_declarations.size()));
         m_declarations.push_back(std::move(d));
     };
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -167,11 +180,9 @@ QList<NameCandidate> NameScan::closestAt(const QString& name, qsizetype place, b
         range = m_ranges[size_t(range)].parent;
     std::vector<int> visible;
     for (; range >= 0; range = m_ranges[size_t(range)].parent)
-        for (const int i : m_ranges[size_t(range)].declarations) {
-            const Declaration& d = m_declarations[size_t(i)];
-            if (d.candidate.isMode == mode && mayBeNear(key, letters, d.key, d.letters, most))
-                visible.push_back(i);
-        }
+        for (const Brief& b : m_ranges[size_t(range)].declarations)
+            if (b.isMode == mode && mayBeNear(key.size(), letters, b.keyLength, b.letters, most))
+                visible.push_back(b.declaration);
     // Only those that may be near go to closestNames(), in the order declared.
     std::sort(visible.begin(), visible.end());
     QList<NameCandidate> near;
@@ -189,20 +200,23 @@ QList<NameCandidate> NameScan::closestAt(const QString& name, qsizetype place, b
 
 std::optional<NameCandidate> NameScan::declaredOutside(const QString& name, qsizetype place) const
 {
-    const QString key = nameKey(name);
-    for (const Declaration& d : m_declarations)
-        if (d.key == key && !(d.rangeStart <= place && place < d.rangeEnd))
+    for (const int i : m_byKey.value(nameKey(name))) {
+        const Declaration& d = m_declarations[size_t(i)];
+        if (!(d.rangeStart <= place && place < d.rangeEnd))
             return d.candidate;
+    }
     return std::nullopt;
 }
 
 QList<NameCandidate> NameScan::declarationsBefore(const QString& name, qsizetype place) const
 {
-    const QString key = nameKey(name);
+    const std::vector<int> same = m_byKey.value(nameKey(name));
     QList<NameCandidate> out;
-    for (auto d = m_declarations.rbegin(); d != m_declarations.rend(); ++d)
-        if (d->key == key && d->position < place && d->rangeStart <= place && place < d->rangeEnd)
-            out << d->candidate;
+    for (auto i = same.rbegin(); i != same.rend(); ++i) {
+        const Declaration& d = m_declarations[size_t(*i)];
+        if (d.position < place && d.rangeStart <= place && place < d.rangeEnd)
+            out << d.candidate;
+    }
     return out;
 }
 
@@ -285,7 +299,7 @@ QList<NameCandidate> closestNames(const QString& name, const QList<NameCandidate
         if (c.isMode != mode || ck == key || seen.contains(ck))
             continue;
         // Far apart in length or letters is never a slip; and it saves the distance.
-        if (!mayBeNear(key, letters, ck, letterSet(ck), most))
+        if (!mayBeNear(key.size(), letters, ck.size(), letterSet(ck), most))
             continue;
         const int d = nameDistance(key, ck);
         if (d > most || d >= int(key.size()))

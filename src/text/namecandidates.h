@@ -12,6 +12,7 @@
 #include "text/a68codetokens.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -59,13 +60,21 @@ private:
     };
     // The clauses that hold declarations, nested, in the order they open;
     // the first is the whole text.
+    // What the search for near names reads first, kept together.
+    struct Brief {
+        int declaration = 0;  // index into m_declarations
+        int keyLength = 0;
+        quint64 letters = 0;
+        bool isMode = false;
+    };
     struct Range {
         qsizetype start = 0;
         qsizetype end = 0;
         int parent = -1;
-        std::vector<int> declarations;  // indexes into m_declarations
+        std::vector<Brief> declarations;
     };
     std::vector<Declaration> m_declarations;
+    QHash<QString, std::vector<int>> m_byKey;  // each key's declarations, in text order
     std::vector<Range> m_ranges;
 };
 
