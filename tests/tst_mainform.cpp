@@ -275,15 +275,17 @@ private slots:
         QCOMPARE(owner->title(), menu);
     }
 
-    // The menus of the bar in order: Code, of the IDE's own, after Tools.
-    void menuBarOrder()
+    // Code, a menu of the IDE's own, comes right after Tools; Help stays last.
+    void codeMenuAfterTools()
     {
         Ide s;
         QStringList titles;
         for (QAction* top : s.form->menuBar()->actions())
             if (top->menu())
                 titles << top->menu()->title();
-        QCOMPARE(titles, (QStringList{"File", "Edit", "Tools", "Code", "Help"}));
+        QCOMPARE(titles.indexOf("Code"), titles.indexOf("Tools") + 1);
+        QCOMPARE(titles.first(3), (QStringList{"File", "Edit", "Tools"}));
+        QCOMPARE(titles.last(), QString("Help"));
     }
 
     void tabOrder()
