@@ -1,5 +1,6 @@
 // a68g diagnostics: parsing an output of 10 000 diagnostic blocks, next to
-// only splitting that output into lines; the check round trip for programs
+// only splitting that output into lines; the hints for 1000 diagnostics
+// on a program of 10 000 lines; the check round trip for programs
 // of about 100, 1000 and 5000 lines, from the runner's start to its result
 // and from the Check Program command to the list filled in the window, next
 // to `a68g --check` run directly on the same file, and the time start()
@@ -8,9 +9,11 @@
 #include "app/diagnosticlist.h"
 #include "app/tt_mainform.h"
 #include "benchutil.h"
+#include "placeddiagnostic.h"
 #include "document/document.h"
 #include "editor/sourceeditor.h"
 #include "text/a68gdiagnostics.h"
+#include "text/diagnostichints.h"
 #include "toolchain/checkrunner.h"
 #include "toolchain/platformshell.h"
 #include "toolchain/programcheck.h"
@@ -122,6 +125,99 @@ void benchParse()
     }
     std::printf("parse blocks=%d diagnostics=%d output_kb=%lld parse_ms=%.2f split_lines_ms=%.2f\n", blocks,
                 g.diagnostics, static_cast<long long>(g.output.size() / 1024), median(parseMs), median(splitMs));
+    std::fflush(stdout);
+}
+
+// A program of about 10 000 lines in procedures of 20 lines, each with
+// names of its own, and 1000 diagnostics on it of the kinds a learner
+// meets: slips of names (the did-you-mean's search), missing separators,
+// unused names, an unclosed IF, coercions and runtime errors.
+struct HintCase {
+    QByteArray source;
+    QList<A68gDiagnostic> diagnostics;
+};
+
+HintCase hintCase()
+{
+    HintCase c;
+    c.source = "BEGIN\n";
+    int line = 1;
+    const auto add = [&](const QByteArray& text) {
+        c.source += text + "\n";
+        return ++line;
+    };
+    const auto diagnostic = [&](A68gSeverity severity, int at, int column, const QString& message) {
+        c.diagnostics << placedDiagnostic(severity, at, column, message);
+    };
+    for (int p = 0; c.diagnostics.size() < 1000 || line < 9990; ++p) {
+        const QByteArray n = QByteArray::number(p);
+        add("  PROC proc" + n + " = (INT arg" + n + ", REAL scale" + n + ") REAL:");
+        add("  BEGIN");
+        const int declared = add("    INT count" + n + " := 0, total" + n + " := arg" + n + ";");
+        add("    REAL sum" + n + " := 0;");
+        add("    count" + n + " +:= 1; sum" + n + " +:= scale" + n + ";");
+        const int typo = add("    cuont" + n + " := total" + n + ";");
+        const int noSeparator = add("    sum" + n + " := sum" + n + " / 2");
+        const int after = add("    print((sum" + n + ", newline));");
+        add("    sum" + n);
+        add("  END;");
+        if (c.diagnostics.size() >= 1000)
+            continue;
+        const QString tag = "cuont" + QString::number(p);
+        switch (p % 5) {
+        case 0:
+        case 1:
+            diagnostic(A68gSeverity::Error, typo, 5,
+                       "tag \"" + tag + "\" has not been declared properly, in closed-clause starting at \"BEGIN\" "
+                       "in line 1.");
+            break;
+        case 2: diagnostic(A68gSeverity::Error, after, 5, "possibly a missing or erroneous separator nearby."); break;
+        case 3:
+            diagnostic(A68gSeverity::Warning, declared, 9,
+                       "tag \"count" + QString::number(p) + "\" is not used, in VOID closed-clause starting at "
+                       "\"BEGIN\" in line 1.");
+            break;
+        default:
+            diagnostic(A68gSeverity::RuntimeError, noSeparator, 20,
+                       "attempt at REAL division by zero, in VOID closed-clause starting at \"BEGIN\" in line 1.");
+            break;
+        }
+    }
+    add("  SKIP");
+    c.source += "END\n";
+    // One that the pair scan answers, and one a68g's words alone.
+    A68gDiagnostic nesting;
+    nesting.severity = A68gSeverity::Error;
+    nesting.line = 1;
+    nesting.column = 1;
+    nesting.message = "incorrect nesting, check for missing or unmatched keyword.";
+    c.diagnostics[1] = nesting;
+    return c;
+}
+
+void benchHints()
+{
+    const HintCase c = hintCase();
+    const int lines = int(c.source.count('\n'));
+    std::vector<double> hintsMs, parseMs;
+    int withHint = 0, withSuggestion = 0;
+    for (int run = 0; run < 21; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const QList<std::optional<DiagnosticHint>> hints = hintsFor(c.diagnostics, c.source);
+        hintsMs.push_back(t.nsecsElapsed() / 1e6);
+        withHint = int(std::count_if(hints.begin(), hints.end(), [](const auto& h) { return h.has_value(); }));
+        withSuggestion = int(std::count_if(hints.begin(), hints.end(),
+                                           [](const auto& h) { return h && !h->suggestions.isEmpty(); }));
+    }
+    if (withHint < 900 || withSuggestion < 300) {
+        std::fprintf(stderr, "hints for %d of %lld diagnostics, %d with names\n", withHint,
+                     static_cast<long long>(c.diagnostics.size()), withSuggestion);
+        std::exit(1);
+    }
+    std::printf("hints diagnostics=%lld lines=%d source_kb=%lld with_hint=%d with_names=%d hints_ms=%.2f\n",
+                static_cast<long long>(c.diagnostics.size()), lines, static_cast<long long>(c.source.size() / 1024),
+                withHint, withSuggestion, median(hintsMs));
     std::fflush(stdout);
 }
 
@@ -264,6 +360,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchParse();
+    benchHints();
     const QString a68g = QStandardPaths::findExecutable(QStringLiteral("a68g"));
     if (a68g.isEmpty()) {
         std::fprintf(stderr, "a68g not found\n");

@@ -114,12 +114,68 @@ private slots:
             QVERIFY(writeFile(dir.filePath("lib.a68"), library));
         const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
 
-        const Outcome o = zorvik(dir.path(), {"--check", name});
+        const Outcome o = zorvik(dir.path(), {"--check", "--no-hints", name});
 
         QCOMPARE(o.out, out.replace("%L", dir.filePath("lib.a68").toUtf8()));
         QCOMPARE(o.err, QByteArray());
         QTEST(o.exit, "exit");
         QCOMPARE(folderSnapshot(dir.path()), before);
+    }
+
+    // After a diagnostic with a hint, the hint as a GNU note at the spot it
+    // names (else at a68g's place); --no-hints, before or after the file,
+    // leaves the notes out and nothing else.
+    void hintNotes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<int>("exit");
+        QTest::newRow("a missing ;: the note at the end of the line before")
+            << QByteArray("BEGIN\n  INT x := 1\n  print(x)\nEND\n")
+            << QByteArray("p.a68:3:3: error: possibly a missing or erroneous separator nearby.\n"
+                          "p.a68:2:13: note: A ; is probably missing at the end of line 2: put ; between two units "
+                          "or declarations (a , between the items of a list).\n")
+            << 1;
+        QTest::newRow("non-ASCII in a name, CR LF and a tab: the spot in characters")
+            << QByteArray("BEGIN\r\n\tINT z\xc3\xa4hler = 1;\r\n\tSKIP\r\nEND\r\n")
+            << QByteArray("p.a68:2:2: error: unworthy character \\c3.\n"
+                          "p.a68:2:7: note: A letter outside a to z (such as \xc3\xa4 or \xc3\xa9), or another "
+                          "non-ASCII character, stands outside a string or comment: names use plain letters and "
+                          "digits only.\n")
+            << 1;
+        QTest::newRow("a warning's note; exit 0 still")
+            << QByteArray("BEGIN\n  INT unused := 1;\n  print(1)\nEND\n")
+            << QByteArray("p.a68:2:7: warning: tag \"unused\" is not used, in VOID closed-clause starting at \"BEGIN\" "
+                          "in line 1.\n"
+                          "p.a68:2:7: note: \"unused\" is declared but never used: remove it, or use it (perhaps "
+                          "another name was typed where it was meant).\n")
+            << 0;
+        QTest::newRow("a report without a hint: no note")
+            << QByteArray("BEGIN\n  PROC f = (INT a, b) INT: a + b;\n  print(f(1))\nEND\n")
+            << QByteArray("p.a68:3:9: error: incorrect number of arguments for PROC (INT, INT) INT, in "
+                          "closed-clause starting at \"BEGIN\" in line 1.\n")
+            << 1;
+    }
+    void hintNotes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, out);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("p.a68"), text));
+        const Outcome o = zorvik(dir.path(), {"--check", "p.a68"});
+        QCOMPARE(o.out, out);
+        QCOMPARE(o.err, QByteArray());
+        QTEST(o.exit, "exit");
+        QByteArray plain;
+        for (const QByteArray& line : out.split('\n'))
+            if (!line.isEmpty() && !line.contains(": note: "))
+                plain += line + '\n';
+        for (const QStringList& arguments : {QStringList{"--check", "--no-hints", "p.a68"},
+                                             QStringList{"--check", "p.a68", "--no-hints"}}) {
+            const Outcome without = zorvik(dir.path(), arguments);
+            QCOMPARE(without.out, plain);
+            QTEST(without.exit, "exit");
+        }
     }
 
     // a68.ini in the current folder names the system; without one, a68g on PATH.

@@ -77,6 +77,11 @@ private slots:
         QTest::newRow("--check FILE") << QStringList{"--check", "prog.a68"} << check << "" << 0;
         QTest::newRow("--check alone") << QStringList{"--check"} << check << "" << 0;
         QTest::newRow("--check after a file opens nothing") << QStringList{"prog.a68", "--check"} << exit << "" << 2;
+        QTest::newRow("--check --no-hints FILE") << QStringList{"--check", "--no-hints", "prog.a68"} << check << ""
+                                                 << 0;
+        QTest::newRow("--no-hints alone is the check's") << QStringList{"--no-hints"} << exit << "" << 2;
+        QTest::newRow("--no-hints before --check") << QStringList{"--no-hints", "--check", "prog.a68"} << exit << ""
+                                                   << 2;
     }
     void parse()
     {
@@ -133,7 +138,7 @@ private slots:
     void helpListsTheOptionsAndTheFile()
     {
         const Run r = runZorvik({"--help"});
-        for (const char* part : {"--help", "--version", "FILE"})
+        for (const char* part : {"--help", "--version", "--check", "--no-hints", "FILE"})
             QVERIFY2(r.out.contains(part), part);
     }
 

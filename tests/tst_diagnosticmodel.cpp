@@ -8,6 +8,7 @@
 #include "editor/diagnosticmodel.h"
 #include "editor/sourceeditor.h"
 #include "listrows.h"
+#include "placeddiagnostic.h"
 
 #include <QAbstractItemModelTester>
 #include <QListWidget>
@@ -22,26 +23,12 @@ namespace {
 // Lines 2 and 3 hold the places the rows point at.
 const QByteArray Program = "BEGIN\n  INT x := y + z;\n  print(x)\nEND";
 
-A68gDiagnostic diagnostic(A68gSeverity severity, int line, int column, const QString& message,
-                          const QString& file = QString())
-{
-    A68gDiagnostic d;
-    d.severity = severity;
-    d.line = line;
-    d.column = column;
-    d.byteOffset = column - 1;
-    d.columnExact = true;
-    d.message = message;
-    d.file = file;
-    return d;
-}
-
-const A68gDiagnostic Y = diagnostic(A68gSeverity::Error, 2, 12, "y.");
-const A68gDiagnostic Z = diagnostic(A68gSeverity::Error, 2, 16, "z.");
-const A68gDiagnostic Unused = diagnostic(A68gSeverity::Warning, 2, 7, "unused.");
-const A68gDiagnostic Stopped = diagnostic(A68gSeverity::RuntimeError, 3, 3, "stopped.");
-const A68gDiagnostic Fatal = diagnostic(A68gSeverity::Fatal, 0, 0, "no place.");
-const A68gDiagnostic Included = diagnostic(A68gSeverity::Error, 1, 1, "elsewhere.", "/lib/l.a68");
+const A68gDiagnostic Y = placedDiagnostic(A68gSeverity::Error, 2, 12, "y.");
+const A68gDiagnostic Z = placedDiagnostic(A68gSeverity::Error, 2, 16, "z.");
+const A68gDiagnostic Unused = placedDiagnostic(A68gSeverity::Warning, 2, 7, "unused.");
+const A68gDiagnostic Stopped = placedDiagnostic(A68gSeverity::RuntimeError, 3, 3, "stopped.");
+const A68gDiagnostic Fatal = placedDiagnostic(A68gSeverity::Fatal, 0, 0, "no place.");
+const A68gDiagnostic Included = placedDiagnostic(A68gSeverity::Error, 1, 1, "elsewhere.", "/lib/l.a68");
 const DiagnosticNote Clean{NoteKind::Clean, "No problems found."};
 const DiagnosticNote Notice{NoteKind::Problem, "Unsaved changes cannot be kept."};
 

@@ -8,6 +8,7 @@
 #include "document/recoveryfolder.h"
 #include "editor/diagnosticmarks.h"
 #include "idefixture.h"
+#include "placeddiagnostic.h"
 #include "recoveryutil.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/runlog.h"
@@ -23,7 +24,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
+#include <QContextMenuEvent>
 
 using namespace std::chrono_literals;
 
@@ -34,6 +37,10 @@ const QString RowY = "Line 2, column 12: error: tag \"y\" has not been declared 
                      "at \"BEGIN\" in line 1.";
 const QString RowZ = "Line 2, column 16: error: tag \"z\" has not been declared properly, in closed-clause starting "
                      "at \"BEGIN\" in line 1.";
+
+// a68g points at print; the ; is missing at the end of the line before.
+const char SeparatorMissing[] = "BEGIN\n  INT x := 1\n  print(x)\nEND";
+const QString RowSeparator = "Line 3, column 3: error: possibly a missing or erroneous separator nearby.";
 
 QStringList rows(Ide& ide)
 {
@@ -124,6 +131,26 @@ class TestDiagnostics : public QObject {
     {
         ide.state().A68Compiler = a68g();
         ide.show();
+    }
+
+    // Once the popup menu that comes next is open: its items into `shown`,
+    // then the one starting with `choose` chosen as the keyboard chooses
+    // (Escape when `choose` is empty or no item starts so).
+    void answerMenu(QStringList* shown, const QString& choose)
+    {
+        QTimer::singleShot(0, this, [shown, choose] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction* chosen = nullptr;
+            for (QAction* a : menu->actions()) {
+                *shown << a->text();
+                if (!choose.isEmpty() && a->text().startsWith(choose))
+                    chosen = a;
+            }
+            if (chosen)
+                menu->setActiveAction(chosen);
+            QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+        });
     }
 
     // Check Program with F9 in the editor; waits for the rows.
@@ -876,6 +903,201 @@ private slots:
         QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyDoneMsg}));
         QCOMPARE(rows(ide), QStringList{});
         QVERIFY(!QFile::exists(ide.path("prog/do68pp.log")));
+    }
+
+    // A row with a hint shows it under a68g's message, which stays the
+    // row's text as it was; its tip and what a screen reader hears give it
+    // too. A row a68g says nothing plain about has none.
+    void hintsUnderTheRows()
+    {
+        Ide ide;
+        checkTextWithF9(ide, SeparatorMissing);
+        QCOMPARE(rows(ide), QStringList{RowSeparator});
+        QListWidget* list = ide.form->errorListBox();
+        const QString hint = list->item(0)->data(DiagnosticModel::HintRole).toString();
+        QVERIFY2(hint.startsWith("A ; is probably missing at the end of line 2"), qPrintable(hint));
+        QVERIFY(list->item(0)->toolTip().contains(hint.toHtmlEscaped()));
+        QCOMPARE(list->item(0)->data(Qt::AccessibleDescriptionRole).toString(), hint);
+        // Two lines high, against a row of one.
+        const int twoLines = list->visualItemRect(list->item(0)).height();
+        ide.setEditorText("BEGIN\n  PROC f = (INT a, b) INT: a + b;\n  print(f(1))\nEND");
+        checkWithF9(ide);
+        QVERIFY(rows(ide).value(0).contains("incorrect number of arguments"));
+        QVERIFY(list->item(0)->data(DiagnosticModel::HintRole).isNull());
+        QVERIFY(twoLines > list->visualItemRect(list->item(0)).height());
+    }
+
+    // The spot a hint names, where a68g points elsewhere: a click on the
+    // hint's line goes there, one on the message to a68g's place; F8 stops
+    // at both, a68g's first, and Shift+F8 goes back the other way round.
+    void theLikelySpotByClickAndF8()
+    {
+        Ide ide;
+        checkTextWithF9(ide, SeparatorMissing);
+        QListWidget* list = ide.form->errorListBox();
+        const QRect rect = list->visualItemRect(list->item(0));
+        list->setFocus();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.center().x(), rect.bottom() - 2));
+        QCOMPARE(caret(ide), qMakePair(1, 12));  // after "INT x := 1"
+        QVERIFY(list->hasFocus());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.center().x(), rect.top() + 2));
+        QCOMPARE(caret(ide), qMakePair(2, 2));  // a68g's place, at print
+
+        SourceEditor& e = ide.editor();
+        e.setFocus();
+        e.setCursorPosition(0, 0);
+        for (const auto& place : {qMakePair(2, 2), qMakePair(1, 12), qMakePair(2, 2)}) {
+            QTest::keyClick(&e, Qt::Key_F8);
+            QCOMPARE(caret(ide), place);
+        }
+        for (const auto& place : {qMakePair(1, 12), qMakePair(2, 2), qMakePair(1, 12)}) {
+            QTest::keyClick(&e, Qt::Key_F8, Qt::ShiftModifier);
+            QCOMPARE(caret(ide), place);
+        }
+    }
+
+    // Lines added above: the spot moves with its row, and so does the fix.
+    void theSpotFollowsItsRow()
+    {
+        Ide ide;
+        checkTextWithF9(ide, SeparatorMissing);
+        SourceEditor& e = ide.editor();
+        e.setCursorPosition(0, 0);
+        e.replaceSelectionBytes("# note #\n\n");
+        ide.form->diagnosticModel().refreshLines();
+        ide.form->diagnostics().goToSpot(0);
+        QCOMPARE(caret(ide), qMakePair(3, 12));
+        QVERIFY(ide.form->diagnostics().applyFix(0));
+        QCOMPARE(ide.editorText(), "# note #\n\n" + QByteArray("BEGIN\n  INT x := 1;\n  print(x)\nEND"));
+    }
+
+    // A fix, chosen from the row's menu or with Ctrl+. at the caret: the
+    // text edited as the fix says, one undo step back to the text as it
+    // was, and the check run again at once, which now finds nothing.
+    void applyFix_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QByteArray>("fixed");
+        const QByteArray separator = SeparatorMissing;
+        const QByteArray typo = "BEGIN\n  INT counter := 0;\n  coutner := 1;\n  print(counter)\nEND";
+        const QByteArray noFi = "BEGIN\n  INT x := 1;\n  IF x > 0 THEN\n    print(x)\nEND";
+        QTest::newRow("missing ;, by the row's menu from the keyboard")
+            << separator << "menu" << "Apply Fix: Insert \";\" at the end of line 2"
+            << QByteArray("BEGIN\n  INT x := 1;\n  print(x)\nEND");
+        QTest::newRow("missing ;, Ctrl+. at a68g's place") << separator << "Ctrl+." << ""
+                                                           << QByteArray("BEGIN\n  INT x := 1;\n  print(x)\nEND");
+        QTest::newRow("a typo, by the row's menu from the mouse")
+            << typo << "mouse menu" << "Apply Fix: Rename to \"counter\""
+            << QByteArray("BEGIN\n  INT counter := 0;\n  counter := 1;\n  print(counter)\nEND");
+        QTest::newRow("a typo, Code > Apply Fix in the list")
+            << typo << "list" << "" << QByteArray("BEGIN\n  INT counter := 0;\n  counter := 1;\n  print(counter)\nEND");
+        QTest::newRow("IF without FI, Ctrl+.")
+            << noFi << "Ctrl+." << "" << QByteArray("BEGIN\n  INT x := 1;\n  IF x > 0 THEN\n    print(x)\n  FI\nEND");
+    }
+    void applyFix()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, how);
+        QFETCH(QString, label);
+        QFETCH(QByteArray, fixed);
+        Ide ide;
+        checkTextWithF9(ide, text);
+        QCOMPARE(ide.editorText(), text);  // nothing applied unchosen
+        QListWidget* list = ide.form->errorListBox();
+        SourceEditor& e = ide.editor();
+        QSignalSpy changed(&ide.form->diagnostics(), &DiagnosticList::changed);
+        if (how == "menu" || how == "mouse menu") {
+            list->setFocus();
+            list->setCurrentRow(0);
+            QStringList shown;
+            answerMenu(&shown, "Apply Fix");
+            // The Menu key's event goes to the list and is about its
+            // current row; the mouse's to the viewport, about the row under it.
+            const QPoint at = list->visualItemRect(list->item(0)).center();
+            if (how == "menu") {
+                QContextMenuEvent press(QContextMenuEvent::Keyboard, QPoint(1, 1), list->mapToGlobal(QPoint(1, 1)));
+                QApplication::sendEvent(list, &press);
+            } else {
+                QContextMenuEvent press(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(list->viewport(), &press);
+            }
+            QCOMPARE(shown.filter("Apply Fix"), QStringList{label});
+        } else if (how == "list") {
+            list->setFocus();
+            list->setCurrentRow(0);
+            ide.action("applyFixMenuItem")->trigger();
+        } else {
+            ide.form->diagnostics().goToRow(0);
+            QTest::keyClick(&e, Qt::Key_Period, Qt::ControlModifier);
+        }
+        QCOMPARE(ide.editorText(), fixed);
+        // The window's focus: a popup's close may leave the window itself
+        // inactive under the offscreen platform.
+        QCOMPARE(ide.form->focusWidget(), &e);
+        QVERIFY(ide.form->check().isRunning());
+        QVERIFY(changed.wait(20000));
+        QCOMPARE(rows(ide), QStringList{"No problems found."});
+        e.undo();
+        QCOMPARE(ide.editorText(), text);
+    }
+
+    // The Menu key opens the current row's menu wherever the list is
+    // pointed at; Escape leaves it with the text as it was.
+    void keyboardMenuIsTheCurrentRows()
+    {
+        Ide ide;
+        const QByteArray text = "BEGIN\n  INT counter := 0, total := 0;\n  coutner := 1;\n  totl := 2;\n"
+                                "  print((counter, total))\nEND";
+        checkTextWithF9(ide, text);
+        QCOMPARE(rows(ide).size(), 2);
+        QListWidget* list = ide.form->errorListBox();
+        list->setFocus();
+        list->setCurrentRow(1);
+        QStringList shown;
+        answerMenu(&shown, QString());
+        const QPoint first = list->visualItemRect(list->item(0)).center();
+        QContextMenuEvent press(QContextMenuEvent::Keyboard, first, list->mapToGlobal(first));
+        QApplication::sendEvent(list, &press);
+        QCOMPARE(shown, (QStringList{"Go to Diagnostic", "Apply Fix: Rename to \"total\""}));
+        QCOMPARE(ide.editorText(), text);
+    }
+
+    // Ctrl+. does nothing where no fix is, nor with a fix whose line was
+    // edited since the check: the hint no longer knows that line.
+    void noFixWhereNoneFits()
+    {
+        Ide ide;
+        checkTextWithF9(ide, SeparatorMissing);
+        SourceEditor& e = ide.editor();
+        e.setFocus();
+        e.setCursorPosition(0, 2);
+        QTest::keyClick(&e, Qt::Key_Period, Qt::ControlModifier);
+        QCOMPARE(ide.editorText(), QByteArray(SeparatorMissing));
+        QVERIFY(!ide.form->check().isRunning());
+        e.setCursorPosition(1, 4);
+        QTest::keyClicks(&e, "y");
+        QVERIFY(!ide.form->diagnosticModel().fix(0));
+        ide.form->diagnostics().goToRow(0);
+        QTest::keyClick(&e, Qt::Key_Period, Qt::ControlModifier);
+        QCOMPARE(ide.editorText(), QByteArray("BEGIN\n  INyT x := 1\n  print(x)\nEND"));
+    }
+
+    // A runtime error from a run in the terminal gets its hint as a
+    // check's diagnostic does.
+    void runtimeErrorsGetHints()
+    {
+        Ide ide;
+        startWithA68g(ide);
+        ide.setEditorText("BEGIN\n  INT zero := 0;\n  print(1 OVER zero)\nEND");
+        ide.form->diagnosticModel().add(
+            DiagnosticSource::Run,
+            {placedDiagnostic(A68gSeverity::RuntimeError, 3, 11,
+                              "attempt at INT division by zero, numerical argument out of domain, in VOID "
+                              "closed-clause starting at \"BEGIN\" in line 1.")});
+        QVERIFY(ide.form->errorListBox()->item(0)->data(DiagnosticModel::HintRole).toString().startsWith(
+            "The program divided by zero"));
     }
 };
 

@@ -2,6 +2,9 @@
 // chords that type nothing, AltGr that types, and Insert.
 #include "editorwindow.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
 class TestEditorKeys : public QObject {
     Q_OBJECT
 
@@ -76,6 +79,7 @@ private slots:
         QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << C << "=" << "";
         QTest::newRow("Ctrl+Shift+= gives +") << int(Qt::Key_Plus) << (C | S) << "+" << "";
         QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << C << " " << "";
+        QTest::newRow("Ctrl+. (the window's Apply Fix)") << int(Qt::Key_Period) << C << "." << "";
         QTest::newRow("German AltGr+Q on X11: @") << int(Qt::Key_At) << level3 << "@" << "@";
         QTest::newRow("German AltGr+7 on X11: {") << int(Qt::Key_BraceLeft) << level3 << "{" << "{";
         QTest::newRow("German AltGr+8 on X11: [") << int(Qt::Key_BracketLeft) << level3 << "[" << "[";
@@ -100,6 +104,13 @@ private slots:
         QTest::sendKeyEvent(QTest::Click, &w.editor, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
         QFETCH(QString, typed);
         QCOMPARE(QString::fromUtf8(w.text()), "x" + typed);
+    }
+
+    // Ctrl+. is the window's (Apply Fix): the editor's table leaves it free.
+    void ctrlPeriodIsNotTheEditors()
+    {
+        Window w;
+        QCOMPARE(w.editor.standardCommands()->boundTo(int(Qt::ControlModifier) | int(Qt::Key_Period)), nullptr);
     }
 
     // Keys with Alt that are bound still act.

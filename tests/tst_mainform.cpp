@@ -250,6 +250,7 @@ private slots:
             {"Tools", "chooseSystemMenuItem", "Choose Algol68 System", ""},
             {"Tools", "ShowChosenInterp", "Show Chosen System", ""},
             {"Tools", "algol68HighlightingMenuItem", "Algol 68 Highlighting", ""},
+            {"Code", "applyFixMenuItem", "Apply Fix", "Ctrl+."},
             {"Help", "helpMenuItem", "Help...", ""},
         };
         for (const auto& r : rows)
@@ -272,6 +273,19 @@ private slots:
                 owner = top->menu();
         QVERIFY(owner);
         QCOMPARE(owner->title(), menu);
+    }
+
+    // Code, a menu of the IDE's own, comes right after Tools; Help stays last.
+    void codeMenuAfterTools()
+    {
+        Ide s;
+        QStringList titles;
+        for (QAction* top : s.form->menuBar()->actions())
+            if (top->menu())
+                titles << top->menu()->title();
+        QCOMPARE(titles.indexOf("Code"), titles.indexOf("Tools") + 1);
+        QCOMPARE(titles.first(3), (QStringList{"File", "Edit", "Tools"}));
+        QCOMPARE(titles.last(), QString("Help"));
     }
 
     void tabOrder()

@@ -4,6 +4,7 @@
 
 #include "core/commanderror.h"
 #include "core/settingsfile.h"
+#include "text/diagnostichints.h"
 #include "document/loadrules.h"
 #include "toolchain/checkreport.h"
 #include "toolchain/checkrunner.h"
@@ -29,8 +30,9 @@ CheckExit notRun(std::FILE* err, const QString& reason)
 
 }  // namespace
 
-CheckExit runCheckCommand(const QStringList& arguments, std::FILE* out, std::FILE* err)
+CheckExit runCheckCommand(QStringList arguments, std::FILE* out, std::FILE* err)
 {
+    const bool hints = arguments.removeAll(QLatin1String(NoHintsOption)) == 0;
     if (arguments.size() != 1 || arguments[0].isEmpty())
         return notRun(err, QStringLiteral("usage: zorvik --check FILE"));
     const QString file = arguments[0];
@@ -70,8 +72,13 @@ CheckExit runCheckCommand(const QStringList& arguments, std::FILE* out, std::FIL
     const DiagnosticReport report = checkReport(result, a68g, CheckRunner::DefaultTimeout);
     if (result.status != CheckStatus::Checked)
         return notRun(err, report.note ? report.note->text : QStringLiteral("the check could not run"));
-    for (const A68gDiagnostic& d : report.diagnostics)
-        print(out, gnuLine(file, d));
+    const QList<std::optional<DiagnosticHint>> notes =
+        hints ? hintsFor(report.diagnostics, text) : QList<std::optional<DiagnosticHint>>();
+    for (qsizetype i = 0; i < report.diagnostics.size(); ++i) {
+        print(out, gnuLine(file, report.diagnostics[i]));
+        if (i < notes.size() && notes[i])
+            print(out, gnuNote(file, report.diagnostics[i], *notes[i]));
+    }
     // a68g refused the program without saying where.
     if (report.note && report.note->kind == NoteKind::Problem) {
         A68gDiagnostic whole;

@@ -37,9 +37,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                                   "FILE:LINE:COLUMN: SEVERITY: MESSAGE; exit 0 without errors, 1 "
                                                   "with errors, 2 when the check could not run."),
                                    QStringLiteral("FILE"));
+    const QCommandLineOption noHints(QString::fromLatin1(NoHintsOption).mid(2),
+                                     QStringLiteral("After --check: leave out the hint printed after a "
+                                                    "diagnostic as FILE:LINE:COLUMN: note: HINT."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(check);
+    parser.addOption(noHints);
     // Further options go here, each with its branch below.
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("An Algol 68 source file to open."),
                                  QStringLiteral("[FILE]"));
@@ -60,10 +64,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
         c.checkArguments = arguments.mid(2);
         return c;
     }
+
     if (!parser.parse(arguments))
         return exitWith(UsageExitCode, QString(), parser.errorText() + QLatin1Char('\n') + helpText());
     if (parser.isSet(help))
         return exitWith(0, helpText(), QString());
+    // It says something to the check only, which takes it after --check.
+    if (parser.isSet(noHints))
+        return exitWith(UsageExitCode, QString(),
+                        QStringLiteral("--no-hints goes after --check: zorvik --check --no-hints FILE\n") + helpText());
     if (parser.isSet(version))
         return exitWith(0, QStringLiteral("zorvik " ZORVIK_VERSION "\n"), QString());
     const QStringList files = parser.positionalArguments();

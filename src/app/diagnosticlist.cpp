@@ -6,15 +6,80 @@
 #include "editor/diagnosticsigns.h"
 #include "editor/sourceeditor.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <utility>
 
 namespace {
 
 // What an item takes from the model.
 constexpr int ShownRoles[] = {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole, Qt::ForegroundRole,
-                              Qt::AccessibleDescriptionRole};
+                              Qt::AccessibleDescriptionRole, DiagnosticModel::HintRole};
+
+// A row with a hint shows it as a second line under a68g's message, in
+// the row's colour, lighter and a little indented.
+class HintDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QString hintOf(const QModelIndex& index) { return index.data(DiagnosticModel::HintRole).toString(); }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString hint = hintOf(index);
+        if (!hint.isEmpty())
+            size = QSize(qMax(size.width(), hintIndent(option) + option.fontMetrics.horizontalAdvance(hint)),
+                         size.height() + hintLineHeight(option.fontMetrics));
+        return size;
+    }
+
+    static int hintLineHeight(const QFontMetrics& metrics) { return metrics.height() + 2; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString hint = hintOf(index);
+        if (hint.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem first = option;
+        const int top = option.rect.height() - hintLineHeight(option.fontMetrics);
+        // The selection covers both lines; the first is drawn as usual.
+        QStyleOptionViewItem whole = option;
+        initStyleOption(&whole, index);
+        whole.text.clear();
+        whole.icon = QIcon();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &whole, painter, widget);
+        first.rect.setHeight(top);
+        QStyledItemDelegate::paint(painter, first, index);
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        // The row's own colour (a replaced program's grey), from the model.
+        QColor colour = selected ? option.palette.color(QPalette::HighlightedText)
+                                 : whole.palette.color(QPalette::Text);
+        colour.setAlphaF(selected ? 0.9f : 0.7f);
+        painter->setPen(colour);
+        QFont font = option.font;
+        font.setItalic(true);
+        painter->setFont(font);
+        const QRect line(option.rect.left() + hintIndent(option), option.rect.top() + top,
+                         option.rect.width() - hintIndent(option), option.rect.height() - top);
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, hint);
+        painter->restore();
+    }
+
+private:
+    // Under the message, past the sign.
+    static int hintIndent(const QStyleOptionViewItem& option) { return option.decorationSize.width() + 8; }
+};
 
 }  // namespace
 
@@ -36,8 +101,12 @@ DiagnosticList::DiagnosticList(QListWidget& list, DiagnosticModel& model, Source
     // are meant for the list. Enter (in eventFilter) and a double click go
     // there to type. (Not the list's activation, which some styles give a
     // single click.)
-    connect(&m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { goToRow(rowOf(item), Focus::StayInList); });
+    connect(&m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (onHintLine(item) && m_model.hasSpot(rowOf(item)))
+            goToSpot(rowOf(item), Focus::StayInList);
+        else
+            goToRow(rowOf(item), Focus::StayInList);
+    });
     connect(&m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (std::exchange(m_keyInList, false))
             goToRow(row, Focus::StayInList);
@@ -45,6 +114,8 @@ DiagnosticList::DiagnosticList(QListWidget& list, DiagnosticModel& model, Source
     connect(&m_list, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { goToRow(rowOf(item), Focus::ToEditor); });
     m_list.installEventFilter(this);
+    m_list.viewport()->installEventFilter(this);
+    m_list.setItemDelegate(new HintDelegate(&m_list));
 }
 
 DiagnosticList::~DiagnosticList() = default;
@@ -58,6 +129,25 @@ DiagnosticList::~DiagnosticList() = default;
 // take the key first.
 bool DiagnosticList::eventFilter(QObject* watched, QEvent* event)
 {
+    // The mouse's menu is for the row under it (the viewport gets it); the
+    // keyboard's (the Menu key, Shift+F10) for the current row (the list).
+    if (event->type() == QEvent::ContextMenu && (watched == m_list.viewport() || watched == &m_list)) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() == QContextMenuEvent::Keyboard) {
+            QListWidgetItem* item = m_list.currentItem();
+            if (item)
+                showContextMenu(m_list.row(item), m_list.viewport()->mapToGlobal(m_list.visualItemRect(item).center()));
+        } else {
+            showContextMenu(rowOf(m_list.itemAt(m_list.viewport()->mapFromGlobal(menu->globalPos()))),
+                            menu->globalPos());
+        }
+        return true;
+    }
+    if (watched == m_list.viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressed = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return false;
+    }
     if (watched != &m_list)
         return false;
     if (event->type() == QEvent::ShortcutOverride &&
@@ -130,12 +220,73 @@ void DiagnosticList::setCheckRunning(bool running)
 
 void DiagnosticList::goToRow(int row, Focus focus)
 {
-    if (!m_model.hasPlace(row))
-        return;
+    if (m_model.hasPlace(row))
+        goTo(row, Stop::Place, focus);
+}
+
+void DiagnosticList::goToSpot(int row, Focus focus)
+{
+    if (m_model.hasSpot(row))
+        goTo(row, Stop::Spot, focus);
+}
+
+void DiagnosticList::goTo(int row, Stop stop, Focus focus)
+{
     m_current = row;
-    m_editor.jumpTo(m_model.position(row));
+    m_stop = stop;
+    m_editor.jumpTo(stop == Stop::Spot ? m_model.spotPosition(row) : m_model.position(row));
     if (focus == Focus::ToEditor)
         m_editor.setFocus();
+}
+
+// The press fell on the row's hint, the lower of its two lines (the
+// delegate adds the hint's line height below the first).
+bool DiagnosticList::onHintLine(QListWidgetItem* item) const
+{
+    if (!item || m_model.hint(rowOf(item)) == nullptr)
+        return false;
+    const QRect rect = m_list.visualItemRect(item);
+    return rect.contains(m_pressed) && m_pressed.y() > rect.bottom() - HintDelegate::hintLineHeight(m_list.fontMetrics());
+}
+
+int DiagnosticList::fixRow() const
+{
+    if (m_list.hasFocus() && m_model.fix(m_list.currentRow()))
+        return m_list.currentRow();
+    return m_model.fixRowAt(int(m_editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+}
+
+bool DiagnosticList::applyFix(int row)
+{
+    if (!m_model.applyFix(row))
+        return false;
+    m_editor.setFocus();
+    emit fixApplied();
+    return true;
+}
+
+// The row's own commands: to a68g's place, to the hint's spot, its fix.
+void DiagnosticList::showContextMenu(int row, const QPoint& globalAt)
+{
+    if (row < 0 || row >= m_model.rowCount() || !m_model.hasPlace(row))
+        return;
+    QMenu menu(&m_list);
+    menu.setObjectName(QStringLiteral("diagnosticRowMenu"));
+    QAction* place = menu.addAction(QStringLiteral("Go to Diagnostic"));
+    QAction* spot = m_model.hasSpot(row) ? menu.addAction(QStringLiteral("Go to Likely Spot")) : nullptr;
+    const std::optional<HintFix> fix = m_model.fix(row);
+    QAction* apply = fix ? menu.addAction(QStringLiteral("Apply Fix: ") + fix->label) : nullptr;
+    // Acted on once the menu has gone, so that the focus it hands back
+    // does not undo the editor's.
+    QAction* chosen = menu.exec(globalAt);
+    if (!chosen)
+        return;
+    if (chosen == place)
+        goToRow(row);
+    else if (chosen == spot)
+        goToSpot(row);
+    else if (chosen == apply)
+        applyFix(row);
 }
 
 void DiagnosticList::nextDiagnostic()
@@ -148,14 +299,37 @@ void DiagnosticList::previousDiagnostic()
     step(DiagnosticModel::Direction::Previous);
 }
 
+// A row whose hint has a spot of its own is two stops: a68g's place, then
+// the spot (backwards, the spot first). The rows keep the model's order.
 void DiagnosticList::step(DiagnosticModel::Direction direction)
 {
-    const int caret = int(m_editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    int caret = int(m_editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    const bool forward = direction == DiagnosticModel::Direction::Next;
+    const bool onCurrent = m_current >= 0 && m_model.hasPlace(m_current);
+    if (onCurrent && m_model.hasSpot(m_current)) {
+        const bool atPlace = m_stop == Stop::Place && caret == m_model.position(m_current);
+        const bool atSpot = m_stop == Stop::Spot && caret == m_model.spotPosition(m_current);
+        if ((forward && atPlace) || (!forward && atSpot)) {
+            const int row = m_current;
+            if (forward)
+                goToSpot(row);
+            else
+                goToRow(row);
+            m_editor.diagnosticMarks().showMessagesAt(m_model.position(row));
+            return;
+        }
+        // From the spot the step goes on as from the row's own place.
+        if (atSpot)
+            caret = m_model.position(m_current);
+    }
     const int row = m_model.step(direction, caret, m_current);
     if (row < 0)
         return;
     m_list.setCurrentRow(row);
     m_list.scrollToItem(m_list.item(row));
-    goToRow(row);
+    if (!forward && m_model.hasSpot(row))
+        goToSpot(row);
+    else
+        goToRow(row);
     m_editor.diagnosticMarks().showMessagesAt(m_model.position(row));
 }

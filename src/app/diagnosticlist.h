@@ -8,6 +8,7 @@
 #include "editor/diagnosticmodel.h"
 
 #include <QObject>
+#include <QPoint>
 
 // The last row while a check runs long.
 inline constexpr char CheckRunningText[] = "Checking the program...";
@@ -36,16 +37,31 @@ public:
     // The caret to a row's place, in view; the focus as asked. Nothing for
     // a row without a place in the text.
     void goToRow(int row, Focus focus = Focus::ToEditor);
+    // The caret to the spot a row's hint names, as goToRow goes to a68g's.
+    void goToSpot(int row, Focus focus = Focus::ToEditor);
+    // Applies a row's fix (one undo step) and says so with fixApplied.
+    // The row that Apply Fix acts on: the list's current row when the list
+    // has the focus and that row has a fix, else the one at the caret; -1.
+    int fixRow() const;
+    bool applyFix(int row);
 
 signals:
     // The rows were replaced, added to or taken away.
     void changed();
+    // A fix was applied to the text: the check is due again.
+    void fixApplied();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void step(DiagnosticModel::Direction direction);
+    // Where on a row the caret goes: a68g's place, or the hint's spot.
+    enum class Stop { Place, Spot };
+    void goTo(int row, Stop stop, Focus focus);
+    // A row's own menu: its place, its spot, its fix.
+    void showContextMenu(int row, const QPoint& globalAt);
+    bool onHintLine(QListWidgetItem* item) const;
     int rowOf(QListWidgetItem* item) const;
     void showRows(int first, int last);
     void insertRows(int first, int last);
@@ -56,6 +72,8 @@ private:
     DiagnosticModel& m_model;
     SourceEditor& m_editor;
     int m_current = -1;  // the row the last step or click went to
+    Stop m_stop = Stop::Place;  // where on m_current the last step or click went
+    QPoint m_pressed;       // where the last mouse press on the list was, in the viewport
     bool m_keyInList = false;  // the list is handling a key press
     QListWidgetItem* m_running = nullptr;  // the row that says a check runs, owned by the list
 };

@@ -149,6 +149,8 @@ void TTMainForm::setUpCommands()
                        [this](const DiagnosticReport& r) { m_diagnosticModel->replace(DiagnosticSource::Check, r); }});
     m_check->setAsYouType(m_preferences.checkAsYouType);
     connect(m_check.get(), &ProgramCheck::runningLong, m_diagnostics.get(), &DiagnosticList::setCheckRunning);
+    // A fix is checked at once, whether or not checks run as you type.
+    connect(m_diagnostics.get(), &DiagnosticList::fixApplied, m_check.get(), &ProgramCheck::checkProgramClick);
     ui->checkAsYouTypeMenuItem->setChecked(m_preferences.checkAsYouType);
 }
 
@@ -311,6 +313,7 @@ void TTMainForm::connectActions()
     on(ui->nextDiagnosticMenuItem, &TTMainForm::nextDiagnosticMenuItemClick);
     on(ui->previousDiagnosticMenuItem, &TTMainForm::previousDiagnosticMenuItemClick);
     on(ui->checkAsYouTypeMenuItem, &TTMainForm::checkAsYouTypeMenuItemClick);
+    on(ui->applyFixMenuItem, &TTMainForm::applyFixMenuItemClick);
     on(ui->algol68HighlightingMenuItem, &TTMainForm::algol68HighlightingMenuItemClick);
     on(ui->runInOutputPaneMenuItem, &TTMainForm::runInOutputPaneMenuItemClick);
     on(ui->stopProgramMenuItem, &TTMainForm::stopProgramMenuItemClick);
@@ -407,6 +410,8 @@ void TTMainForm::programEnded(const ProgramEnd& end)
         m_diagnosticModel->replace(DiagnosticSource::Program, {end.diagnostics, std::nullopt});
 }
 
+// The fix of the row at hand (the list's, or the caret's); nothing when none.
+void TTMainForm::applyFixMenuItemClick() { m_diagnostics->applyFix(m_diagnostics->fixRow()); }
 void TTMainForm::helpMenuItemClick() { openHelp(m_state, m_dialogs, m_shell); }
 void TTMainForm::runButtonClick() { m_run->runButtonClick(); }
 void TTMainForm::newUnitppClick() { m_pretty->newUnitppClick(); }

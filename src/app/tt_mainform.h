@@ -100,6 +100,7 @@ public:
     void showInfoMenuItemClick();
     void gotoDeclarationMenuItemClick();
     void goBackMenuItemClick();
+    void applyFixMenuItemClick();
     // Help
     void helpMenuItemClick();
     // The button strip

@@ -93,6 +93,13 @@ void DiagnosticModel::insertSourceRows(DiagnosticSource source, std::vector<Row>
 {
     if (rows.empty())
         return;
+    // The hints read the text the diagnostics are about: the one here now.
+    if (std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.diagnostic.has_value(); })) {
+        const DiagnosticHints hints(m_editor.bytes().toByteArray());
+        for (Row& row : rows)
+            if (row.diagnostic)
+                row.hint = hints.hintFor(*row.diagnostic);
+    }
     const auto at = std::find_if(m_rows.begin(), m_rows.end(), [source](const Row& row) { return row.source > source; });
     const int first = int(at - m_rows.begin());
     DiagnosticMarks& marks = m_editor.diagnosticMarks();
@@ -166,6 +173,8 @@ QString DiagnosticModel::tip(const Row& row) const
             tip = d.file + QStringLiteral("\n") + tip;
         for (const int related : d.relatedLines)
             tip += QStringLiteral("\nSee also line ") + QString::number(related);
+        if (row.hint)
+            tip += QStringLiteral("\n") + hintLine(*row.hint);
     }
     return row.retired ? QLatin1String(RetiredRowTip) + tip : tip;
 }
@@ -184,9 +193,15 @@ QVariant DiagnosticModel::data(const QModelIndex& index, int role) const
             return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
         break;
     case Qt::AccessibleDescriptionRole:
-        // The grey is not heard.
+        // The grey is not heard, nor the hint's second line seen.
         if (row.retired)
             return QLatin1String(RetiredRowDescription);
+        if (row.hint)
+            return hintLine(*row.hint);
+        break;
+    case HintRole:
+        if (row.hint)
+            return hintLine(*row.hint);
         break;
     case SourceRole: return int(row.source);
     case HasPlaceRole: return hasPlace(index.row());
@@ -256,6 +271,90 @@ int DiagnosticModel::step(Direction direction, int caret, int current) const
         next = before == stops.rend() ? stops.size() - 1 : size_t(stops.rend() - before) - 1;
     }
     return stops[next].row;
+}
+
+const DiagnosticHint* DiagnosticModel::hint(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    const Row& r = m_rows[size_t(row)];
+    return r.hint ? &*r.hint : nullptr;
+}
+
+int DiagnosticModel::hintLineNow(const Row& row, int line) const
+{
+    const int lines = int(m_editor.SendScintilla(Sci::SCI_GETLINECOUNT));
+    return qBound(0, lineNow(row) + (line - row.diagnostic->line), lines - 1);
+}
+
+bool DiagnosticModel::hasSpot(int row) const
+{
+    const DiagnosticHint* h = hint(row);
+    return h && h->spot && hasPlace(row);
+}
+
+int DiagnosticModel::spotPosition(int row) const
+{
+    const Row& r = m_rows.at(size_t(row));
+    const int line = hintLineNow(r, r.hint->spot->line);
+    const long start = m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
+    const long end = m_editor.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+    return int(qMin(start + r.hint->spot->byteOffset, end));
+}
+
+std::optional<HintFix> DiagnosticModel::fix(int row) const
+{
+    const DiagnosticHint* h = hint(row);
+    if (!h || !h->fix || !hasPlace(row))
+        return std::nullopt;
+    const Row& r = m_rows[size_t(row)];
+    HintFix now = *h->fix;
+    const int line = hintLineNow(r, now.line);
+    const long start = m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
+    const long end = m_editor.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+    if (m_editor.bytes().sliced(start, end - start) != QByteArrayView(now.lineText))
+        return std::nullopt;
+    now.position = start + now.lineOffset;
+    now.line = line + 1;
+    // An edit at the end of the text stays there.
+    if (now.lineOffset > end - start)
+        return now.position == m_editor.bytes().size() ? std::optional<HintFix>(now) : std::nullopt;
+    return now;
+}
+
+int DiagnosticModel::fixRowAt(int caret) const
+{
+    const int caretLine = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, caret));
+    int best = -1;
+    long bestDistance = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        const std::optional<HintFix> f = fix(row);
+        if (!f)
+            continue;
+        for (const int place : {position(row), hasSpot(row) ? spotPosition(row) : -1, int(f->position)}) {
+            if (place < 0 || m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, place) != caretLine)
+                continue;
+            const long distance = std::abs(long(place) - caret);
+            if (best < 0 || distance < bestDistance) {
+                best = row;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+bool DiagnosticModel::applyFix(int row)
+{
+    const std::optional<HintFix> f = fix(row);
+    if (!f)
+        return false;
+    m_editor.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    m_editor.SendScintilla(Sci::SCI_SETTARGETRANGE, f->position, f->position + f->removed);
+    m_editor.SendScintilla(Sci::SCI_REPLACETARGET, f->inserted.size(), f->inserted.constData());
+    m_editor.SendScintilla(Sci::SCI_ENDUNDOACTION);
+    m_editor.jumpTo(int(f->position + f->inserted.size()));
+    return true;
 }
 
 // Cheap for every keystroke: the rows are brought up to date a moment later.

@@ -6,6 +6,7 @@
 // F8 and Shift+F8 go to is decided here, from the caret.
 #pragma once
 
+#include "text/diagnostichints.h"
 #include "text/diagnosticreport.h"
 
 #include <QAbstractListModel>
@@ -30,6 +31,7 @@ public:
     enum Role {
         SourceRole = Qt::UserRole,  // the DiagnosticSource, as an int
         HasPlaceRole,               // whether going to the row goes into the text
+        HintRole,                   // the hint's line under the row's text, or nothing
     };
 
     enum class Direction { Next, Previous };
@@ -69,6 +71,21 @@ public:
     // -1 when no row has a place.
     int step(Direction direction, int caret, int current) const;
 
+    // The row's hint (its own words under a68g's message), if it has one.
+    const DiagnosticHint* hint(int row) const;
+    // Whether the row's hint names a spot of its own in the text (where to
+    // act, apart from a68g's place), and that spot in the text now.
+    bool hasSpot(int row) const;
+    int spotPosition(int row) const;
+    // The row's fix as an edit of the text now: none when the row has
+    // none, or when the line it edits is no longer as the hint saw it.
+    std::optional<HintFix> fix(int row) const;
+    // The row whose fix is nearest the caret on its line (the row's line,
+    // its spot's or its fix's), or -1.
+    int fixRowAt(int caret) const;
+    // Applies the row's fix as one undo step; false when it has none now.
+    bool applyFix(int row);
+
     // Brings the rows' lines up to where their marks are now; edits do it
     // RefreshMs after they pause.
     void refreshLines();
@@ -85,12 +102,16 @@ private:
         int mark = -1;  // the mark in the editor; -1 for none
         int shownLine = 0;
         bool retired = false;  // the replaced program's
+        std::optional<DiagnosticHint> hint = std::nullopt;
     };
 
     void insertSourceRows(DiagnosticSource source, std::vector<Row> rows);
     template <typename Predicate>
     void removeRowsWhere(Predicate gone);
     int lineNow(const Row& row) const;
+    // A line of the hint's, in the text now: as far from the row's line as
+    // it was when the hint was made.
+    int hintLineNow(const Row& row, int line) const;
     QString tip(const Row& row) const;
     void edited();
 

@@ -778,6 +778,11 @@ QList<A68gDiagnostic> parse(const QByteArray& output, const QString& programName
 
 }  // namespace
 
+int characterColumn(QByteArrayView line, qsizetype byteOffset)
+{
+    return columnAt(line, byteOffset).column;
+}
+
 QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QString& programName,
                                            const QByteArray& source)
 {

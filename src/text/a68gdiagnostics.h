@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -55,6 +56,11 @@ struct A68gDiagnostic {
                a.relatedLines == b.relatedLines;
     }
 };
+
+// The 1-based character column of byte `byteOffset` of `line`, counted as
+// A68gDiagnostic::column is (an offset inside a character counts as that
+// character's start).
+int characterColumn(QByteArrayView line, qsizetype byteOffset);
 
 // How a68g's report reached us.
 enum class A68gReport {
