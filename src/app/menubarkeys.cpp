@@ -41,8 +41,13 @@ MenuBarKeys::MenuBarKeys(QMenuBar& bar) : QObject(&bar), m_bar(bar)
 {
     bar.setStyle(altNavigationStyle());
     // Anywhere in the bar's window; the bar itself once it is active.
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &bar);
-    connect(f10, &QShortcut::activated, this, &MenuBarKeys::toggle);
+    m_f10 = new QShortcut(QKeySequence(Qt::Key_F10), &bar);
+    connect(m_f10, &QShortcut::activated, this, &MenuBarKeys::toggle);
+}
+
+void MenuBarKeys::setF10Enabled(bool enabled)
+{
+    m_f10->setEnabled(enabled);
 }
 
 // Qt keeps the bar's keyboard mode to itself and enters it only on an Alt

@@ -18,7 +18,10 @@ public:
 
     // The bar active, as Alt alone makes it, or inactive again if it was.
     void toggle();
+    // While the debugger is stopped, F10 steps over instead.
+    void setF10Enabled(bool enabled);
 
 private:
     QMenuBar& m_bar;
+    class QShortcut* m_f10 = nullptr;
 };

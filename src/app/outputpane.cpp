@@ -139,7 +139,7 @@ bool OutputPane::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_input && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_D && key->modifiers() == Qt::ControlModifier) {
-            if (m_running && !m_inputEnded) {
+            if (m_running && !m_inputEnded && m_inputEndAllowed) {
                 if (!m_input->text().isEmpty())
                     sendLine();
                 m_inputEnded = true;

@@ -32,6 +32,11 @@ public:
     void end(const ProgramEnd& end);
     // A run that could not start: why.
     void refuse(const QString& why);
+    // What the status says, from outside (the debugger's stops).
+    void setStatus(const QString& text);
+    // Under the debugger the monitor reads the same input: it is never
+    // ended (a68g would ask to end itself without end).
+    void setInputEndAllowed(bool allowed) { m_inputEndAllowed = allowed; }
 
     OutputView& view() const { return *m_view; }
     QLineEdit& input() const { return *m_input; }
@@ -52,7 +57,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setStatus(const QString& text);
     void sendLine();
 
     OutputView* m_view;
@@ -61,4 +65,5 @@ private:
     QToolButton* m_stop;
     bool m_running = false;
     bool m_inputEnded = false;
+    bool m_inputEndAllowed = true;
 };

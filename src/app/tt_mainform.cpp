@@ -1,6 +1,8 @@
 #include "app/tt_mainform.h"
 
 #include "app/appicon.h"
+#include "app/debugcontroller.h"
+#include "app/debugviews.h"
 #include "app/diagnosticlist.h"
 #include "app/filedrop.h"
 #include "app/help.h"
@@ -68,7 +70,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TTMainForm>()), m_dialogs(dialogs), m_shell(shell)
 {
     ui->setupUi(this);
-    new MenuBarKeys(*menuBar());
+    m_menuKeys = new MenuBarKeys(*menuBar());
     setUpLayout();
     setUpIcon();
     applyPreferences();
@@ -78,6 +80,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     setUpDocument();
     setUpCommands();
     setUpOutputPane();
+    setUpDebugger();
     setUpFileRoutes();
     connectActions();
     guarded([this] { FormCreate(); });
@@ -102,6 +105,7 @@ void TTMainForm::textReplaced(Document::Replacement how)
 {
     m_run->stopWatching();
     m_programOfThisText = false;
+    m_debugger->textReplaced();
     m_diagnosticModel->retire();
     m_check->textReplaced(how);
 }
@@ -178,9 +182,48 @@ void TTMainForm::setUpOutputPane()
     connect(m_program.get(), &ProgramRun::output, m_outputPane, &OutputPane::output);
     connect(m_program.get(), &ProgramRun::waitingChanged, m_outputPane, &OutputPane::setWaiting);
     connect(m_program.get(), &ProgramRun::ended, this, &TTMainForm::programEnded);
-    connect(m_outputPane, &OutputPane::typed, m_program.get(), &ProgramRun::send);
+    // The input goes to whichever runs: the program, or the one debugged.
+    connect(m_outputPane, &OutputPane::typed, this, [this](const QByteArray& line) {
+        if (m_debugger && m_debugger->isActive())
+            m_debugger->send(line);
+        else
+            m_program->send(line);
+    });
     connect(m_outputPane, &OutputPane::inputEnded, m_program.get(), &ProgramRun::endInput);
     connect(m_outputPane, &OutputPane::stopRequested, this, [this] { stopProgramMenuItemClick(); });
+}
+
+// The debugger's commands, its views to the right of the pane, and F10
+// given to Step Over while a stopped program can step.
+void TTMainForm::setUpDebugger()
+{
+    m_debugViews = new DebugViews(m_outputSplitter);
+    m_outputSplitter->addWidget(m_debugViews);
+    m_debugViews->hide();
+    const DebugController::Actions actions{ui->debugMenuItem,       ui->stepIntoMenuItem, ui->stepOverMenuItem,
+                                           ui->stepOutMenuItem,     ui->runToCursorMenuItem, ui->pauseMenuItem};
+    m_debugger = std::make_unique<DebugController>(
+        *ui->editWin, *m_document, m_state, m_dialogs, *m_outputPane, *m_diagnosticModel, *m_debugViews, actions,
+        DebugController::Hooks{[this] {
+                                   m_program->abandon();
+                                   showOutputPane();
+                                   if (!m_debugViews->isVisible()) {
+                                       m_debugViews->show();
+                                       const QList<int> sizes = m_outputSplitter->sizes();
+                                       const int third = (sizes.value(0) + sizes.value(1)) / 3;
+                                       m_outputSplitter->setSizes({third, third, third});
+                                   }
+                               },
+                               [this](const QString& text) { statusBar()->showMessage(text, StatusMessageMs); },
+                               [this](bool) { updateStop(); }});
+    connect(ui->stepOverMenuItem, &QAction::changed, this,
+            [this] { m_menuKeys->setF10Enabled(!ui->stepOverMenuItem->isEnabled()); });
+}
+
+// Stop ends whichever runs: the program in the pane, or the one debugged.
+void TTMainForm::updateStop()
+{
+    ui->stopProgramMenuItem->setEnabled(m_outputPane->isRunning() || m_debugger->isActive());
 }
 
 void TTMainForm::showOutputPane()
@@ -317,6 +360,13 @@ void TTMainForm::connectActions()
     on(ui->algol68HighlightingMenuItem, &TTMainForm::algol68HighlightingMenuItemClick);
     on(ui->runInOutputPaneMenuItem, &TTMainForm::runInOutputPaneMenuItemClick);
     on(ui->stopProgramMenuItem, &TTMainForm::stopProgramMenuItemClick);
+    on(ui->debugMenuItem, &TTMainForm::debugMenuItemClick);
+    on(ui->stepIntoMenuItem, &TTMainForm::stepIntoMenuItemClick);
+    on(ui->stepOverMenuItem, &TTMainForm::stepOverMenuItemClick);
+    on(ui->stepOutMenuItem, &TTMainForm::stepOutMenuItemClick);
+    on(ui->runToCursorMenuItem, &TTMainForm::runToCursorMenuItemClick);
+    on(ui->pauseMenuItem, &TTMainForm::pauseMenuItemClick);
+    on(ui->toggleBreakpointMenuItem, &TTMainForm::toggleBreakpointMenuItemClick);
     on(ui->completeMenuItem, &TTMainForm::completeMenuItemClick);
     on(ui->completeAsYouTypeMenuItem, &TTMainForm::completeAsYouTypeMenuItemClick);
     on(ui->showInfoMenuItem, &TTMainForm::showInfoMenuItemClick);
@@ -371,6 +421,7 @@ void TTMainForm::runInOutputPaneMenuItemClick()
         m_dialogs.ShowMessage(QLatin1String(NoSystemMsg));
         return;
     }
+    m_debugger->abandon();
     showOutputPane();
     m_diagnosticModel->replace(DiagnosticSource::Program, {});
     const QString path = m_document->FileNameWithPath();
@@ -394,18 +445,29 @@ void TTMainForm::runInOutputPaneMenuItemClick()
                                   ? QString()
                                   : QStringLiteral(" with the arguments ") + m_state.CommandLineArgs;
     m_outputPane->begin(QStringLiteral("[Running ") + name + arguments + QStringLiteral("]"));
-    ui->stopProgramMenuItem->setEnabled(true);
+    updateStop();
     m_outputPane->input().setFocus();
 }
 
-void TTMainForm::stopProgramMenuItemClick() { m_program->stop(); }
+void TTMainForm::stopProgramMenuItemClick()
+{
+    m_program->stop();
+    m_debugger->stop();
+}
+void TTMainForm::debugMenuItemClick() { m_debugger->debug(); }
+void TTMainForm::stepIntoMenuItemClick() { m_debugger->stepInto(); }
+void TTMainForm::stepOverMenuItemClick() { m_debugger->stepOver(); }
+void TTMainForm::stepOutMenuItemClick() { m_debugger->stepOut(); }
+void TTMainForm::runToCursorMenuItemClick() { m_debugger->runToCursor(); }
+void TTMainForm::pauseMenuItemClick() { m_debugger->pause(); }
+void TTMainForm::toggleBreakpointMenuItemClick() { m_debugger->toggleBreakpoint(); }
 
 // What the program stopped on joins the list, unless the editor holds
 // another program by now.
 void TTMainForm::programEnded(const ProgramEnd& end)
 {
     m_outputPane->end(end);
-    ui->stopProgramMenuItem->setEnabled(false);
+    updateStop();
     if (m_programOfThisText && !end.diagnostics.isEmpty())
         m_diagnosticModel->replace(DiagnosticSource::Program, {end.diagnostics, std::nullopt});
 }
@@ -475,7 +537,11 @@ void TTMainForm::setBusy(bool busy)
 
 // The editor keeps the modified flag; a change restarts the pause before
 // the text is checked by itself.
-void TTMainForm::editWinChange() { m_check->textEdited(); }
+void TTMainForm::editWinChange()
+{
+    m_check->textEdited();
+    m_debugger->textEdited();
+}
 
 bool TTMainForm::FormCloseQuery()
 {
@@ -491,6 +557,7 @@ void TTMainForm::closeEvent(QCloseEvent* event)
         m_pretty->cancel();
         // A program still running in the pane ends with the window.
         m_program->abandon();
+        m_debugger->abandon();
         m_document->discardRecoveryCopy();
         event->accept();
     } else {

@@ -16,8 +16,11 @@ namespace Ui {
 class TTMainForm;
 }
 
+class DebugController;
+class DebugViews;
 class Dialogs;
 class DiagnosticList;
+class MenuBarKeys;
 class OutputPane;
 class ProgramRun;
 struct ProgramEnd;
@@ -57,6 +60,8 @@ public:
     PrettyPrinter& pretty() const { return *m_pretty; }
     OutputPane& outputPane() const { return *m_outputPane; }
     ProgramRun& program() const { return *m_program; }
+    DebugController& debugger() const { return *m_debugger; }
+    DebugViews& debugViews() const { return *m_debugViews; }
 
     // Runs a command; a failure is reported in the error box, whose Abort
     // ends the program.
@@ -94,6 +99,13 @@ public:
     // Run
     void runInOutputPaneMenuItemClick();
     void stopProgramMenuItemClick();
+    void debugMenuItemClick();
+    void stepIntoMenuItemClick();
+    void stepOverMenuItemClick();
+    void stepOutMenuItemClick();
+    void runToCursorMenuItemClick();
+    void pauseMenuItemClick();
+    void toggleBreakpointMenuItemClick();
     // Code
     void completeMenuItemClick();
     void completeAsYouTypeMenuItemClick();
@@ -122,6 +134,8 @@ private:
     void setUpDocument();
     void setUpCommands();
     void setUpOutputPane();
+    void setUpDebugger();
+    void updateStop();
     void showOutputPane();
     void programEnded(const ProgramEnd& end);
     void clearList();
@@ -150,6 +164,9 @@ private:
     std::unique_ptr<ProgramCheck> m_check;
     std::unique_ptr<ProgramRun> m_program;
     OutputPane* m_outputPane = nullptr;     // a child, beside the list
+    DebugViews* m_debugViews = nullptr;     // a child, beside the pane
+    std::unique_ptr<DebugController> m_debugger;
+    MenuBarKeys* m_menuKeys = nullptr;      // a child of the menu bar
     QSplitter* m_outputSplitter = nullptr;  // the list and the pane
     // The program running in the pane runs the text the editor holds: no
     // New or Open since it started.

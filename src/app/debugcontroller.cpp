@@ -1,0 +1,237 @@
+#include "app/debugcontroller.h"
+
+#include "app/debugviews.h"
+#include "app/outputpane.h"
+#include "core/dialogs.h"
+#include "core/idestate.h"
+#include "document/document.h"
+#include "editor/breakpoints.h"
+#include "editor/diagnosticmodel.h"
+#include "editor/sourceeditor.h"
+#include "toolchain/messages.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QString reasonText(MonitorStop::Reason reason)
+{
+    switch (reason) {
+    case MonitorStop::Reason::Breakpoint: return QStringLiteral("at a breakpoint");
+    case MonitorStop::Reason::Step: return QStringLiteral("after a step");
+    case MonitorStop::Reason::Paused: return QStringLiteral("paused");
+    case MonitorStop::Reason::Error: return QStringLiteral("on a runtime error");
+    case MonitorStop::Reason::Other: break;
+    }
+    return QStringLiteral("by the monitor");
+}
+
+// PR read / PR include bring in other files, whose lines the monitor's
+// breakpoints also stop at.
+bool includesFiles(QByteArrayView text)
+{
+    static const QRegularExpression include(QStringLiteral("\\bPR(AGMAT)?\\s+(read|include)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return include.match(QString::fromUtf8(text)).hasMatch();
+}
+
+}  // namespace
+
+DebugController::DebugController(SourceEditor& editor, Document& document, IdeState& state, Dialogs& dialogs,
+                                 OutputPane& pane, DiagnosticModel& model, DebugViews& views, Actions actions,
+                                 Hooks hooks, QObject* parent)
+    : QObject(parent), m_editor(editor), m_document(document), m_state(state), m_dialogs(dialogs), m_pane(pane),
+      m_model(model), m_views(views), m_actions(actions), m_hooks(std::move(hooks))
+{
+    connect(&m_session, &DebugSession::output, &m_pane, &OutputPane::output);
+    connect(&m_session, &DebugSession::stopped, this, &DebugController::stopped);
+    connect(&m_session, &DebugSession::ended, this, &DebugController::ended);
+    connect(&m_session, &DebugSession::stateChanged, this, [this](DebugSession::State state) {
+        if (state == DebugSession::State::Running)
+            m_pane.setStatus(QStringLiteral("Running under the debugger"));
+        updateActions();
+    });
+    connect(&m_session, &DebugSession::breakpointsRefused, this,
+            [this](const QHash<int, QString>& refused) { m_editor.breakpoints().setRefused(refused); });
+    connect(&m_editor.breakpoints(), &Breakpoints::changed, this, &DebugController::breakpointsChanged);
+    connect(&m_views, &DebugViews::frameChosen, this, [this](int line, int column) {
+        Q_UNUSED(column);
+        if (!m_edited && line > 0)
+            m_editor.jumpTo(int(m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line - 1)));
+    });
+    updateActions();
+}
+
+DebugController::~DebugController() = default;
+
+bool DebugController::isActive() const
+{
+    const DebugSession::State s = m_session.state();
+    return s != DebugSession::State::Idle && s != DebugSession::State::Ended;
+}
+
+bool DebugController::start(bool stopAtStart)
+{
+    if (m_state.A68Compiler.isEmpty()) {
+        m_dialogs.ShowMessage(QLatin1String(NoSystemMsg));
+        return false;
+    }
+    if (m_hooks.showViews)
+        m_hooks.showViews();
+    m_model.replace(DiagnosticSource::Program, {});
+    m_views.clear();
+    const QString path = m_document.FileNameWithPath();
+    const QByteArray text = m_document.text().toByteArray();
+    const ProgramRun::Refusal refusal = m_session.start(m_state.A68Compiler, text, path, m_state.CommandLineArgs,
+                                                        m_editor.breakpoints().lines(), stopAtStart);
+    if (refusal != ProgramRun::Refusal::None) {
+        m_pane.refuse(refusal == ProgramRun::Refusal::NoCopy
+                          ? QStringLiteral("The program could not be written to a temporary file")
+                          : QStringLiteral("No a68g to run at %1").arg(QDir::toNativeSeparators(m_state.A68Compiler)));
+        return false;
+    }
+    m_edited = false;
+    m_ofThisText = true;
+    const QString name = path.isEmpty() ? QStringLiteral("the unnamed program") : QFileInfo(path).fileName();
+    m_pane.begin(QStringLiteral("[Debugging ") + name + QStringLiteral("]"));
+    m_pane.setInputEndAllowed(false);
+    if (!m_includesSaid && includesFiles(text)) {
+        m_includesSaid = true;
+        if (m_hooks.say)
+            m_hooks.say(QStringLiteral("Breakpoints stop in this file only; lines of included files are not shown"));
+    }
+    if (m_hooks.activeChanged)
+        m_hooks.activeChanged(true);
+    updateActions();
+    return true;
+}
+
+void DebugController::debug()
+{
+    if (m_session.canResume())
+        resume(DebugSession::Resume::Continue);
+    else if (!isActive())
+        start(false);
+}
+
+void DebugController::stepInto()
+{
+    if (m_session.canResume())
+        resume(DebugSession::Resume::StepInto);
+    else if (!isActive())
+        start(true);
+}
+
+void DebugController::stepOver() { resume(DebugSession::Resume::StepOver); }
+void DebugController::stepOut() { resume(DebugSession::Resume::StepOut); }
+
+void DebugController::runToCursor()
+{
+    int line = 0, index = 0;
+    m_editor.getCursorPosition(&line, &index);
+    resume(DebugSession::Resume::RunToLine, line + 1);
+}
+
+void DebugController::resume(DebugSession::Resume how, int line)
+{
+    if (!m_session.resume(how, line))
+        return;
+    m_editor.breakpoints().showStop(-1);
+    updateActions();
+}
+
+void DebugController::pause() { m_session.pause(); }
+
+void DebugController::stop()
+{
+    if (isActive())
+        m_session.stop();
+}
+
+void DebugController::abandon()
+{
+    const bool was = isActive();
+    m_session.abandon();
+    m_editor.breakpoints().showStop(-1);
+    m_pane.setInputEndAllowed(true);
+    if (was && m_hooks.activeChanged)
+        m_hooks.activeChanged(false);
+    updateActions();
+}
+
+void DebugController::toggleBreakpoint()
+{
+    int line = 0, index = 0;
+    m_editor.getCursorPosition(&line, &index);
+    m_editor.breakpoints().toggle(line);
+}
+
+void DebugController::breakpointsChanged()
+{
+    if (isActive() && !m_edited)
+        m_session.setBreakpoints(m_editor.breakpoints().lines());
+}
+
+void DebugController::stopped(const MonitorStop& stop, const QList<MonitorFrame>& frames)
+{
+    const QString why = QStringLiteral("Stopped %1, line %2").arg(reasonText(stop.reason)).arg(stop.line);
+    m_pane.setStatus(why);
+    if (m_hooks.say)
+        m_hooks.say(why);
+    if (stop.line > 0 && !m_edited) {
+        const int position =
+            int(m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, stop.line - 1)) + stop.byteOffset;
+        m_editor.jumpTo(position);
+        m_editor.breakpoints().showStop(stop.line - 1);
+    } else if (stop.line > 0) {
+        m_editor.breakpoints().showStop(stop.line - 1, true);
+    }
+    m_views.showFrames(frames);
+    if (stop.reason == MonitorStop::Reason::Error && m_ofThisText)
+        m_model.replace(DiagnosticSource::Program, {m_session.errorDiagnostics(), std::nullopt});
+    updateActions();
+}
+
+void DebugController::ended(const ProgramEnd& end)
+{
+    m_pane.end(end);
+    m_pane.setInputEndAllowed(true);
+    m_editor.breakpoints().showStop(-1);
+    m_editor.breakpoints().setRefused({});
+    if (m_hooks.activeChanged)
+        m_hooks.activeChanged(false);
+    updateActions();
+}
+
+void DebugController::textEdited()
+{
+    if (!isActive() || m_edited)
+        return;
+    m_edited = true;
+    m_editor.breakpoints().setStale(true);
+    if (m_hooks.say)
+        m_hooks.say(QStringLiteral("The text was edited: the program being debugged is the one from before"));
+}
+
+void DebugController::textReplaced()
+{
+    m_ofThisText = false;
+    m_edited = true;
+    m_editor.breakpoints().showStop(-1);
+}
+
+void DebugController::updateActions()
+{
+    const bool active = isActive();
+    const bool canGo = m_session.canResume();
+    const DebugSession::State s = m_session.state();
+    m_actions.debug->setEnabled(!active || canGo);
+    m_actions.stepInto->setEnabled(!active || canGo);
+    m_actions.stepOver->setEnabled(canGo);
+    m_actions.stepOut->setEnabled(canGo);
+    m_actions.runToCursor->setEnabled(canGo);
+    m_actions.pause->setEnabled(s == DebugSession::State::Running);
+}

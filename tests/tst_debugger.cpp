@@ -1,0 +1,214 @@
+// The debugger in the real window with the real a68g: a breakpoint set by a
+// click in the mark column, Debug to it, the stopped line's arrow, the
+// Variables and Call Stack views, steps by key, the commands greyed where
+// they cannot apply, a runtime error in the list with only Stop left, a
+// breakpoint where a68g cannot stop, an edit during a session, and F10 for
+// the menu bar when no program is stopped.
+#include "app/debugcontroller.h"
+#include "app/debugviews.h"
+#include "app/outputpane.h"
+#include "editor/breakpoints.h"
+#include "editor/diagnosticmodel.h"
+#include "editor/marknumbers.h"
+#include "idefixture.h"
+#include "listrows.h"
+
+#include <QAccessible>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QTest>
+
+namespace {
+
+const QByteArray Loop = "BEGIN\n"
+                        "  INT sum := 0;\n"
+                        "  PROC sq = (INT x) INT: x * x;\n"
+                        "  FOR i TO 3 DO\n"
+                        "    sum +:= sq (i); print ((i, sum, newline))\n"
+                        "  OD;\n"
+                        "  print ((\"done\", newline))\n"
+                        "END\n";
+
+// A click in the gutter's mark column on a line (0-based).
+void clickMarkColumn(SourceEditor& e, int line)
+{
+    const int y = int(e.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0,
+                                      e.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line))) +
+                  3;
+    QTest::mouseClick(e.viewport(), Qt::LeftButton, {}, QPoint(4, y));
+}
+
+bool hasMarker(SourceEditor& e, int line, int marker)
+{
+    return (e.SendScintilla(QsciScintillaBase::SCI_MARKERGET, line) & (1 << marker)) != 0;
+}
+
+DebugSession::State state(Ide& ide)
+{
+    return ide.form->debugger().session().state();
+}
+
+QTreeWidgetItem* nameItem(const QTreeWidget& tree, const QString& name)
+{
+    const QList<QTreeWidgetItem*> found = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 0);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+}  // namespace
+
+class TestDebugger : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+    }
+
+    void breakpointDebugStepStop()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.show();
+        ide.setEditorText(QByteArray(Loop).replace("\n", "\r\n"));
+        SourceEditor& e = ide.editor();
+        QVERIFY(!ide.action("stepOverMenuItem")->isEnabled());
+        clickMarkColumn(e, 4);
+        QCOMPARE(e.breakpoints().lines(), QList<int>{5});
+        QVERIFY(hasMarker(e, 4, MarkNumbers::Breakpoint));
+
+        QTest::keyClick(&e, Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
+        QVERIFY(hasMarker(e, 4, MarkNumbers::StopArrow));
+        int line = 0, index = 0;
+        e.getCursorPosition(&line, &index);
+        QCOMPARE(line, 4);
+        QVERIFY(ide.form->statusBar()->currentMessage().startsWith("Stopped at a breakpoint, line 5"));
+        QVERIFY(ide.action("stepOverMenuItem")->isEnabled());
+        QVERIFY(ide.action("stopProgramMenuItem")->isEnabled());
+        QVERIFY(!ide.action("pauseMenuItem")->isEnabled());
+
+        // The Variables view, by its name, as a screen reader finds it.
+        QTreeWidget& vars = ide.form->debugViews().variables();
+        QCOMPARE(QAccessible::queryAccessibleInterface(&vars)->text(QAccessible::Name), QStringLiteral("Variables"));
+        QVERIFY(nameItem(vars, "i"));
+        QCOMPARE(nameItem(vars, "i")->text(2), QStringLiteral("+1"));
+        QCOMPARE(nameItem(vars, "sum")->text(2), QStringLiteral("+0"));
+        QVERIFY(ide.form->debugViews().callStack().count() >= 1);
+
+        // F10 steps over the line, to its next pass: the values changed are
+        // marked.
+        QTest::keyClick(&e, Qt::Key_F10);
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
+        QCOMPARE(nameItem(vars, "i")->text(2), QStringLiteral("+2"));
+        QCOMPARE(nameItem(vars, "i")->data(0, Qt::AccessibleDescriptionRole).toString(),
+                 QString::fromLatin1(DebugViews::ChangedDescription));
+        ide.form->outputPane().view().flush();
+        QVERIFY(ide.form->outputPane().view().text().contains("+1                  +1\n"));
+
+        QTest::keyClick(&e, Qt::Key_F5, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
+        QVERIFY(!hasMarker(e, 4, MarkNumbers::StopArrow));
+        QVERIFY(hasMarker(e, 4, MarkNumbers::Breakpoint));
+        QVERIFY(!ide.action("stopProgramMenuItem")->isEnabled());
+        QVERIFY(ide.form->outputPane().status().startsWith("Stopped after"));
+    }
+
+    // Step Into starts a session at the program's first unit.
+    void stepIntoStartsAtTheBeginning()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.show();
+        ide.setEditorText(QByteArray(Loop).replace("\n", "\r\n"));
+        QTest::keyClick(&ide.editor(), Qt::Key_F11);
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
+        QCOMPARE(ide.form->debugger().session().lastStop().line, 1);
+        QTest::keyClick(&ide.editor(), Qt::Key_F11);
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
+        QCOMPARE(ide.form->debugger().session().lastStop().line, 2);
+        ide.form->stopProgramMenuItemClick();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
+    }
+
+    // A runtime error stops at its line, joins the list, and leaves Stop.
+    void runtimeErrorLeavesOnlyStop()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.show();
+        ide.setEditorText("BEGIN\r\n  INT zero := 0;\r\n  print (1 OVER zero)\r\nEND\r\n");
+        ide.action("debugMenuItem")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
+        QCOMPARE(ide.form->debugger().session().lastStop().reason, MonitorStop::Reason::Error);
+        QVERIFY(hasMarker(ide.editor(), 2, MarkNumbers::StopArrow));
+        for (const char* name : {"debugMenuItem", "stepOverMenuItem", "stepIntoMenuItem", "stepOutMenuItem",
+                                 "runToCursorMenuItem", "pauseMenuItem"})
+            QVERIFY2(!ide.action(name)->isEnabled(), name);
+        QVERIFY(ide.action("stopProgramMenuItem")->isEnabled());
+        QTRY_VERIFY2(listRows(*ide.form->errorListBox()).join('\n').contains(
+                         "Line 3, column 12: runtime error: attempt at INT division by zero"),
+                     qPrintable(listRows(*ide.form->errorListBox()).join('\n')));
+        ide.action("stopProgramMenuItem")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
+    }
+
+    // A line where a68g cannot stop shows its breakpoint hollow.
+    void breakpointWhereNoUnitIs()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.show();
+        ide.setEditorText(QByteArray(Loop).replace("\n", "\r\n"));
+        ide.editor().breakpoints().toggle(5);  // "  OD;": no unit
+        ide.editor().breakpoints().toggle(6);
+        ide.action("debugMenuItem")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
+        QCOMPARE(ide.form->debugger().session().lastStop().line, 7);
+        QVERIFY(hasMarker(ide.editor(), 5, MarkNumbers::HollowBreakpoint));
+        QVERIFY(ide.editor().breakpoints().refusedReason(5).contains("cannot set breakpoint"));
+        QVERIFY(hasMarker(ide.editor(), 6, MarkNumbers::Breakpoint));
+        ide.form->stopProgramMenuItemClick();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
+    }
+
+    // An edit while stopped: the arrow goes grey, breakpoints follow their
+    // lines, the session goes on.
+    void editDuringASession()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.show();
+        ide.setEditorText(QByteArray(Loop).replace("\n", "\r\n"));
+        ide.editor().breakpoints().toggle(4);
+        ide.action("debugMenuItem")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
+        ide.editor().setCursorPosition(0, 5);
+        QTest::keyClick(&ide.editor(), Qt::Key_Return);
+        QVERIFY(hasMarker(ide.editor(), 5, MarkNumbers::StaleStopArrow));
+        QCOMPARE(ide.editor().breakpoints().lines(), QList<int>{6});
+        QVERIFY(ide.form->statusBar()->currentMessage().contains("edited"));
+        ide.action("debugMenuItem")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
+        QCOMPARE(ide.form->debugger().session().lastStop().line, 5);  // the program's own line
+        ide.form->stopProgramMenuItemClick();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
+    }
+
+    // F10 is the menu bar's again when no stopped program can step.
+    void f10BelongsToTheMenuBarWhenNotStopped()
+    {
+        Ide ide;
+        ide.show();
+        ide.editor().setFocus();
+        QVERIFY(!ide.action("stepOverMenuItem")->isEnabled());
+        QTest::keyClick(&ide.editor(), Qt::Key_F10);
+        QTRY_VERIFY(ide.form->menuBar()->activeAction() != nullptr || ide.form->menuBar()->hasFocus());
+    }
+};
+
+QTEST_MAIN(TestDebugger)
+#include "tst_debugger.moc"
