@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QTest>
 
+#include <signal.h>
+
 namespace {
 
 const QByteArray Loop = "BEGIN\n"
@@ -196,6 +198,43 @@ private slots:
         QCOMPARE(ide.form->debugger().session().lastStop().line, 5);  // the program's own line
         ide.form->stopProgramMenuItemClick();
         QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
+    }
+
+    // A file's breakpoints are kept for it from one start to the next.
+    void breakpointsKeptForTheFile()
+    {
+        Ide ide;
+        ide.show();
+        const QString file = ide.open("prog/p.a68", Loop);
+        ide.editor().breakpoints().toggle(4);
+        ide.editor().breakpoints().toggle(6);
+        ide.editor().setDocumentModified(false);
+        ide.restart();
+        ide.show();
+        QCOMPARE(ide.editor().breakpoints().lines(), QList<int>{});
+        ide.open("prog/p.a68", Loop);
+        QCOMPARE(ide.editor().breakpoints().lines(), (QList<int>{5, 7}));
+        ide.editor().setDocumentModified(false);
+        ide.open("prog/other.a68", Loop);
+        QCOMPARE(ide.editor().breakpoints().lines(), QList<int>{});
+        Q_UNUSED(file);
+    }
+
+    // A crash of a68g ends the session with a row that says so.
+    void crashEndsTheSession()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.show();
+        ide.setEditorText("BEGIN INT n := 0;\r\n  DO n +:= 1 OD\r\nEND\r\n");
+        ide.action("debugMenuItem")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Running, 20000);
+        // a68g handles SIGSEGV itself; a signal it cannot handle stands for
+        // a crash.
+        ::kill(pid_t(ide.form->debugger().session().processId()), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
+        QTRY_VERIFY(listRows(*ide.form->errorListBox()).contains("a68g ended by signal 9 while debugging the program"));
+        QVERIFY(!ide.action("stopProgramMenuItem")->isEnabled());
     }
 
     // F10 is the menu bar's again when no stopped program can step.

@@ -139,6 +139,45 @@ private slots:
     }
     void completeAsYouType() { flipAndReadBack(&Preferences::completeAsYouType, &Preferences::checkAsYouType); }
 
+    // The output pane's width and the debugger's breakpoints read back; a
+    // broken value gives the default, and the list of files stays bounded.
+    void paneWidthAndBreakpoints_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("lines");  // of /a/p.a68
+        QTest::newRow("none") << QByteArray("") << 0 << QList<int>{};
+        QTest::newRow("both kept")
+            << QByteArray("[output]\npaneWidth=320\n[debug]\nbreakpoints=3 7|/a/p.a68, 2|/b/q.a68\n") << 320
+            << QList<int>{3, 7};
+        QTest::newRow("a width out of reason, lines with junk")
+            << QByteArray("[output]\npaneWidth=-4\n[debug]\nbreakpoints=x 0 5 5 -2|/a/p.a68\n") << 0
+            << QList<int>{5};
+        QTest::newRow("a path with a bar in it") << QByteArray("[debug]\nbreakpoints=9|/a/p.a68\n") << 0
+                                                 << QList<int>{9};
+    }
+    void paneWidthAndBreakpoints()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zorvik.conf");
+        QVERIFY(writeFile(file, contents));
+        Preferences p = readPreferences(file);
+        QTEST(p.outputPaneWidth, "width");
+        QTEST(breakpointsOf(p, "/a/p.a68"), "lines");
+        setBreakpointsOf(p, "/c/with|bar.a68", {4, 1});
+        for (int i = 0; i < BreakpointFilesMax + 5; ++i)
+            setBreakpointsOf(p, QStringLiteral("/many/%1.a68").arg(i), {1});
+        setBreakpointsOf(p, "/c/with|bar.a68", {2});
+        QVERIFY(writePreferences(file, p));
+        const Preferences back = readPreferences(file);
+        QCOMPARE(back.breakpoints.size(), BreakpointFilesMax);
+        QCOMPARE(breakpointsOf(back, "/c/with|bar.a68"), QList<int>{2});
+        QCOMPARE(breakpointsOf(back, "/many/0.a68"), QList<int>{});
+        setBreakpointsOf(p, "/c/with|bar.a68", {});
+        QCOMPARE(breakpointsOf(p, "/c/with|bar.a68"), QList<int>{});
+    }
+
 private:
     // One choice read from the row's file ("on"), flipped, written and read
     // back; the other choice stays as it was.

@@ -198,6 +198,11 @@ void DebugController::stopped(const MonitorStop& stop, const QList<MonitorFrame>
 void DebugController::ended(const ProgramEnd& end)
 {
     m_pane.end(end);
+    if (end.how == ProgramEnd::How::Crashed && m_ofThisText)
+        m_model.replace(DiagnosticSource::Program,
+                        {{}, DiagnosticNote{NoteKind::Problem,
+                                            QStringLiteral("a68g ended by signal %1 while debugging the program")
+                                                .arg(end.exitCode)}});
     m_pane.setInputEndAllowed(true);
     m_editor.breakpoints().showStop(-1);
     m_editor.breakpoints().setRefused({});

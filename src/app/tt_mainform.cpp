@@ -18,6 +18,7 @@
 #include "document/recovery.h"
 #include "document/recoveryoffer.h"
 #include "document/windowtitle.h"
+#include "editor/breakpoints.h"
 #include "editor/completion.h"
 #include "editor/idlework.h"
 #include "editor/sourceeditor.h"
@@ -106,6 +107,8 @@ void TTMainForm::textReplaced(Document::Replacement how)
     m_run->stopWatching();
     m_programOfThisText = false;
     m_debugger->textReplaced();
+    // The breakpoints kept for the file just opened.
+    ui->editWin->breakpoints().setLines(breakpointsOf(m_preferences, m_document->FileNameWithPath()));
     m_diagnosticModel->retire();
     m_check->textReplaced(how);
 }
@@ -216,6 +219,14 @@ void TTMainForm::setUpDebugger()
                                },
                                [this](const QString& text) { statusBar()->showMessage(text, StatusMessageMs); },
                                [this](bool) { updateStop(); }});
+    // Kept for the file at once, so that they survive a crash too.
+    connect(&ui->editWin->breakpoints(), &Breakpoints::changed, this, [this] {
+        const QString path = m_document->FileNameWithPath();
+        if (path.isEmpty())
+            return;
+        setBreakpointsOf(m_preferences, path, ui->editWin->breakpoints().lines());
+        writePreferences(preferencesFile(), m_preferences);
+    });
     connect(ui->stepOverMenuItem, &QAction::changed, this,
             [this] { m_menuKeys->setF10Enabled(!ui->stepOverMenuItem->isEnabled()); });
 }
@@ -278,7 +289,16 @@ void TTMainForm::setUpFileRoutes()
         RecentMenu::Hooks{[this](const QString& path) { openFile(path); },
                           [this](const QStringList& files) { rememberRecentFiles(files); }});
     m_recent->setFiles(m_preferences.recentFiles);
-    m_document->setFileUsedListener([this](const QString& path) { m_recent->add(path); });
+    m_document->setFileUsedListener([this](const QString& path) {
+        m_recent->add(path);
+        // Where the breakpoints are now, under the name saved to (an open
+        // has none yet: they come with the text, textReplaced()).
+        const QList<int> lines = ui->editWin->breakpoints().lines();
+        if (!lines.isEmpty()) {
+            setBreakpointsOf(m_preferences, path, lines);
+            writePreferences(preferencesFile(), m_preferences);
+        }
+    });
 
     auto* drop = new FileDrop([this](const QString& path) { openFile(path); }, this);
     drop->watch(this);

@@ -15,6 +15,7 @@ const QString Algol68HighlightingKey = QStringLiteral("editor/algol68Highlightin
 const QString RecentKey = QStringLiteral("files/recent");
 const QString CheckAsYouTypeKey = QStringLiteral("check/asYouType");
 const QString OutputPaneWidthKey = QStringLiteral("output/paneWidth");
+const QString BreakpointsKey = QStringLiteral("debug/breakpoints");
 // A width past this is no pane's.
 constexpr int OutputPaneWidthMax = 100000;
 const QString CompleteAsYouTypeKey = QStringLiteral("editor/completeAsYouType");
@@ -50,6 +51,9 @@ Preferences readPreferences(const QString& file)
     const int width = settings.value(OutputPaneWidthKey).toString().toInt(&ok);
     if (ok && width > 0 && width <= OutputPaneWidthMax)
         p.outputPaneWidth = width;
+    for (const QString& entry : settings.value(BreakpointsKey).toStringList())
+        if (entry.contains(QLatin1Char('|')) && p.breakpoints.size() < BreakpointFilesMax)
+            p.breakpoints << entry;
     p.completeAsYouType = readBool(settings.value(CompleteAsYouTypeKey)).value_or(p.completeAsYouType);
     return p;
 }
@@ -63,7 +67,54 @@ bool writePreferences(const QString& file, const Preferences& p)
     settings.setValue(CheckAsYouTypeKey, p.checkAsYouType);
     if (p.outputPaneWidth > 0)
         settings.setValue(OutputPaneWidthKey, p.outputPaneWidth);
+    if (!p.breakpoints.isEmpty())
+        settings.setValue(BreakpointsKey, p.breakpoints);
+    else
+        settings.remove(BreakpointsKey);
     settings.setValue(CompleteAsYouTypeKey, p.completeAsYouType);
     settings.sync();
     return settings.status() == QSettings::NoError;
+}
+
+namespace {
+
+// The entry's path, after the first '|' (a path may hold one too).
+QString entryPath(const QString& entry)
+{
+    return entry.mid(entry.indexOf(QLatin1Char('|')) + 1);
+}
+
+}  // namespace
+
+QList<int> breakpointsOf(const Preferences& preferences, const QString& path)
+{
+    QList<int> lines;
+    if (path.isEmpty())
+        return lines;
+    for (const QString& entry : preferences.breakpoints) {
+        if (entryPath(entry) != path)
+            continue;
+        for (const QString& word : entry.left(entry.indexOf(QLatin1Char('|'))).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int line = word.toInt(&ok);
+            if (ok && line > 0 && !lines.contains(line))
+                lines << line;
+        }
+    }
+    return lines;
+}
+
+void setBreakpointsOf(Preferences& preferences, const QString& path, const QList<int>& lines)
+{
+    if (path.isEmpty())
+        return;
+    preferences.breakpoints.removeIf([&](const QString& entry) { return entryPath(entry) == path; });
+    if (lines.isEmpty())
+        return;
+    QStringList words;
+    for (const int line : lines)
+        words << QString::number(line);
+    preferences.breakpoints << words.join(QLatin1Char(' ')) + QLatin1Char('|') + path;
+    while (preferences.breakpoints.size() > BreakpointFilesMax)
+        preferences.breakpoints.removeFirst();
 }

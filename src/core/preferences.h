@@ -18,13 +18,16 @@ struct Preferences {
     // The output pane's width beside the list, in pixels, once the user
     // has shown it; 0 before (it then takes half).
     int outputPaneWidth = 0;
+    // The debugger's breakpoints of the files they were set in, each entry
+    // "LINE LINE ...|PATH", the most recent last, at most BreakpointFilesMax.
+    QStringList breakpoints;
     bool completeAsYouType = true;   // the completion list shows by itself after three letters of a name
 
     friend bool operator==(const Preferences& a, const Preferences& b)
     {
         return a.algol68Highlighting == b.algol68Highlighting && a.recentFiles == b.recentFiles
             && a.checkAsYouType == b.checkAsYouType && a.completeAsYouType == b.completeAsYouType
-            && a.outputPaneWidth == b.outputPaneWidth;
+            && a.outputPaneWidth == b.outputPaneWidth && a.breakpoints == b.breakpoints;
     }
 };
 
@@ -36,3 +39,10 @@ QString preferencesFile();
 Preferences readPreferences(const QString& file);
 // False when the file could not be written; the IDE goes on without it.
 bool writePreferences(const QString& file, const Preferences& preferences);
+
+inline constexpr int BreakpointFilesMax = 50;
+
+// The breakpoints (1-based lines) kept for `path`; none when it has none.
+QList<int> breakpointsOf(const Preferences& preferences, const QString& path);
+// Keeps `lines` for `path` (none takes its entry away), as the most recent.
+void setBreakpointsOf(Preferences& preferences, const QString& path, const QList<int>& lines);
