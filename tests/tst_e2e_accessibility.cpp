@@ -10,6 +10,7 @@
 #ifdef Q_OS_LINUX
 
 #include "a11ysession.h"
+#include "a11ytalker.h"
 #include "app/tt_mainform.h"
 #include "editor/sourceeditor.h"
 #include "fakedialogs.h"
@@ -130,77 +131,12 @@ int runIde(int argc, char** argv)
     return QApplication::exec();
 }
 
-// A child that answers each command line with one line that starts with
-// `mark`; other lines are passed over, so that nothing a library writes to
-// standard output is taken for an answer.
-class Talker {
-public:
-    QProcess process;
-    QByteArray mark;
-
-    explicit Talker(const QByteArray& answerMark) : mark(answerMark) {}
-
-    bool start(const QString& program, const QStringList& args, const QProcessEnvironment& env)
-    {
-        process.setProcessEnvironment(env);
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(program, args);
-        return process.waitForStarted(10000);
-    }
-    // The next answer, without its mark; empty when none comes in a minute.
-    QByteArray readLine()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 60000) {
-            while (process.canReadLine()) {
-                const QByteArray line = process.readLine().trimmed();
-                if (line.startsWith(mark))
-                    return line.mid(mark == "{" ? 0 : mark.size());
-            }
-            if (process.state() != QProcess::Running)
-                break;
-            process.waitForReadyRead(1000);
-        }
-        return QByteArray();
-    }
-    QByteArray ask(const QByteArray& command)
-    {
-        process.write(command + '\n');
-        return readLine();
-    }
-    QJsonObject askJson(const QByteArray& command) { return QJsonDocument::fromJson(ask(command)).object(); }
-    ~Talker()
-    {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-};
-
-QString python()
-{
-    // Debian's interpreter, which has the GObject bindings, whatever else
-    // is first on the PATH.
-    const QString debian = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    return debian.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : debian;
-}
-
 // UTF-16 offsets, as Qt's bridge gives them, of a byte position.
 int offsetOf(const QByteArray& bytes, qsizetype position)
 {
     return int(QString::fromUtf8(bytes.left(position)).size());
 }
 
-bool treeHas(const QJsonArray& tree, const QString& role, const QString& name)
-{
-    for (const QJsonValue& node : tree)
-        if (node[0].toString() == role && (name.isEmpty() || node[1].toString() == name))
-            return true;
-    return false;
-}
 
 }  // namespace
 

@@ -95,7 +95,7 @@ void DebugViews::showFrames(const QList<MonitorFrame>& frames)
         const QString path = QString::number(m_shown.size() - i) + QLatin1Char('/') + title;
         for (const MonitorValue& value : frame.names)
             addValue(item, value, path);
-        item->setExpanded(i == 0);
+        item->setExpanded(true);
     }
     m_variables->setUpdatesEnabled(true);
     m_stack->blockSignals(false);
@@ -151,10 +151,11 @@ void DebugViews::chooseFrame(int row)
 {
     if (row < 0 || row >= m_shown.size())
         return;
-    for (int i = 0; i < m_variables->topLevelItemCount(); ++i)
-        m_variables->topLevelItem(i)->setExpanded(i == row);
-    if (QTreeWidgetItem* item = m_variables->topLevelItem(row))
+    if (QTreeWidgetItem* item = m_variables->topLevelItem(row)) {
+        item->setExpanded(true);
+        m_variables->setCurrentItem(item);
         m_variables->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    }
     if (m_shown[row].line > 0)
         emit frameChosen(m_shown[row].line, m_shown[row].column);
 }

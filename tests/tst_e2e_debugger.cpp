@@ -1,0 +1,195 @@
+// End to end through the real AT-SPI bus: the IDE's real window (this
+// program started again as the IDE, on an X server and a D-Bus session of
+// its own) debugging a program with the real a68g, and a screen reader's
+// view of it. A breakpoint is set by a click in the mark column, Debug
+// stops there, the reader finds the Variables view by its name and reads a
+// name and its value there, a step changes the value it reads, and Stop
+// ends the session.
+#include "e2emain.h"
+
+#ifdef Q_OS_LINUX
+
+#include "a11ysession.h"
+#include "a11ytalker.h"
+#include "app/debugcontroller.h"
+#include "app/tt_mainform.h"
+#include "core/idestate.h"
+#include "editor/breakpoints.h"
+#include "editor/sourceeditor.h"
+#include "fakedialogs.h"
+#include "testutil.h"
+#include "toolchain/platformshell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+constexpr char IdeOption[] = "--ide";
+constexpr char AnswerMark[] = "@ ";
+
+const QByteArray Program = "BEGIN\n"
+                           "  INT count := 0;\n"
+                           "  FOR i TO 3 DO\n"
+                           "    count +:= i\n"
+                           "  OD;\n"
+                           "  print ((count, newline))\n"
+                           "END\n";
+
+// The IDE side, driven by commands on standard input:
+//   open PATH      File > Open                 -> "opened"
+//   click LINE     a click in the mark column  -> the breakpoints' lines
+//   key NAME       F5, F10 or Shift+F5 pressed in the editor
+//                  -> the line it stopped at, or "ended"
+int runIde(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    FakeDialogs dialogs;
+    dialogs.unscripted = FakeDialogs::Unscripted::Default;
+    dialogs.defaultAnswer = ModalResult::No;
+    const std::unique_ptr<Shell> shell = makePlatformShell();
+    TTMainForm form(dialogs, *shell);
+    form.state().A68Compiler = a68g();
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 2;
+    // The window's shortcuts need it active, as a desktop makes it.
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form))
+        return 4;
+    SourceEditor& editor = *form.editWin();
+    const auto reply = [](const QByteArray& line) {
+        std::fputs(AnswerMark, stdout);
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    };
+    reply("ready");
+    DebugSession& session = form.debugger().session();
+    const auto settled = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000 && session.state() != DebugSession::State::Stopped &&
+               session.state() != DebugSession::State::Ended)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        return session.state() == DebugSession::State::Stopped ? QByteArray::number(session.lastStop().line)
+                                                               : QByteArray("ended");
+    };
+
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return 3;
+    QSocketNotifier notifier(0, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        const QByteArray line = in.readLine().trimmed();
+        if (line.isEmpty() && in.atEnd()) {
+            QCoreApplication::quit();
+            return;
+        }
+        const int space = line.indexOf(' ');
+        const QByteArray command = space < 0 ? line : line.left(space);
+        const QByteArray argument = line.mid(space + 1);
+        if (command == "open") {
+            dialogs.files.push_back(QString::fromUtf8(argument));
+            form.openMenuItemClick();
+            editor.setDocumentModified(false);
+            reply("opened");
+        } else if (command == "click") {
+            const long start = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, argument.toInt() - 1);
+            const int y = int(editor.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, start)) + 3;
+            QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, QPoint(4, y));
+            QByteArrayList lines;
+            for (const int l : editor.breakpoints().lines())
+                lines << QByteArray::number(l);
+            reply(lines.join(' '));
+        } else if (command == "key") {
+            editor.setFocus();
+            if (argument == "F5")
+                QTest::keyClick(&editor, Qt::Key_F5);
+            else if (argument == "F10")
+                QTest::keyClick(&editor, Qt::Key_F10);
+            else if (argument == "Shift+F5")
+                QTest::keyClick(&editor, Qt::Key_F5, Qt::ShiftModifier);
+            // The key starts a step or the end: wait for it to be under way.
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 2000 && session.state() == DebugSession::State::Stopped)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            reply(settled());
+        } else {
+            reply("unknown command");
+        }
+    });
+    return QApplication::exec();
+}
+
+// A node of the reader's tree with this name, under any role.
+bool named(const QJsonArray& tree, const QString& name)
+{
+    for (const QJsonValue& node : tree)
+        if (node[1].toString() == name)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+class TestE2eDebugger : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+    }
+
+    void breakpointVariablesStepStop()
+    {
+        AccessibilitySession session;
+        if (!session.start())
+            QSKIP(qPrintable(session.why()));
+        QTemporaryDir dir;
+        const QString program = dir.filePath("count.a68");
+        QVERIFY(writeFile(program, Program));
+        Talker ide(AnswerMark), reader("{");
+        QVERIFY(ide.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(IdeOption)},
+                          session.environment()));
+        QCOMPARE(ide.readLine(), QByteArray("ready"));
+        QVERIFY(reader.start(python(), {QStringLiteral(ATSPI_PROBE), QCoreApplication::applicationName()},
+                             session.environment()));
+        QCOMPARE(reader.readLine(), QByteArray(R"({"ready": true})"));
+
+        QCOMPARE(ide.ask("open " + program.toUtf8()), QByteArray("opened"));
+        QCOMPARE(ide.ask("click 4"), QByteArray("4"));
+        QCOMPARE(ide.ask("key F5"), QByteArray("4"));
+
+        QJsonArray tree = reader.askJson("tree")["tree"].toArray();
+        QVERIFY2(named(tree, "Variables"), "no view named Variables");
+        QVERIFY(named(tree, "Call Stack"));
+        QVERIFY(named(tree, "i"));
+        QVERIFY(named(tree, "count"));
+        QVERIFY(named(tree, "+1"));  // i, on the first pass
+
+        QCOMPARE(ide.ask("key F10"), QByteArray("4"));  // the next pass
+        tree = reader.askJson("tree")["tree"].toArray();
+        QVERIFY(named(tree, "+2"));
+
+        QCOMPARE(ide.ask("key Shift+F5"), QByteArray("ended"));
+    }
+};
+
+#include "tst_e2e_debugger.moc"
+#endif
+
+ZORVIK_E2E_MAIN(TestE2eDebugger, QCoreApplication, "needs Linux with Xvfb and AT-SPI",
+                E2eSetUp().withoutXServer().withRole(IdeOption, runIde))
