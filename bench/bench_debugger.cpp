@@ -35,13 +35,6 @@ const QByteArray Loop = "BEGIN\n"
                         "  print (sum)\n"
                         "END\n";
 
-template <class F>
-void waitFor(F done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
-
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -104,7 +97,7 @@ int main(int argc, char** argv)
     QElapsedTimer first;
     first.start();
     form.findChild<QAction*>(QStringLiteral("debugMenuItem"))->trigger();
-    waitFor([&] { return session.state() == DebugSession::State::Stopped; });
+    bench::waitFor([&] { return session.state() == DebugSession::State::Stopped; });
     std::printf("first stop, from Debug to the arrow and the variables: %.1f ms\n", first.nsecsElapsed() / 1e6);
 
     QList<double> steps;
@@ -112,7 +105,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         form.findChild<QAction*>(QStringLiteral("stepOverMenuItem"))->trigger();
-        waitFor([&] { return session.state() == DebugSession::State::Stopped && variables.topLevelItemCount() > 0; });
+        bench::waitFor([&] { return session.state() == DebugSession::State::Stopped && variables.topLevelItemCount() > 0; });
         steps << t.nsecsElapsed() / 1e6;
     }
     const QList<double> monitor = monitorRoundTrips(dir.path(), 30);
@@ -137,7 +130,7 @@ int main(int argc, char** argv)
     std::printf("the variables of a frame with a %d-element row: median %.2f ms to fill the tree (20 fills)\n",
                 elements, median(fills));
     form.stopProgramMenuItemClick();
-    waitFor([&] { return session.state() == DebugSession::State::Ended; });
+    bench::waitFor([&] { return session.state() == DebugSession::State::Ended; });
     form.document().ClearEditWin();
     return 0;
 }

@@ -32,35 +32,6 @@
 
 namespace {
 
-// The longest gap between two ticks of a fast timer while `work` runs.
-struct StallMeter {
-    QTimer timer;
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    StallMeter()
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            longest = qMax(longest, sinceTick.restart());
-        });
-    }
-    template <class F>
-    void measure(const char* what, qint64 mb, F work)
-    {
-        longest = 0;
-        QElapsedTimer t;
-        t.start();
-        sinceTick.start();
-        timer.start();
-        work();
-        QCoreApplication::processEvents();  // the tick after the work
-        longest = qMax(longest, sinceTick.elapsed());
-        timer.stop();
-        std::printf("%-28s %4lld MB  %8.1f ms  longest stall %6lld ms\n", what, mb, t.nsecsElapsed() / 1e6, longest);
-        std::fflush(stdout);
-    }
-};
-
 // One press of Cancel, `after` ms into `work`, by a thread of its own that
 // posts a click to the Cancel button once the dialog shows.
 struct CancelTrial {
@@ -144,7 +115,7 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
     SourceEditor& editor = *form.editWin();
 
-    StallMeter meter;
+    bench::StallMeter meter;
     meter.measure("open to first paint", mb, [&] {
         form.document().Open();
         editor.viewport()->repaint();

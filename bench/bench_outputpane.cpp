@@ -79,14 +79,6 @@ struct Window {
     bool running() const { return form->outputPane().isRunning(); }
 };
 
-// Waits, with the window's events, until `done`.
-template <class F>
-void waitFor(F done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -109,7 +101,7 @@ int main(int argc, char** argv)
         meter.measure("50 MB in the pane", 50, [&] {
             t.start();
             w.run(fifty);
-            waitFor([&] { return !w.running(); });
+            bench::waitFor([&] { return !w.running(); });
             pane = t.nsecsElapsed() / 1e6;
         });
         std::printf("50 MB: pane %.0f ms, a68g alone to /dev/null %.0f ms: %.2fx\n", pane, alone, pane / alone);
@@ -122,14 +114,14 @@ int main(int argc, char** argv)
         for (int round = 0; round < 10; ++round) {
             w.run(program);
             if (ready == 0)
-                waitFor([&] { return w.form->outputPane().view().pendingBytes() > 0 ||
+                bench::waitFor([&] { return w.form->outputPane().view().pendingBytes() > 0 ||
                                      w.form->outputPane().view().text().size() > 100; });
             else
-                waitFor([&] { return w.form->program().isWaitingForInput(); });
+                bench::waitFor([&] { return w.form->program().isWaitingForInput(); });
             QElapsedTimer t;
             t.start();
             w.form->findChild<QAction*>(QStringLiteral("stopProgramMenuItem"))->trigger();
-            waitFor([&] { return !w.running(); });
+            bench::waitFor([&] { return !w.running(); });
             latencies << t.nsecsElapsed() / 1e6;
         }
         std::sort(latencies.begin(), latencies.end());
@@ -138,7 +130,7 @@ int main(int argc, char** argv)
 
     const double before = residentMB();
     w.run(printer(4000000));
-    waitFor([&] { return !w.running(); });
+    bench::waitFor([&] { return !w.running(); });
     w.form->outputPane().view().flush();
     std::printf("memory after 200 MB of output: %.0f MB resident, %.0f MB before; the pane holds %.1f MB\n",
                 residentMB(), before, w.form->outputPane().view().text().size() / 1048576.0);

@@ -112,6 +112,14 @@ struct StallMeter {
     }
 };
 
+// Waits, with the window's events, until `done`.
+template <class F>
+void waitFor(F done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
 // Runs this program again with `args` (in `env`); returns what the child printed.
 inline QString runChild(const QStringList& args,
                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())

@@ -10,6 +10,7 @@
 #include "editor/breakpoints.h"
 #include "editor/diagnosticmodel.h"
 #include "editor/marknumbers.h"
+#include "debugprograms.h"
 #include "idefixture.h"
 #include "listrows.h"
 
@@ -24,14 +25,7 @@
 
 namespace {
 
-const QByteArray Loop = "BEGIN\n"
-                        "  INT sum := 0;\n"
-                        "  PROC sq = (INT x) INT: x * x;\n"
-                        "  FOR i TO 3 DO\n"
-                        "    sum +:= sq (i); print ((i, sum, newline))\n"
-                        "  OD;\n"
-                        "  print ((\"done\", newline))\n"
-                        "END\n";
+const QByteArray Loop = DebugLoop;
 
 // A click in the gutter's mark column on a line (0-based).
 void clickMarkColumn(SourceEditor& e, int line)

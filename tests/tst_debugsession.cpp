@@ -3,6 +3,7 @@
 // line, a breakpoint once per arrival, run to a line, values of rows and
 // structures, refused breakpoints, a runtime error, pause, input, and Stop
 // in every state.
+#include "debugprograms.h"
 #include "testutil.h"
 #include "toolchain/debugsession.h"
 
@@ -13,14 +14,7 @@
 
 namespace {
 
-const QByteArray Loop = "BEGIN\n"
-                        "  INT sum := 0;\n"
-                        "  PROC sq = (INT x) INT: x * x;\n"
-                        "  FOR i TO 3 DO\n"
-                        "    sum +:= sq (i); print ((i, sum, newline))\n"
-                        "  OD;\n"
-                        "  print ((\"done\", newline))\n"
-                        "END\n";
+const QByteArray Loop = DebugLoop;
 
 const QByteArray Recursion = "BEGIN\n"
                              "  PROC fact = (INT n) INT:\n"

@@ -39,7 +39,6 @@
 namespace {
 
 constexpr char IdeOption[] = "--ide";
-constexpr char AnswerMark[] = "@ ";
 
 // The IDE side: the real window with scripted dialogs, driven by commands
 // on standard input; each answer is one line after AnswerMark.
@@ -65,28 +64,9 @@ int runIde(int argc, char** argv)
     SourceEditor& editor = *form.editWin();
     editor.setFocus();
     QCoreApplication::processEvents();
-    const auto reply = [](const QByteArray& line) {
-        std::fputs(AnswerMark, stdout);
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    };
     const auto bytes = [&editor] { return editor.bytes().toByteArray().toHex(); };
-    reply("ready");
-
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return 3;
-    QSocketNotifier notifier(0, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        const QByteArray line = in.readLine().trimmed();
-        if (line.isEmpty() && in.atEnd()) {
-            QCoreApplication::quit();
-            return;
-        }
-        const int space = line.indexOf(' ');
-        const QByteArray command = space < 0 ? line : line.left(space);
-        const QString argument = QString::fromUtf8(line.mid(space + 1));
+    return answerCommands([&](const QByteArray& command, const QByteArray& rest) -> QByteArray {
+        const QString argument = QString::fromUtf8(rest);
         if (command == "type") {
             editor.setFocus();
             // One key a character, with the character as its text, as a
@@ -104,31 +84,32 @@ int runIde(int argc, char** argv)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QObject::disconnect(counting);
             QCoreApplication::processEvents();
-            reply(bytes());
-        } else if (command == "open") {
+            return bytes();
+        }
+        if (command == "open") {
             dialogs.files.push_back(argument);
             form.openMenuItemClick();
             QCoreApplication::processEvents();
-            reply(bytes());
-        } else if (command == "active") {
+            return bytes();
+        }
+        if (command == "active") {
             // Qt learns of a reader that starts later from the bus, a little
             // after the reader itself is ready.
             QElapsedTimer waited;
             waited.start();
             while (!QAccessible::isActive() && waited.elapsed() < 30000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            reply(QAccessible::isActive() ? "yes" : "no");
-        } else if (command == "find") {
+            return QAccessible::isActive() ? "yes" : "no";
+        }
+        if (command == "find") {
             form.findMenuItemClick();
             form.search().findDialog().setFindText(argument);
             form.search().findDialog().findButton()->click();
             QCoreApplication::processEvents();
-            reply(QByteArray::number(editor.selectionStartPos()) + ' ' + QByteArray::number(editor.selectionEndPos()));
-        } else {
-            reply("unknown command");
+            return QByteArray::number(editor.selectionStartPos()) + ' ' + QByteArray::number(editor.selectionEndPos());
         }
+        return "unknown command";
     });
-    return QApplication::exec();
 }
 
 // UTF-16 offsets, as Qt's bridge gives them, of a byte position.

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr char IdeOption[] = "--ide";
-constexpr char AnswerMark[] = "@ ";
 
 const QByteArray Program = "BEGIN\n"
                            "  INT count := 0;\n"
@@ -66,13 +65,6 @@ int runIde(int argc, char** argv)
     if (!QTest::qWaitForWindowActive(&form))
         return 4;
     SourceEditor& editor = *form.editWin();
-    const auto reply = [](const QByteArray& line) {
-        std::fputs(AnswerMark, stdout);
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    };
-    reply("ready");
     DebugSession& session = form.debugger().session();
     const auto settled = [&] {
         QElapsedTimer waited;
@@ -84,34 +76,23 @@ int runIde(int argc, char** argv)
         return session.state() == DebugSession::State::Stopped ? QByteArray::number(session.lastStop().line)
                                                                : QByteArray("ended");
     };
-
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return 3;
-    QSocketNotifier notifier(0, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        const QByteArray line = in.readLine().trimmed();
-        if (line.isEmpty() && in.atEnd()) {
-            QCoreApplication::quit();
-            return;
-        }
-        const int space = line.indexOf(' ');
-        const QByteArray command = space < 0 ? line : line.left(space);
-        const QByteArray argument = line.mid(space + 1);
+    return answerCommands([&](const QByteArray& command, const QByteArray& argument) -> QByteArray {
         if (command == "open") {
             dialogs.files.push_back(QString::fromUtf8(argument));
             form.openMenuItemClick();
             editor.setDocumentModified(false);
-            reply("opened");
-        } else if (command == "click") {
+            return "opened";
+        }
+        if (command == "click") {
             const long start = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, argument.toInt() - 1);
             const int y = int(editor.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, start)) + 3;
             QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, QPoint(4, y));
             QByteArrayList lines;
             for (const int l : editor.breakpoints().lines())
                 lines << QByteArray::number(l);
-            reply(lines.join(' '));
-        } else if (command == "key") {
+            return lines.join(' ');
+        }
+        if (command == "key") {
             editor.setFocus();
             if (argument == "F5")
                 QTest::keyClick(&editor, Qt::Key_F5);
@@ -124,12 +105,10 @@ int runIde(int argc, char** argv)
             waited.start();
             while (waited.elapsed() < 2000 && session.state() == DebugSession::State::Stopped)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            reply(settled());
-        } else {
-            reply("unknown command");
+            return settled();
         }
+        return "unknown command";
     });
-    return QApplication::exec();
 }
 
 // A node of the reader's tree with this name, under any role.

@@ -523,16 +523,7 @@ void DebugSession::a68gEnded(const A68gOutcome& outcome)
         if (!rest.isEmpty())
             emit output(OutputStream::Standard, rest);
     }
-    ProgramEnd end;
-    end.elapsedMs = m_clock.elapsed();
-    end.exitCode = outcome.exitCode;
-    switch (outcome.ending) {
-    case A68gOutcome::Ending::Exited: end.how = ProgramEnd::How::Exited; break;
-    case A68gOutcome::Ending::Killed:
-    case A68gOutcome::Ending::TimedOut: end.how = ProgramEnd::How::Stopped; break;
-    case A68gOutcome::Ending::Crashed: end.how = ProgramEnd::How::Crashed; break;
-    case A68gOutcome::Ending::FailedToStart: end.how = ProgramEnd::How::FailedToStart; break;
-    }
+    const ProgramEnd end = programEndOf(outcome, m_clock.elapsed());
     release();
     setState(State::Ended);
     emit ended(end);

@@ -172,10 +172,10 @@ QByteArray fromLineStart(const QByteArray& tail, qsizetype keep)
 
 }  // namespace
 
-void ProgramRun::a68gEnded(const A68gOutcome& outcome)
+ProgramEnd programEndOf(const A68gOutcome& outcome, qint64 elapsedMs)
 {
     ProgramEnd end;
-    end.elapsedMs = m_clock.elapsed();
+    end.elapsedMs = elapsedMs;
     end.exitCode = outcome.exitCode;
     switch (outcome.ending) {
     case A68gOutcome::Ending::Exited: end.how = ProgramEnd::How::Exited; break;
@@ -184,6 +184,12 @@ void ProgramRun::a68gEnded(const A68gOutcome& outcome)
     case A68gOutcome::Ending::Crashed: end.how = ProgramEnd::How::Crashed; break;
     case A68gOutcome::Ending::FailedToStart: end.how = ProgramEnd::How::FailedToStart; break;
     }
+    return end;
+}
+
+void ProgramRun::a68gEnded(const A68gOutcome& outcome)
+{
+    ProgramEnd end = programEndOf(outcome, m_clock.elapsed());
     if (end.how == ProgramEnd::How::Exited && end.exitCode != 0) {
         // a68g 3.1.2 reports on stdout; later versions on stderr.
         QList<A68gDiagnostic> errors, frames;

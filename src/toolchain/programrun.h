@@ -34,6 +34,9 @@ struct ProgramEnd {
 };
 Q_DECLARE_METATYPE(ProgramEnd)
 
+// How a program ended, from how its a68g did, after `elapsedMs`.
+ProgramEnd programEndOf(const A68gOutcome& outcome, qint64 elapsedMs);
+
 class ProgramRun : public QObject {
     Q_OBJECT
 

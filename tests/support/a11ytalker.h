@@ -5,13 +5,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSocketNotifier>
 #include <QString>
+
+#include <cstdio>
+#include <functional>
 
 // A child that answers each command line with one line that starts with
 // `mark`; other lines are passed over, so that nothing a library writes to
@@ -77,4 +83,35 @@ inline bool treeHas(const QJsonArray& tree, const QString& role, const QString& 
         if (node[0].toString() == role && (name.isEmpty() || node[1].toString() == name))
             return true;
     return false;
+}
+
+// What marks the IDE role's answers on its standard output.
+inline constexpr char AnswerMark[] = "@ ";
+
+// The IDE role's side: says "ready", then answers each command line of
+// standard input ("COMMAND ARGUMENT") with `answer`'s line, until the
+// input ends. Returns the event loop's code, or 3 without an input.
+inline int answerCommands(const std::function<QByteArray(const QByteArray& command, const QByteArray& argument)>& answer)
+{
+    const auto reply = [](const QByteArray& line) {
+        std::fputs(AnswerMark, stdout);
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    };
+    reply("ready");
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return 3;
+    QSocketNotifier notifier(0, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        const QByteArray line = in.readLine().trimmed();
+        if (line.isEmpty() && in.atEnd()) {
+            QCoreApplication::quit();
+            return;
+        }
+        const int space = line.indexOf(' ');
+        reply(answer(space < 0 ? line : line.left(space), line.mid(space + 1)));
+    });
+    return QCoreApplication::exec();
 }
