@@ -162,13 +162,6 @@ void DebugController::abandon()
     updateActions();
 }
 
-void DebugController::toggleBreakpoint()
-{
-    int line = 0, index = 0;
-    m_editor.getCursorPosition(&line, &index);
-    m_editor.breakpoints().toggle(line);
-}
-
 void DebugController::breakpointsChanged()
 {
     if (isActive() && !m_edited)

@@ -51,7 +51,6 @@ public:
     void runToCursor();
     void pause();
     void stop();
-    void toggleBreakpoint();
     // Ends a session without a word, for Exit or another run.
     void abandon();
 

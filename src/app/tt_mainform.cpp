@@ -106,7 +106,8 @@ void TTMainForm::textReplaced(Document::Replacement how)
 {
     m_run->stopWatching();
     m_programOfThisText = false;
-    m_debugger->textReplaced();
+    if (m_debugger)
+        m_debugger->textReplaced();
     // The breakpoints kept for the file just opened.
     ui->editWin->breakpoints().setLines(breakpointsOf(m_preferences, m_document->FileNameWithPath()));
     m_diagnosticModel->retire();
@@ -172,19 +173,28 @@ void TTMainForm::setUpOutputPane()
     // The list's old place in the layout is ours to delete.
     delete ui->side2Layout->replaceWidget(ui->errorListBox, m_outputSplitter);
     m_outputSplitter->addWidget(ui->errorListBox);
-    m_outputPane = new OutputPane(m_outputSplitter);
-    m_outputSplitter->addWidget(m_outputPane);
-    m_outputPane->hide();
-    setTabOrder(ui->errorListBox, &m_outputPane->input());
     connect(m_outputSplitter, &QSplitter::splitterMoved, this, [this] {
         m_preferences.outputPaneWidth = m_outputSplitter->sizes().value(1);
         writePreferences(preferencesFile(), m_preferences);
     });
-
     m_program = std::make_unique<ProgramRun>();
+    connect(m_program.get(), &ProgramRun::ended, this, &TTMainForm::programEnded);
+}
+
+// Made when first wanted, not at start-up: a window that never runs a
+// program in it never pays for its editor view.
+OutputPane& TTMainForm::outputPane()
+{
+    if (m_outputPane)
+        return *m_outputPane;
+    // Hidden before it joins the splitter, which then leaves the list its
+    // whole width.
+    m_outputPane = new OutputPane;
+    m_outputPane->hide();
+    m_outputSplitter->insertWidget(1, m_outputPane);
+    setTabOrder(ui->errorListBox, &m_outputPane->input());
     connect(m_program.get(), &ProgramRun::output, m_outputPane, &OutputPane::output);
     connect(m_program.get(), &ProgramRun::waitingChanged, m_outputPane, &OutputPane::setWaiting);
-    connect(m_program.get(), &ProgramRun::ended, this, &TTMainForm::programEnded);
     // The input goes to whichever runs: the program, or the one debugged.
     connect(m_outputPane, &OutputPane::typed, this, [this](const QByteArray& line) {
         if (m_debugger && m_debugger->isActive())
@@ -194,31 +204,13 @@ void TTMainForm::setUpOutputPane()
     });
     connect(m_outputPane, &OutputPane::inputEnded, m_program.get(), &ProgramRun::endInput);
     connect(m_outputPane, &OutputPane::stopRequested, this, [this] { stopProgramMenuItemClick(); });
+    return *m_outputPane;
 }
 
-// The debugger's commands, its views to the right of the pane, and F10
-// given to Step Over while a stopped program can step.
+// The breakpoints kept for each file, and F10 given to Step Over while a
+// stopped program can step; the debugger itself when first wanted.
 void TTMainForm::setUpDebugger()
 {
-    m_debugViews = new DebugViews(m_outputSplitter);
-    m_outputSplitter->addWidget(m_debugViews);
-    m_debugViews->hide();
-    const DebugController::Actions actions{ui->debugMenuItem,       ui->stepIntoMenuItem, ui->stepOverMenuItem,
-                                           ui->stepOutMenuItem,     ui->runToCursorMenuItem, ui->pauseMenuItem};
-    m_debugger = std::make_unique<DebugController>(
-        *ui->editWin, *m_document, m_state, m_dialogs, *m_outputPane, *m_diagnosticModel, *m_debugViews, actions,
-        DebugController::Hooks{[this] {
-                                   m_program->abandon();
-                                   showOutputPane();
-                                   if (!m_debugViews->isVisible()) {
-                                       m_debugViews->show();
-                                       const QList<int> sizes = m_outputSplitter->sizes();
-                                       const int third = (sizes.value(0) + sizes.value(1)) / 3;
-                                       m_outputSplitter->setSizes({third, third, third});
-                                   }
-                               },
-                               [this](const QString& text) { statusBar()->showMessage(text, StatusMessageMs); },
-                               [this](bool) { updateStop(); }});
     // Kept for the file at once, so that they survive a crash too.
     connect(&ui->editWin->breakpoints(), &Breakpoints::changed, this, [this] {
         const QString path = m_document->FileNameWithPath();
@@ -231,14 +223,50 @@ void TTMainForm::setUpDebugger()
             [this] { m_menuKeys->setF10Enabled(!ui->stepOverMenuItem->isEnabled()); });
 }
 
+// Its views go to the right of the output pane.
+DebugController& TTMainForm::debugger()
+{
+    if (m_debugger)
+        return *m_debugger;
+    OutputPane& pane = outputPane();
+    m_debugViews = new DebugViews;
+    m_debugViews->hide();
+    m_outputSplitter->addWidget(m_debugViews);
+    const DebugController::Actions actions{ui->debugMenuItem,   ui->stepIntoMenuItem,    ui->stepOverMenuItem,
+                                           ui->stepOutMenuItem, ui->runToCursorMenuItem, ui->pauseMenuItem};
+    m_debugger = std::make_unique<DebugController>(
+        *ui->editWin, *m_document, m_state, m_dialogs, pane, *m_diagnosticModel, *m_debugViews, actions,
+        DebugController::Hooks{[this] {
+                                   m_program->abandon();
+                                   showOutputPane();
+                                   if (!m_debugViews->isVisible()) {
+                                       m_debugViews->show();
+                                       const QList<int> sizes = m_outputSplitter->sizes();
+                                       const int third = (sizes.value(0) + sizes.value(1)) / 3;
+                                       m_outputSplitter->setSizes({third, third, third});
+                                   }
+                               },
+                               [this](const QString& text) { statusBar()->showMessage(text, StatusMessageMs); },
+                               [this](bool) { updateStop(); }});
+    return *m_debugger;
+}
+
+DebugViews& TTMainForm::debugViews()
+{
+    debugger();
+    return *m_debugViews;
+}
+
 // Stop ends whichever runs: the program in the pane, or the one debugged.
 void TTMainForm::updateStop()
 {
-    ui->stopProgramMenuItem->setEnabled(m_outputPane->isRunning() || m_debugger->isActive());
+    ui->stopProgramMenuItem->setEnabled((m_outputPane && m_outputPane->isRunning()) ||
+                                        (m_debugger && m_debugger->isActive()));
 }
 
 void TTMainForm::showOutputPane()
 {
+    outputPane();
     if (m_outputPane->isVisible())
         return;
     m_outputPane->setFontSize(ui->editWin->fontSize());
@@ -441,7 +469,8 @@ void TTMainForm::runInOutputPaneMenuItemClick()
         m_dialogs.ShowMessage(QLatin1String(NoSystemMsg));
         return;
     }
-    m_debugger->abandon();
+    if (m_debugger)
+        m_debugger->abandon();
     showOutputPane();
     m_diagnosticModel->replace(DiagnosticSource::Program, {});
     const QString path = m_document->FileNameWithPath();
@@ -472,15 +501,22 @@ void TTMainForm::runInOutputPaneMenuItemClick()
 void TTMainForm::stopProgramMenuItemClick()
 {
     m_program->stop();
-    m_debugger->stop();
+    if (m_debugger)
+        m_debugger->stop();
 }
-void TTMainForm::debugMenuItemClick() { m_debugger->debug(); }
-void TTMainForm::stepIntoMenuItemClick() { m_debugger->stepInto(); }
-void TTMainForm::stepOverMenuItemClick() { m_debugger->stepOver(); }
-void TTMainForm::stepOutMenuItemClick() { m_debugger->stepOut(); }
-void TTMainForm::runToCursorMenuItemClick() { m_debugger->runToCursor(); }
-void TTMainForm::pauseMenuItemClick() { m_debugger->pause(); }
-void TTMainForm::toggleBreakpointMenuItemClick() { m_debugger->toggleBreakpoint(); }
+void TTMainForm::debugMenuItemClick() { debugger().debug(); }
+void TTMainForm::stepIntoMenuItemClick() { debugger().stepInto(); }
+void TTMainForm::stepOverMenuItemClick() { debugger().stepOver(); }
+void TTMainForm::stepOutMenuItemClick() { debugger().stepOut(); }
+void TTMainForm::runToCursorMenuItemClick() { debugger().runToCursor(); }
+void TTMainForm::pauseMenuItemClick() { debugger().pause(); }
+// The editor's own: no session needed.
+void TTMainForm::toggleBreakpointMenuItemClick()
+{
+    int line = 0, index = 0;
+    ui->editWin->getCursorPosition(&line, &index);
+    ui->editWin->breakpoints().toggle(line);
+}
 
 // What the program stopped on joins the list, unless the editor holds
 // another program by now.
@@ -523,7 +559,8 @@ void TTMainForm::smallerTextMenuItemClick()
 void TTMainForm::setFontSize(int points)
 {
     ui->editWin->setFontSize(points);
-    m_outputPane->setFontSize(points);
+    if (m_outputPane)
+        m_outputPane->setFontSize(points);
     ui->editWin->setFocus();
 }
 
@@ -560,7 +597,8 @@ void TTMainForm::setBusy(bool busy)
 void TTMainForm::editWinChange()
 {
     m_check->textEdited();
-    m_debugger->textEdited();
+    if (m_debugger)
+        m_debugger->textEdited();
 }
 
 bool TTMainForm::FormCloseQuery()
@@ -577,7 +615,8 @@ void TTMainForm::closeEvent(QCloseEvent* event)
         m_pretty->cancel();
         // A program still running in the pane ends with the window.
         m_program->abandon();
-        m_debugger->abandon();
+        if (m_debugger)
+            m_debugger->abandon();
         m_document->discardRecoveryCopy();
         event->accept();
     } else {

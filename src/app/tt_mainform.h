@@ -58,10 +58,11 @@ public:
     DiagnosticModel& diagnosticModel() const { return *m_diagnosticModel; }
     ProgramCheck& check() const { return *m_check; }
     PrettyPrinter& pretty() const { return *m_pretty; }
-    OutputPane& outputPane() const { return *m_outputPane; }
+    // The pane and the debugger are made when first wanted.
+    OutputPane& outputPane();
     ProgramRun& program() const { return *m_program; }
-    DebugController& debugger() const { return *m_debugger; }
-    DebugViews& debugViews() const { return *m_debugViews; }
+    DebugController& debugger();
+    DebugViews& debugViews();
 
     // Runs a command; a failure is reported in the error box, whose Abort
     // ends the program.
