@@ -153,12 +153,13 @@ NameCandidate NameCandidates::candidate(int declaration) const
     return {name, int(after - m_lineStarts.begin()), d.kind == a68::NameKind::Mode};
 }
 
-bool NameCandidates::reaches(int range, qsizetype place) const
+std::vector<int> NameCandidates::rangesHolding(qsizetype place) const
 {
+    std::vector<int> chain;
     for (int r = m_index.rangeAt(place); r >= 0; r = m_index.ranges()[size_t(r)].parent)
-        if (r == range)
-            return true;
-    return false;
+        chain.push_back(r);
+    std::sort(chain.begin(), chain.end());  // for binary_search
+    return chain;
 }
 
 QList<NameCandidate> NameCandidates::visibleAt(qsizetype place) const
@@ -210,8 +211,9 @@ QList<NameCandidate> NameCandidates::closestAt(const QString& name, qsizetype pl
 
 std::optional<NameCandidate> NameCandidates::declaredOutside(const QString& name, qsizetype place) const
 {
+    const std::vector<int> holding = rangesHolding(place);
     for (const int i : m_byKey.value(lookupKey(isBoldName(name), name)))
-        if (!reaches(m_index.declarations()[size_t(i)].range, place))
+        if (!std::binary_search(holding.begin(), holding.end(), m_index.declarations()[size_t(i)].range))
             return candidate(i);
     return std::nullopt;
 }
@@ -219,10 +221,11 @@ std::optional<NameCandidate> NameCandidates::declaredOutside(const QString& name
 QList<NameCandidate> NameCandidates::declarationsBefore(const QString& name, qsizetype place) const
 {
     const std::vector<int> same = m_byKey.value(lookupKey(isBoldName(name), name));
+    const std::vector<int> holding = rangesHolding(place);
     QList<NameCandidate> out;
     for (auto i = same.rbegin(); i != same.rend(); ++i) {
         const a68::Declaration& d = m_index.declarations()[size_t(*i)];
-        if (d.position < place && reaches(d.range, place))
+        if (d.position < place && std::binary_search(holding.begin(), holding.end(), d.range))
             out << candidate(*i);
     }
     return out;

@@ -55,9 +55,8 @@ private:
         bool isMode = false;
     };
     NameCandidate candidate(int declaration) const;
-    // Whether the range `range` holds `place`, it or one of its parents
-    // being the innermost range there.
-    bool reaches(int range, qsizetype place) const;
+    // The innermost range at `place` and those around it, in index order.
+    std::vector<int> rangesHolding(qsizetype place) const;
 
     a68::NameIndex m_index;
     QByteArray m_text;  // shared with the caller's, for the names as written
