@@ -113,7 +113,8 @@ void TestA68Names::visibleNames_data()
         << QByteArray("PRIO PLUS = 6; OP (INT, INT) INT PLUS = (INT a, INT b) INT: a + @b; SKIP")
         << QStringList{"a", "b", "PLUS", "PLUS"};
     QTest::newRow("an operator with its mode: parameters gone after it")
-        << QByteArray("PRIO PLUS = 6; OP (INT, INT) INT PLUS = (INT a, INT b) INT: a + b; @") << QStringList{"PLUS", "PLUS"};
+        << QByteArray("PRIO PLUS = 6; OP (INT, INT) INT PLUS = (INT a, INT b) INT: a + b; @")
+        << QStringList{"PLUS", "PLUS"};
     QTest::newRow("case: the enquiry's names in the in part")
         << QByteArray("CASE INT k = 2; k IN @k, 0 OUT 1 ESAC") << QStringList{"k"};
     QTest::newRow("case: the out part's own names")

@@ -646,7 +646,8 @@ std::optional<DiagnosticHint> unworthy(const Text& t, const A68gDiagnostic& d, q
 std::optional<DiagnosticHint> hides(const Text& t, const A68gDiagnostic& d, qsizetype at, const QString& name)
 {
     Q_UNUSED(d);
-    const QList<NameCandidate> earlier = at < 0 ? QList<NameCandidate>() : t.nameCandidates().declarationsBefore(name, at);
+    const QList<NameCandidate> earlier =
+        at < 0 ? QList<NameCandidate>() : t.nameCandidates().declarationsBefore(name, at);
     if (earlier.isEmpty())
         return make(HintKind::HidesDeclaration,
                     QStringLiteral("This declares ") + quoted(name) +
