@@ -70,6 +70,9 @@ const Report Reports[] = {
      "BEGIN\n  INT total := 0;\n  BEGIN\n    INT total := 1;\n    print(totl)\n  END\nEND\n",
      "4         INT total := 1;\n              1          \na68g: warning: 1: declaration hides a declaration of \"total\" with larger reach.\n"
      "5         print(totl)\n                1    \na68g: error: 1: tag \"totl\" has not been declared properly, in closed-clause starting at \"BEGIN\" in line 3.\n"},
+    {"undeclared: a name from the whole prelude",
+     "BEGIN\n  CHAR c = \"7\";\n  print(isdigt(c))\nEND\n",
+     "3       print(isdigt(c))\n              1         \na68g: error: 1: tag \"isdigt\" has not been declared properly, in closed-clause starting at \"BEGIN\" in line 1.\n"},
     {"undeclared: a parameter is not offered outside its routine",
      "PROC f = (INT count) INT: count;\nprint((f(1), coutn))\n",
      "2     print((f(1), coutn))\n                   1      \na68g: error: 1: tag \"coutn\" has not been declared properly, in collateral-clause starting at \"(\" in this line.\n"},
@@ -327,6 +330,7 @@ private slots:
             {"undeclared: nothing close", "undeclared name", "", "", ""},
             {"undeclared: a loop's variable used after its loop", "undeclared name", "", "", ""},
             {"undeclared: the inner of two declarations is offered", "undeclared name", "", "Rename to \"total\"", "total 4"},
+            {"undeclared: a name from the whole prelude", "undeclared name", "", "Rename to \"isdigit\"", "isdigit 0, isxdigit 0"},
             {"undeclared: a parameter is not offered outside its routine", "undeclared name", "", "", ""},
             {"undeclared: a conformity case's name", "undeclared name", "", "Rename to \"value\"", "value 3"},
             {"undeclared operator: no mode offered", "undeclared mode", "", "", ""},
