@@ -97,6 +97,34 @@ void TestA68Names::visibleNames_data()
     QTest::newRow("conformity case: gone in the next unit")
         << QByteArray("UNION (INT, REAL) u = 1; CASE u IN (INT i): print (i), (REAL r): print (@r) ESAC")
         << QStringList{"r", "u"};
+    QTest::newRow("brief conformity: the specifier's name in its unit")
+        << QByteArray("UNION (INT, REAL) u = 1; (u | (INT i): print (@i), (REAL r): print (r))")
+        << QStringList{"i", "u"};
+    QTest::newRow("brief conformity: gone in the next unit")
+        << QByteArray("UNION (INT, REAL) u = 1; (u | (INT i): print (i), (REAL r): print (@r))")
+        << QStringList{"r", "u"};
+    QTest::newRow("brief conformity: in its out part's unit")
+        << QByteArray("UNION (INT, REAL) u = 1; (u | (INT i): print (i) | (REAL r): @r)") << QStringList{"r", "u"};
+    QTest::newRow("brief conformity: gone after the clause")
+        << QByteArray("UNION (INT, REAL) u = 1; (u | (INT i): print (i) | print (0)); @") << QStringList{"u"};
+    QTest::newRow("brief conditional: a closed clause after the bar is no specifier")
+        << QByteArray("BOOL b = TRUE; (b | (INT i = 1; @i) | 0)") << QStringList{"i", "b"};
+    QTest::newRow("an operator with its mode: parameters in the body")
+        << QByteArray("PRIO PLUS = 6; OP (INT, INT) INT PLUS = (INT a, INT b) INT: a + @b; SKIP")
+        << QStringList{"a", "b", "PLUS", "PLUS"};
+    QTest::newRow("an operator with its mode: parameters gone after it")
+        << QByteArray("PRIO PLUS = 6; OP (INT, INT) INT PLUS = (INT a, INT b) INT: a + b; @")
+        << QStringList{"PLUS", "PLUS"};
+    QTest::newRow("case: the enquiry's names in the in part")
+        << QByteArray("CASE INT k = 2; k IN @k, 0 OUT 1 ESAC") << QStringList{"k"};
+    QTest::newRow("case: the out part's own names")
+        << QByteArray("CASE INT k = 2; k IN k OUT INT e = 3; @e ESAC") << QStringList{"e", "k"};
+    QTest::newRow("case: the in part does not see the out part")
+        << QByteArray("CASE INT k = 2; k IN @k OUT INT e = 3; e ESAC") << QStringList{"k"};
+    QTest::newRow("case: an ouse part's enquiry in its in part")
+        << QByteArray("CASE INT k = 2; k IN 0 OUSE INT j = k; j IN @j ESAC") << QStringList{"j", "k"};
+    QTest::newRow("case: gone after ESAC")
+        << QByteArray("CASE INT k = 2; k IN k OUT INT e = 3; e ESAC; @") << QStringList{};
     QTest::newRow("labels") << QByteArray("BEGIN again: SKIP; @ GO TO again END") << QStringList{"again"};
     QTest::newRow("modes, operators and priorities")
         << QByteArray("MODE POINT = STRUCT (REAL x, y); PRIO MAX = 9; OP MAX = (INT a, b) INT: (a > b | a | b); @")

@@ -66,6 +66,19 @@ const Report Reports[] = {
     {"undeclared: a loop's variable used after its loop",
      "BEGIN\n  FOR i TO 3 DO SKIP OD;\n  print(i)\nEND\n",
      "3       print(i)\n              1 \na68g: error: 1: tag \"i\" has not been declared properly, in closed-clause starting at \"BEGIN\" in line 1.\n"},
+    {"undeclared: the inner of two declarations is offered",
+     "BEGIN\n  INT total := 0;\n  BEGIN\n    INT total := 1;\n    print(totl)\n  END\nEND\n",
+     "4         INT total := 1;\n              1          \na68g: warning: 1: declaration hides a declaration of \"total\" with larger reach.\n"
+     "5         print(totl)\n                1    \na68g: error: 1: tag \"totl\" has not been declared properly, in closed-clause starting at \"BEGIN\" in line 3.\n"},
+    {"undeclared: a name from the whole prelude",
+     "BEGIN\n  CHAR c = \"7\";\n  print(isdigt(c))\nEND\n",
+     "3       print(isdigt(c))\n              1         \na68g: error: 1: tag \"isdigt\" has not been declared properly, in closed-clause starting at \"BEGIN\" in line 1.\n"},
+    {"undeclared: a parameter is not offered outside its routine",
+     "PROC f = (INT count) INT: count;\nprint((f(1), coutn))\n",
+     "2     print((f(1), coutn))\n                   1      \na68g: error: 1: tag \"coutn\" has not been declared properly, in collateral-clause starting at \"(\" in this line.\n"},
+    {"undeclared: a conformity case's name",
+     "BEGIN\n  UNION (INT, REAL) u = 1;\n  CASE u IN (INT value): print(valeu) ESAC\nEND\n",
+     "3       CASE u IN (INT value): print(valeu) ESAC\n                                     1          \na68g: error: 1: tag \"valeu\" has not been declared properly, in conformity-clause starting at \"CASE\" in this line.\n"},
     {"undeclared operator: no mode offered",
      "BEGIN\n  INT a := 1;\n  print(SQR a)\nEND\n",
      "3       print(SQR a)\n              1     \na68g: syntax error: 1: tag \"SQR\" has not been declared properly.\n"},
@@ -316,6 +329,10 @@ private slots:
             {"undeclared: a loop's variable out of its loop is not offered", "undeclared name", "", "", ""},
             {"undeclared: nothing close", "undeclared name", "", "", ""},
             {"undeclared: a loop's variable used after its loop", "undeclared name", "", "", ""},
+            {"undeclared: the inner of two declarations is offered", "undeclared name", "", "Rename to \"total\"", "total 4"},
+            {"undeclared: a name from the whole prelude", "undeclared name", "", "Rename to \"isdigit\"", "isdigit 0, isxdigit 0"},
+            {"undeclared: a parameter is not offered outside its routine", "undeclared name", "", "", ""},
+            {"undeclared: a conformity case's name", "undeclared name", "", "Rename to \"value\"", "value 3"},
             {"undeclared operator: no mode offered", "undeclared mode", "", "", ""},
             {"undeclared mode after bounds", "undeclared mode", "", "", ""},
             {"undeclared mode", "undeclared mode", "", "", ""},
@@ -517,8 +534,9 @@ private slots:
         QCOMPARE(::nameDistance(b, a), distance);
     }
 
-    // What the scan declares and where each is visible: its own clause, a
-    // loop's variable only in the loop, parameters in their routine.
+    // What the analysis declares and where each is visible: its own clause,
+    // a loop's variable only in the loop, parameters in their routine's
+    // body, an inner declaration hiding an outer one.
     void visibleNames_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -527,8 +545,18 @@ private slots:
         QTest::newRow("declarations of each form")
             << QByteArray("BEGIN\n  MODE POINT = STRUCT (REAL x, y);\n  INT a := 1, b = 2;\n  REAL c;\n"
                           "  PROC f = (INT n, m) INT: n;\n  [3] INT row;\n  STRING s := \"x\";\n  HERE\nEND\n")
-            << "HERE"
-            << QStringList{"POINT 2", "x 2", "y 2", "a 3", "b 3", "c 4", "f 5", "n 5", "m 5", "row 6", "s 7"};
+            << "HERE" << QStringList{"POINT 2", "a 3", "b 3", "c 4", "f 5", "row 6", "s 7"};
+        QTest::newRow("parameters in their routine's body")
+            << QByteArray("BEGIN\n  INT a;\n  PROC f = (INT n, m) INT:\n    m * n;\n  SKIP\nEND\n") << "m * n"
+            << QStringList{"a 2", "f 3", "n 3", "m 3"};
+        QTest::newRow("a name declared again inside: the inner one")
+            << QByteArray("BEGIN\n  INT x;\n  BEGIN\n    REAL x;\n    HERE\n  END\nEND\n") << "HERE"
+            << QStringList{"x 4"};
+        QTest::newRow("a conformity case's name in its unit")
+            << QByteArray("BEGIN\n  UNION (INT, REAL) u = 1;\n  CASE u IN (INT i): HERE ESAC\nEND\n") << "HERE"
+            << QStringList{"u 2", "i 3"};
+        QTest::newRow("labels")
+            << QByteArray("BEGIN\n  again: SKIP;\n  HERE\nEND\n") << "HERE" << QStringList{"again 2"};
         QTest::newRow("an inner clause's names end with it")
             << QByteArray("BEGIN\n  INT outer;\n  BEGIN INT inner; SKIP END;\n  HERE\nEND\n") << "HERE"
             << QStringList{"outer 2"};
@@ -560,7 +588,7 @@ private slots:
         QTEST(names, "names");
         // The prelude's follow the program's.
         QVERIFY(all.size() > names.size());
-        QCOMPARE(all.mid(names.size()), preludeNames());
+        QCOMPARE(all.mid(names.size()), preludeCandidates());
     }
 
     // The program's names come first, then the prelude's, each by
@@ -573,7 +601,7 @@ private slots:
                  (QList<NameCandidate>{{"prit", 3, false}, {"pint", 4, false}, {"print", 0, false}}));
         QCOMPARE(::closestNames("PRNT", candidates, true), (QList<NameCandidate>{{"PRINT", 5, true}}));
         QCOMPARE(::closestNames("x", candidates, false), QList<NameCandidate>{});
-        QCOMPARE(::closestNames("max it", preludeNames(), false).value(0).name, QString("max int"));
+        QCOMPARE(::closestNames("max it", preludeCandidates(), false).value(0).name, QString("maxint"));
     }
 
     // No text and no message crashes the hints, and every place and edit

@@ -44,13 +44,6 @@ bool isBlank(char c)
 
 }  // namespace
 
-std::vector<CodeToken> codeTokens(const QByteArray& text)
-{
-    std::vector<std::uint8_t> styles(size_t(text.size()) + 1);
-    lexText(text, styles.data());
-    return codeTokens(text, styles.data());
-}
-
 std::vector<CodeToken> codeTokens(const QByteArray& text, const std::uint8_t* styles)
 {
     std::vector<CodeToken> tokens;

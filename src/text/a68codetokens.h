@@ -1,6 +1,8 @@
-// The tokens of Algol 68 code as the lexer sees it, for scans that need
-// words rather than styles: comments, pragmats and blanks left out, the
-// parts of a name written with blanks ("max int") joined into one.
+// The tokens of Algol 68 code as the lexer sees it, for the hints' scans
+// of words (openers and their closers, the unit before a missing
+// separator, how a bold word stands), which need the lexer's errors and
+// formats as tokens too: comments, pragmats and blanks left out, the parts
+// of a name written with blanks ("max int") joined into one.
 #pragma once
 
 #include <QByteArray>
@@ -33,9 +35,7 @@ struct CodeToken {
     int line = 1;  // 1-based; lines end after LF (or CR LF), as in A68gDiagnostic
 };
 
-// The text's tokens, lexed from its start.
-std::vector<CodeToken> codeTokens(const QByteArray& text);
-// The same from the styles already given to the text, one a byte.
+// The text's tokens from the styles the lexer gave it, one a byte.
 std::vector<CodeToken> codeTokens(const QByteArray& text, const std::uint8_t* styles);
 
 }  // namespace a68

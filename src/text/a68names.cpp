@@ -178,6 +178,7 @@ private:
         NameKind listKind = NameKind::Identifier;
         QByteArray listMode;
         bool loopBody = false;
+        bool afterBar = false;  // a bracket's part after | or |: (a brief choice's)
     };
 
     qsizetype size() const { return qsizetype(t.size()); }
@@ -452,11 +453,13 @@ bool NameParser::routineHeader(qsizetype i, qsizetype* next)
     return true;
 }
 
-// A conformity case's specifier `(INT i):` in its IN part: i is visible in
-// the unit after the colon, which ends as a routine's body does.
+// A conformity case's specifier `(INT i):` in its IN part, or after the
+// bar of the brief form `(u | (INT i): ...)`: i is visible in the unit
+// after the colon, which ends as a routine's body does.
 bool NameParser::conformitySpecifier(qsizetype i, qsizetype* next)
 {
-    if (frames.empty() || frames.back().kind != Frame::Case || !isOpen(i, '('))
+    if (frames.empty() || !isOpen(i, '(')
+        || !(frames.back().kind == Frame::Case || (frames.back().kind == Frame::Paren && frames.back().afterBar)))
         return false;
     const qsizetype end = declarer(i + 1);
     if (end < 0)
@@ -647,11 +650,10 @@ void NameParser::run()
             break;
         }
         case NameToken::Bar:
-            partSwitch(Frame::Paren, i, false);
-            unitStart = true;
-            break;
         case NameToken::BarColon:
-            partSwitch(Frame::Paren, i, true);
+            partSwitch(Frame::Paren, i, kk == NameToken::BarColon);
+            if (frames.back().kind == Frame::Paren)
+                frames.back().afterBar = true;
             unitStart = true;
             break;
         case NameToken::Colon:

@@ -132,7 +132,7 @@ struct DiagnosticHints::Text {
     std::vector<CodeToken> tokens;
     QByteArray eol;
     // Built when a hint first needs them.
-    mutable std::optional<NameScan> names;
+    mutable std::optional<NameCandidates> names;
     struct Pairs {
         std::vector<size_t> extraClosers;  // token indexes, closers that close nothing
         std::vector<size_t> unclosed;      // openers never closed, in text order
@@ -150,10 +150,10 @@ struct DiagnosticHints::Text {
         return qMax(0, int(after - starts.begin()) - 1);
     }
 
-    const NameScan& nameScan() const
+    const NameCandidates& nameCandidates() const
     {
         if (!names)
-            names.emplace(text(), tokens);
+            names.emplace(text());
         return *names;
     }
 
@@ -402,7 +402,7 @@ std::optional<DiagnosticHint> undeclared(const Text& t, const QString& name, qsi
         return h;
     // Declared, but in a clause of its own that ends before this place.
     if (at >= 0)
-        if (const std::optional<NameCandidate> elsewhere = t.nameScan().declaredOutside(name, at)) {
+        if (const std::optional<NameCandidate> elsewhere = t.nameCandidates().declaredOutside(name, at)) {
             h.text = quoted(name) + QStringLiteral(" is declared on ") + lineWord(elsewhere->line) +
                      QStringLiteral(", but only inside its own clause (a loop's variable only inside its "
                                     "loop): declare it where it is used here too.");
@@ -410,7 +410,7 @@ std::optional<DiagnosticHint> undeclared(const Text& t, const QString& name, qsi
         }
     if (at < 0)
         return h;
-    h.suggestions = t.nameScan().closestAt(name, at, mode);
+    h.suggestions = t.nameCandidates().closestAt(name, at, mode);
     if (h.suggestions.isEmpty())
         return h;
     // A rename is certain enough when one name is closer than every other.
@@ -646,7 +646,8 @@ std::optional<DiagnosticHint> unworthy(const Text& t, const A68gDiagnostic& d, q
 std::optional<DiagnosticHint> hides(const Text& t, const A68gDiagnostic& d, qsizetype at, const QString& name)
 {
     Q_UNUSED(d);
-    const QList<NameCandidate> earlier = at < 0 ? QList<NameCandidate>() : t.nameScan().declarationsBefore(name, at);
+    const QList<NameCandidate> earlier =
+        at < 0 ? QList<NameCandidate>() : t.nameCandidates().declarationsBefore(name, at);
     if (earlier.isEmpty())
         return make(HintKind::HidesDeclaration,
                     QStringLiteral("This declares ") + quoted(name) +
@@ -676,7 +677,7 @@ std::optional<DiagnosticHint> uninitialised(const Text& t, qsizetype at, const Q
     if (i < 0 || t.tokens[size_t(i)].kind != CodeTokenKind::Identifier)
         return h;
     const QString name = QString::fromUtf8(t.tokens[size_t(i)].text);
-    const QList<NameCandidate> earlier = t.nameScan().declarationsBefore(name, at);
+    const QList<NameCandidate> earlier = t.nameCandidates().declarationsBefore(name, at);
     if (earlier.isEmpty())
         return h;
     h.text = quoted(name) + QStringLiteral(" is used before it was given a value: give it one where it is declared "

@@ -1,24 +1,14 @@
-// The declarations a token scan finds, their ranges, the prelude's short
-// list, and the edit distance that ranks them.
+// The program's declarations by the name analysis, the prelude's by its
+// table, and the edit distance that ranks them.
 #include "text/namecandidates.h"
+
+#include "text/a68prelude.h"
 
 #include <QSet>
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-using a68::CodeToken;
-using a68::CodeTokenKind;
-
-// A mode word or a bold word standing for a mode: what comes before the
-// names of a declaration.
-bool isModeToken(const CodeToken& t)
-{
-    return t.kind == CodeTokenKind::Mode || t.kind == CodeTokenKind::BoldWord ||
-           (t.kind == CodeTokenKind::Keyword && (t.text == "PROC" || t.text == "REF" || t.text == "FLEX" ||
-                                                 t.text == "LOC" || t.text == "HEAP"));
-}
 
 // One bit per character a name may hold (letters, digits, _; the rest
 // share one): an edit changes at most two bits of two names' sets, so
@@ -66,184 +56,189 @@ int slipsAllowed(const QString& key)
     return std::max(1, int(key.size()) / 3);
 }
 
-bool isDeclarationEnd(const CodeToken& t)
+bool isNameKind(a68::NameKind k)
 {
-    return t.text == ":=" || t.text == "=" || t.text == "," || t.text == ";" || t.text == ")";
+    switch (k) {
+    case a68::NameKind::Identifier:
+    case a68::NameKind::Variable:
+    case a68::NameKind::Procedure:
+    case a68::NameKind::Parameter:
+    case a68::NameKind::LoopCounter:
+    case a68::NameKind::Label: return true;
+    default: return false;
+    }
+}
+
+// A name the hints may offer or look for: identifiers and labels, or modes.
+bool isOffered(a68::NameKind k)
+{
+    return isNameKind(k) || k == a68::NameKind::Mode;
+}
+
+// The key a declaration is found by: bold words and identifiers apart.
+QByteArray lookupKey(bool bold, const QString& name)
+{
+    return (bold ? "B" : "I") + nameKey(name).toUtf8();
+}
+
+bool isBoldName(const QString& name)
+{
+    return !name.isEmpty() && name[0].isUpper();
+}
+
+struct PreludeBrief {
+    int keyLength = 0;
+    quint64 letters = 0;
+};
+
+// The table's names each once, with what the search for near names reads.
+struct PreludeCandidates {
+    QList<NameCandidate> names;
+    std::vector<PreludeBrief> briefs;
+};
+
+const PreludeCandidates& prelude()
+{
+    static const PreludeCandidates table = [] {
+        PreludeCandidates out;
+        QSet<QString> seen;
+        for (const a68::PreludeEntry& e : a68::preludeTable()) {
+            if (e.kind != a68::PreludeKind::Identifier && e.kind != a68::PreludeKind::Mode)
+                continue;
+            const NameCandidate c{QString::fromUtf8(e.name), 0, e.kind == a68::PreludeKind::Mode};
+            const QString key = nameKey(c.name);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            out.names << c;
+            out.briefs.push_back({int(key.size()), letterSet(key)});
+        }
+        return out;
+    }();
+    return table;
 }
 
 }  // namespace
 
-NameScan::NameScan(const QByteArray& text) : NameScan(text, a68::codeTokens(text)) {}
-
-NameScan::NameScan(const QByteArray& text, const std::vector<CodeToken>& tokens)
+NameCandidates::NameCandidates(const QByteArray& text) : m_index(text), m_text(text)
 {
-    // The ranges open at each point. A loop's header words (FOR ... WHILE)
-    // and its DO make one range, up to its OD.
-    enum class Range { Clause, LoopHeader, Loop };
-    struct Open {
-        qsizetype start;
-        Range kind;
-        size_t firstDeclaration;
-        int range;  // in m_ranges
-    };
-    m_ranges.push_back({0, text.size(), -1, {}});
-    std::vector<Open> open{{0, Range::Clause, 0, 0}};
-    const auto push = [&](qsizetype start, Range kind) {
-        m_ranges.push_back({start, text.size(), open.back().range, {}});
-        open.push_back({start, kind, m_declarations.size(), int(m_ranges.size()) - 1});
-    };
-    int depth = 0;       // brackets, for the lists of a declaration
-    int listDepth = -1;  // the bracket depth of the declaration list going on, or -1
-    const auto declare = [&](const CodeToken& t, bool isMode) {
-        Declaration d;
-        d.candidate = {QString::fromUtf8(t.text), t.line, isMode};
-        d.key = nameKey(d.candidate.name);
-        d.letters = letterSet(d.key);
-        d.position = t.start;
-        d.rangeStart = open.back().start;
-        d.rangeEnd = text.size();
-        m_ranges[size_t(open.back().range)].declarations.push_back(
-            {int(m_declarations.size()), int(d.key.size()), d.letters, isMode});
-        m_byKey[d.key].push_back(int(m_declarations.size()));
-        m_declarations.push_back(std::move(d));
-    };
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const CodeToken& t = tokens[i];
-        const CodeToken* before = i > 0 ? &tokens[i - 1] : nullptr;
-        const CodeToken* after = i + 1 < tokens.size() ? &tokens[i + 1] : nullptr;
-        if (t.kind == CodeTokenKind::Keyword) {
-            const bool inHeader = open.back().kind == Range::LoopHeader;
-            if (t.text == "DO" && inHeader)
-                open.back().kind = Range::Loop;
-            else if ((t.text == "FOR" || t.text == "WHILE") && !inHeader)
-                push(t.start, Range::LoopHeader);
-            else if (t.text == "BEGIN" || t.text == "IF" || t.text == "CASE" || t.text == "DO")
-                push(t.start, t.text == "DO" ? Range::Loop : Range::Clause);
-            else if ((t.text == "END" || t.text == "FI" || t.text == "ESAC" || t.text == "OD") && open.size() > 1) {
-                m_ranges[size_t(open.back().range)].end = t.end;
-                for (size_t k = open.back().firstDeclaration; k < m_declarations.size(); ++k)
-                    if (m_declarations[k].rangeStart == open.back().start && m_declarations[k].rangeEnd == text.size())
-                        m_declarations[k].rangeEnd = t.end;
-                open.pop_back();
-            }
-            if (t.text == "MODE" && after && after->kind == CodeTokenKind::BoldWord)
-                declare(*after, true);
-            if (t.text == "FOR" && after && after->kind == CodeTokenKind::Identifier)
-                declare(*after, false);
+    m_lineStarts.push_back(0);
+    for (qsizetype i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1))
+        m_lineStarts.push_back(i + 1);
+    const std::vector<a68::Declaration>& all = m_index.declarations();
+    m_ranges.resize(m_index.ranges().size());
+    for (int i = 0; i < int(all.size()); ++i) {
+        const a68::Declaration& d = all[size_t(i)];
+        if (!isOffered(d.kind) || d.range < 0 || d.range >= int(m_ranges.size()))
             continue;
-        }
-        if (t.text == "(" || t.text == "[") {
-            ++depth;
-        } else if (t.text == ")" || t.text == "]") {
-            --depth;
-            if (listDepth > depth)
-                listDepth = -1;
-        } else if (t.text == ";") {
-            listDepth = -1;
-        }
-        if (t.kind != CodeTokenKind::Identifier)
-            continue;
-        const bool afterMode = before && isModeToken(*before);
-        const bool inList = before && before->text == "," && listDepth == depth;
-        if ((afterMode || inList) && (!after || isDeclarationEnd(*after))) {
-            declare(t, false);
-            listDepth = depth;
-        }
+        const bool mode = d.kind == a68::NameKind::Mode;
+        const QString key = nameKey(QString::fromUtf8(d.name));
+        m_ranges[size_t(d.range)].push_back({i, int(key.size()), letterSet(key), mode});
+        m_byKey[(mode ? "B" : "I") + key.toUtf8()].push_back(i);
     }
 }
 
-QList<NameCandidate> NameScan::visibleAt(qsizetype place) const
+NameCandidate NameCandidates::candidate(int declaration) const
 {
-    QList<NameCandidate> out;
-    QSet<QString> seen;
-    for (const Declaration& d : m_declarations) {
-        if (place < d.rangeStart || place >= d.rangeEnd || seen.contains(d.key))
-            continue;
-        seen.insert(d.key);
-        out << d.candidate;
+    const a68::Declaration& d = m_index.declarations()[size_t(declaration)];
+    // The name as written, blanks and all: its token's bytes.
+    QString name = QString::fromUtf8(d.name);
+    const int token = m_index.tokenAt(d.position);
+    if (token >= 0) {
+        const a68::NameToken& t = m_index.tokens()[size_t(token)];
+        if (t.start == d.position)
+            name = QString::fromUtf8(m_text.mid(t.start, t.end - t.start));
     }
-    out << preludeNames();
+    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), d.position);
+    return {name, int(after - m_lineStarts.begin()), d.kind == a68::NameKind::Mode};
+}
+
+std::vector<int> NameCandidates::rangesHolding(qsizetype place) const
+{
+    std::vector<int> chain;
+    for (int r = m_index.rangeAt(place); r >= 0; r = m_index.ranges()[size_t(r)].parent)
+        chain.push_back(r);
+    std::sort(chain.begin(), chain.end());  // for binary_search
+    return chain;
+}
+
+QList<NameCandidate> NameCandidates::visibleAt(qsizetype place) const
+{
+    std::vector<int> visible;
+    for (const a68::Declaration* d : m_index.visibleAt(place))
+        if (isOffered(d->kind))
+            visible.push_back(int(d - m_index.declarations().data()));
+    std::sort(visible.begin(), visible.end());
+    QList<NameCandidate> out;
+    for (const int i : visible)
+        out << candidate(i);
+    out << preludeCandidates();
     return out;
 }
 
-QList<NameCandidate> NameScan::closestAt(const QString& name, qsizetype place, bool mode, int limit) const
+QList<NameCandidate> NameCandidates::closestAt(const QString& name, qsizetype place, bool mode, int limit) const
 {
     const QString key = nameKey(name);
     const quint64 letters = letterSet(key);
     const int most = slipsAllowed(key);
-    // The innermost clause around the place, then the clauses around it:
-    // only their declarations are visible there.
-    auto after = std::upper_bound(m_ranges.begin(), m_ranges.end(), place,
-                                  [](qsizetype p, const Range& r) { return p < r.start; });
-    int range = after == m_ranges.begin() ? 0 : int(after - m_ranges.begin()) - 1;
-    while (range > 0 && !(m_ranges[size_t(range)].start <= place && place < m_ranges[size_t(range)].end))
-        range = m_ranges[size_t(range)].parent;
+    // The innermost range around the place, then the ranges around it:
+    // only their declarations are visible there, an inner one hiding an
+    // outer one of the same name.
     std::vector<int> visible;
-    for (; range >= 0; range = m_ranges[size_t(range)].parent)
-        for (const Brief& b : m_ranges[size_t(range)].declarations)
-            if (b.isMode == mode && mayBeNear(key.size(), letters, b.keyLength, b.letters, most))
+    QSet<QByteArray> seen;
+    const std::vector<a68::Declaration>& all = m_index.declarations();
+    for (int r = m_index.rangeAt(place); r >= 0; r = m_index.ranges()[size_t(r)].parent) {
+        const size_t first = visible.size();
+        for (const Brief& b : m_ranges[size_t(r)])
+            if (b.isMode == mode && mayBeNear(key.size(), letters, b.keyLength, b.letters, most) &&
+                !seen.contains(all[size_t(b.declaration)].name))
                 visible.push_back(b.declaration);
+        for (size_t k = first; k < visible.size(); ++k)
+            seen.insert(all[size_t(visible[k])].name);
+    }
     // Only those that may be near go to closestNames(), in the order declared.
     std::sort(visible.begin(), visible.end());
     QList<NameCandidate> near;
-    QSet<QString> seen;
-    for (const int i : visible) {
-        const Declaration& d = m_declarations[size_t(i)];
-        if (!seen.contains(d.key)) {
-            seen.insert(d.key);
-            near << d.candidate;
-        }
-    }
-    near << preludeNames();
+    for (const int i : visible)
+        near << candidate(i);
+    const PreludeCandidates& p = prelude();
+    for (qsizetype i = 0; i < p.names.size(); ++i)
+        if (p.names[i].isMode == mode &&
+            mayBeNear(key.size(), letters, p.briefs[size_t(i)].keyLength, p.briefs[size_t(i)].letters, most))
+            near << p.names[i];
     return closestNames(name, near, mode, limit);
 }
 
-std::optional<NameCandidate> NameScan::declaredOutside(const QString& name, qsizetype place) const
+std::optional<NameCandidate> NameCandidates::declaredOutside(const QString& name, qsizetype place) const
 {
-    for (const int i : m_byKey.value(nameKey(name))) {
-        const Declaration& d = m_declarations[size_t(i)];
-        if (!(d.rangeStart <= place && place < d.rangeEnd))
-            return d.candidate;
-    }
+    const std::vector<int> holding = rangesHolding(place);
+    for (const int i : m_byKey.value(lookupKey(isBoldName(name), name)))
+        if (!std::binary_search(holding.begin(), holding.end(), m_index.declarations()[size_t(i)].range))
+            return candidate(i);
     return std::nullopt;
 }
 
-QList<NameCandidate> NameScan::declarationsBefore(const QString& name, qsizetype place) const
+QList<NameCandidate> NameCandidates::declarationsBefore(const QString& name, qsizetype place) const
 {
-    const std::vector<int> same = m_byKey.value(nameKey(name));
+    const std::vector<int> same = m_byKey.value(lookupKey(isBoldName(name), name));
+    const std::vector<int> holding = rangesHolding(place);
     QList<NameCandidate> out;
     for (auto i = same.rbegin(); i != same.rend(); ++i) {
-        const Declaration& d = m_declarations[size_t(*i)];
-        if (d.position < place && d.rangeStart <= place && place < d.rangeEnd)
-            out << d.candidate;
+        const a68::Declaration& d = m_index.declarations()[size_t(*i)];
+        if (d.position < place && std::binary_search(holding.begin(), holding.end(), d.range))
+            out << candidate(*i);
     }
     return out;
 }
 
 QList<NameCandidate> visibleNames(const QByteArray& text, qsizetype place)
 {
-    return NameScan(text).visibleAt(place);
+    return NameCandidates(text).visibleAt(place);
 }
 
-const QList<NameCandidate>& preludeNames()
+const QList<NameCandidate>& preludeCandidates()
 {
-    static const QList<NameCandidate> names = [] {
-        QList<NameCandidate> out;
-        for (const char* n : {"print", "read", "write", "newline", "newpage", "space", "whole", "fixed", "float",
-                              "max int", "min int", "max real", "small real", "pi", "sqrt", "exp", "ln", "log",
-                              "sin", "cos", "tan", "arctan", "random", "stand in", "stand out", "stand error",
-                              "read int", "read real", "read string", "read char", "read bool", "print int",
-                              "print real", "char in string", "int width", "real width", "blank", "null character"})
-            out << NameCandidate{QString::fromLatin1(n), 0, false};
-        for (const char* m : {"INT", "REAL", "BOOL", "CHAR", "STRING", "BITS", "BYTES", "VOID", "COMPL", "FILE",
-                              "CHANNEL", "FORMAT", "SEMA"})
-            out << NameCandidate{QString::fromLatin1(m), 0, true};
-        // UPB and LWB are operators, but a learner types them where a name goes.
-        for (const char* o : {"UPB", "LWB", "ABS", "ENTIER", "ROUND", "ODD", "SIGN"})
-            out << NameCandidate{QString::fromLatin1(o), 0, false};
-        return out;
-    }();
-    return names;
+    return prelude().names;
 }
 
 QString nameKey(const QString& name)

@@ -1,15 +1,11 @@
 // The names a "did you mean" can offer for a name a68g did not find: those
-// the program declares where the name stands, then the prelude's that a
-// learner uses most, and the closest of them by edit distance.
-//
-// The program's names come from a token scan, not a parse: the common
-// declaration forms (MODE NAME, PROC name, a mode followed by names with
-// or without := and =, parameters, FOR's loop variable), each visible in
-// the BEGIN, IF, CASE or loop clause it was declared in. It errs towards
-// offering a name that is not quite visible, never towards a crash.
+// the program declares where the name stands (read by the name analysis,
+// a68::NameIndex, which completion and Go to Declaration read too), then
+// the prelude's (the generated table), and the closest of them by edit
+// distance.
 #pragma once
 
-#include "text/a68codetokens.h"
+#include "text/a68names.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -28,62 +24,52 @@ struct NameCandidate {
     }
 };
 
-// The program's declarations, scanned once, for asking about many places.
-class NameScan {
+// The program's declarations, read once, for asking about many places.
+// Lines are counted by LF, as a68g's diagnostics count them.
+class NameCandidates {
 public:
-    explicit NameScan(const QByteArray& text);
-    // The same from the text's tokens, already made.
-    NameScan(const QByteArray& text, const std::vector<a68::CodeToken>& tokens);
+    explicit NameCandidates(const QByteArray& text);
 
-    // The names visible at `place` (a byte position): the program's, in
-    // the order declared, each name once; then the prelude's.
+    // The names (identifiers, labels, modes) visible at `place` (a byte
+    // position): the program's, in the order declared, each name once;
+    // then the prelude's.
     QList<NameCandidate> visibleAt(qsizetype place) const;
     // closestNames() over visibleAt(place), without building the whole
     // list: what the hints ask for each undeclared name.
     QList<NameCandidate> closestAt(const QString& name, qsizetype place, bool mode, int limit = 3) const;
-    // A declaration of `name` (blanks ignored) that is not visible at
-    // `place` (its clause is elsewhere), the first in the text; none when
-    // there is none.
+    // A declaration of `name` (blanks ignored; a mode for a bold name)
+    // that is not visible at `place` (its range is elsewhere), the first
+    // in the text; none when there is none.
     std::optional<NameCandidate> declaredOutside(const QString& name, qsizetype place) const;
     // The program's declarations of `name` (blanks ignored) that come
-    // before `place` and are visible there, nearest first.
+    // before `place` and whose ranges hold it, nearest first: the one
+    // visible there and those it hides.
     QList<NameCandidate> declarationsBefore(const QString& name, qsizetype place) const;
 
 private:
-    struct Declaration {
-        NameCandidate candidate;
-        QString key;  // without blanks
-        quint64 letters = 0;  // which characters the key holds, one bit each
-        qsizetype position = 0;
-        qsizetype rangeStart = 0;
-        qsizetype rangeEnd = 0;
-    };
-    // The clauses that hold declarations, nested, in the order they open;
-    // the first is the whole text.
     // What the search for near names reads first, kept together.
     struct Brief {
-        int declaration = 0;  // index into m_declarations
+        int declaration = 0;  // into the index's declarations
         int keyLength = 0;
         quint64 letters = 0;
         bool isMode = false;
     };
-    struct Range {
-        qsizetype start = 0;
-        qsizetype end = 0;
-        int parent = -1;
-        std::vector<Brief> declarations;
-    };
-    std::vector<Declaration> m_declarations;
-    QHash<QString, std::vector<int>> m_byKey;  // each key's declarations, in text order
-    std::vector<Range> m_ranges;
+    NameCandidate candidate(int declaration) const;
+    // The innermost range at `place` and those around it, in index order.
+    std::vector<int> rangesHolding(qsizetype place) const;
+
+    a68::NameIndex m_index;
+    QByteArray m_text;  // shared with the caller's, for the names as written
+    std::vector<qsizetype> m_lineStarts;      // by LF
+    std::vector<std::vector<Brief>> m_ranges;  // each range's names, by the index's ranges
+    QHash<QByteArray, std::vector<int>> m_byKey;  // "I" or "B" and the name: its declarations, in text order
 };
 
 // The one question the hints ask: what could `place` in `text` have meant.
-// (A fuller analysis of the program's declarations can take its place.)
 QList<NameCandidate> visibleNames(const QByteArray& text, qsizetype place);
 
-// The prelude's names and modes a learner meets first.
-const QList<NameCandidate>& preludeNames();
+// The prelude's identifiers and modes, from the generated table, each once.
+const QList<NameCandidate>& preludeCandidates();
 
 // a68g ignores blanks in a name: "max int" is "maxint".
 QString nameKey(const QString& name);
