@@ -54,6 +54,8 @@ constexpr int ClientWidth = 745;
 constexpr int ClientHeight = 703;
 // How long a word from the Code menu (no declaration, nothing to go back to) stays in the status bar.
 constexpr int StatusMessageMs = 5000;
+// The height under the editor that the debugger's views get at least.
+constexpr int DebugPaneHeight = 260;
 
 // The editor's own styling waits while the work runs (idlework.h): the
 // pauses the work leaves are the window's.
@@ -240,6 +242,11 @@ DebugController& TTMainForm::debugger()
                                    m_program->abandon();
                                    showOutputPane();
                                    if (!m_debugViews->isVisible()) {
+                                       // Room under the editor for the values.
+                                       const QList<int> rows = ui->PairSplitter1->sizes();
+                                       if (rows.value(1) < DebugPaneHeight && rows.value(0) > 2 * DebugPaneHeight)
+                                           ui->PairSplitter1->setSizes(
+                                               {rows[0] + rows[1] - DebugPaneHeight, DebugPaneHeight});
                                        m_debugViews->show();
                                        const QList<int> sizes = m_outputSplitter->sizes();
                                        const int third = (sizes.value(0) + sizes.value(1)) / 3;
