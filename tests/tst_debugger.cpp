@@ -15,6 +15,7 @@
 #include "listrows.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -192,6 +193,24 @@ private slots:
         QCOMPARE(ide.form->debugger().session().lastStop().line, 5);  // the program's own line
         ide.form->stopProgramMenuItemClick();
         QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
+    }
+
+    // The pane says when the program being debugged waits for its input,
+    // and a line typed there reaches the program, not the monitor.
+    void inputWhileDebugging()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.show();
+        ide.setEditorText("BEGIN INT n;\r\n  read ((n, newline));\r\n  print ((n * 2, newline))\r\nEND\r\n");
+        ide.action("debugMenuItem")->trigger();
+        OutputPane& pane = ide.form->outputPane();
+        QTRY_COMPARE_WITH_TIMEOUT(pane.status(), QString::fromLatin1(PaneWaiting), 20000);
+        QTest::keyClicks(&pane.input(), "21");
+        QTest::keyClick(&pane.input(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 20000);
+        pane.view().flush();
+        QVERIFY2(pane.view().text().contains("21\n                 +42\n"), pane.view().text().constData());
     }
 
     // A file's breakpoints are kept for it from one start to the next.

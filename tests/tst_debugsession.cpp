@@ -242,7 +242,7 @@ private slots:
         QVERIFY(d.start("BEGIN\n  INT a, b;\n  read ((a, newline));\n  read ((b, newline));\n"
                         "  print ((a + b, newline))\nEND\n",
                         {4}));
-        QTRY_COMPARE_WITH_TIMEOUT(d.session.state(), DebugSession::State::Running, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(d.session.isWaitingForInput(), 10000);
         d.session.send("20\n");
         QVERIFY(d.waitStopped(1));
         QCOMPARE(d.stops.value(0), 4);

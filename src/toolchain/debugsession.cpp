@@ -137,7 +137,6 @@ ProgramRun::Refusal DebugSession::start(const QString& a68g, const QByteArray& t
     m_commands.clear();
     m_awaiting = false;
     m_started = false;
-    m_stopRequested = false;
     m_pausing = false;
     m_buffer.clear();
     m_heldInput.clear();
@@ -207,6 +206,15 @@ void DebugSession::send(const QByteArray& bytes)
         return;
     m_heldInput += bytes;
     feedInput();
+}
+
+bool DebugSession::isWaitingForInput()
+{
+    if (m_state != State::Running || !m_buffer.contains(QByteArrayView(Continuing)) || !m_runner.isReadingInput())
+        return false;
+    // A read with no prompt out is the program's (see feedInput()).
+    m_runner.readPendingOutput();
+    return m_state == State::Running && !m_buffer.endsWith(MonitorPrompt);
 }
 
 void DebugSession::feedInput()
@@ -373,7 +381,10 @@ void DebugSession::callDepth(const std::function<void(int)>& then)
 // monitor stops at units, the learner at lines.
 void DebugSession::walk(Walk w)
 {
-    const QByteArray how = w.steps >= MaxUnitSteps && w.goal != Walk::Goal::Arrival ? QByteArray("finish") : w.how;
+    // A long routine is left to the monitor to finish, a step at a time
+    // being too slow for it.
+    const bool deep = w.goal == Walk::Goal::SameDepth || w.goal == Walk::Goal::Shallower;
+    const QByteArray how = deep && w.steps >= MaxUnitSteps ? QByteArray("finish") : w.how;
     command(how, [this, w](const QByteArray& answer) mutable {
         const MonitorStop stop = parseMonitorStop(answer, m_text);
         ++w.steps;
@@ -489,7 +500,6 @@ void DebugSession::pause()
 
 void DebugSession::stop()
 {
-    m_stopRequested = true;
     m_runner.kill();
 }
 

@@ -66,6 +66,9 @@ public:
     void send(const QByteArray& bytes);
 
     State state() const { return m_state; }
+    // The program itself (not the monitor) is blocked reading its input,
+    // as far as can be told (Linux).
+    bool isWaitingForInput();
     bool canResume() const { return m_state == State::Stopped && m_stop.reason != MonitorStop::Reason::Error; }
     const MonitorStop& lastStop() const { return m_stop; }
     const QList<MonitorFrame>& frames() const { return m_frames; }
@@ -141,7 +144,6 @@ private:
     QList<MonitorFrame> m_frames;
     QByteArray m_tail[2];  // for the runtime error's report
     QElapsedTimer m_clock;
-    bool m_stopRequested = false;
     bool m_stopAtStart = false;
     bool m_pausing = false;  // an interrupt was sent; its stop is the next
     QTimer m_inputLook;
