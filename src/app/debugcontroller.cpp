@@ -79,7 +79,12 @@ DebugController::DebugController(SourceEditor& editor, Document& document, IdeSt
     updateActions();
 }
 
-DebugController::~DebugController() = default;
+// The session goes after the timer and the other members: what it tells
+// on its way out is for no one.
+DebugController::~DebugController()
+{
+    m_session.disconnect(this);
+}
 
 bool DebugController::isActive() const
 {
