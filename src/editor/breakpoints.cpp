@@ -59,8 +59,9 @@ Breakpoints::Breakpoints(SourceEditor& editor) : m_editor(editor)
 {
     connect(&m_editor, &Sci::SCN_MARGINCLICK, this,
             [this](int position, int modifiers, int margin) {
-                marginClicked(margin, int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position)),
-                              Qt::KeyboardModifiers(modifiers));
+                Q_UNUSED(modifiers);
+                if (margin == SourceEditor::MarksMargin)
+                    toggle(int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position)));
             });
     connect(&m_editor, &Sci::SCN_DWELLSTART, this, &Breakpoints::dwellStart);
 }
@@ -79,12 +80,6 @@ void Breakpoints::defineLook()
     m_editor.setMarkerBackgroundColor(QColor(255, 243, 180), MarkNumbers::StopLine);
     m_editor.markerDefine(QsciScintilla::Background, MarkNumbers::StaleStopLine);
     m_editor.setMarkerBackgroundColor(QColor(228, 228, 228), MarkNumbers::StaleStopLine);
-}
-
-void Breakpoints::marginClicked(int margin, int line, Qt::KeyboardModifiers)
-{
-    if (margin == SourceEditor::MarksMargin)
-        toggle(line);
 }
 
 void Breakpoints::toggle(int line)
@@ -184,7 +179,6 @@ void Breakpoints::showStop(int line, bool stale)
     m_editor.SendScintilla(Sci::SCI_MARKERDELETEALL, MarkNumbers::StaleStopLine);
     m_stale = stale;
     m_stopArrow = -1;
-    m_stopLine = line;
     if (line < 0)
         return;
     m_stopArrow = int(m_editor.SendScintilla(Sci::SCI_MARKERADD, line,
@@ -209,7 +203,6 @@ void Breakpoints::reset()
 {
     m_marks.clear();
     m_stopArrow = -1;
-    m_stopLine = -1;
 }
 
 // Over a hollow breakpoint in the gutter, why a68g cannot stop there.

@@ -46,9 +46,7 @@ signals:
 
 private:
     void defineLook();
-    void marginClicked(int margin, int line, Qt::KeyboardModifiers state);
     void dwellStart(int position, int x, int y);
-    void setMarker(int handleLine, int marker);
 
     SourceEditor& m_editor;
     // Marker handles of the breakpoints, each with its state.
@@ -59,7 +57,6 @@ private:
     };
     std::map<int, Mark> m_marks;  // by handle
     int m_stopArrow = -1;         // handles of the stop's markers
-    int m_stopLine = -1;
     bool m_stale = false;
     bool m_lookDefined = false;
 };

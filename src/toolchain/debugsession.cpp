@@ -1,9 +1,7 @@
 #include "toolchain/debugsession.h"
 
-#include "toolchain/a68gprogram.h"
 #include "toolchain/sourcecopy.h"
 
-#include <QFileInfo>
 
 #ifndef Q_OS_WIN
 #include <signal.h>
@@ -119,18 +117,13 @@ ProgramRun::Refusal DebugSession::start(const QString& a68g, const QByteArray& t
                                         const QString& arguments, const QList<int>& breakpoints, bool stopAtStart)
 {
     abandon();
-    const A68gProgram program = findA68g(a68g);
-    if (program.problem == A68gProgram::Problem::Missing)
-        return ProgramRun::Refusal::Missing;
-    if (program.problem == A68gProgram::Problem::NotExecutable)
-        return ProgramRun::Refusal::NotExecutable;
-    m_copy = std::make_unique<SourceCopy>();
-    if (!m_copy->write(text, documentPath, QStringLiteral("debug"))) {
-        m_copy.reset();
-        return ProgramRun::Refusal::NoCopy;
-    }
+    ProgramRun::Prepared run = ProgramRun::prepare(a68g, text, documentPath, arguments, QStringLiteral("--debug"),
+                                                   QStringLiteral("debug"));
+    if (run.refusal != ProgramRun::Refusal::None)
+        return run.refusal;
+    m_copy = std::move(run.copy);
     m_documentPath = documentPath;
-    m_programName = program.name;
+    m_programName = run.programName;
     m_text = text;
     m_breakpoints = breakpoints;
     m_refused.clear();
@@ -145,22 +138,10 @@ ProgramRun::Refusal DebugSession::start(const QString& a68g, const QByteArray& t
     m_frames.clear();
     m_stop = {};
 
-    A68gInvocation invocation;
-    invocation.program = program.path;
-    QStringList args{QStringLiteral("--debug"), m_copy->path()};
-    const QStringList theirs = ProgramRun::splitArguments(arguments);
-    if (!theirs.isEmpty())
-        args << QStringLiteral("--") << theirs;
-    invocation.arguments = args;
-    invocation.workingFolder =
-        documentPath.isEmpty() ? m_copy->privatePath() : QFileInfo(documentPath).absolutePath();
-    invocation.input = InputWiring::Pipe;
-    invocation.standardOutput.wiring = OutputWiring::Stream;
-    invocation.standardError.wiring = OutputWiring::Stream;
     m_stopAtStart = stopAtStart;
     m_clock.start();
     setState(State::Busy);
-    m_runner.start(invocation);
+    m_runner.start(run.invocation);
     return ProgramRun::Refusal::None;
 }
 
@@ -210,7 +191,7 @@ void DebugSession::send(const QByteArray& bytes)
 
 bool DebugSession::isWaitingForInput()
 {
-    if (m_state != State::Running || !m_buffer.contains(QByteArrayView(Continuing)) || !m_runner.isReadingInput())
+    if (m_state != State::Running || m_outputStart < 0 || !m_runner.isReadingInput())
         return false;
     // A read with no prompt out is the program's (see feedInput()).
     m_runner.readPendingOutput();
@@ -233,7 +214,7 @@ void DebugSession::feedInput()
     m_runner.readPendingOutput();
     if (m_state != State::Running || m_buffer.endsWith(MonitorPrompt))
         return;
-    if (!m_buffer.contains(QByteArrayView(Continuing))) {
+    if (m_outputStart < 0) {
         m_inputLook.start();
         return;
     }
@@ -248,10 +229,7 @@ void DebugSession::feedInput()
 
 void DebugSession::readOutput(OutputStream stream, const QByteArray& bytes)
 {
-    QByteArray& tail = m_tail[stream == OutputStream::Standard ? 0 : 1];
-    tail += bytes;
-    if (tail.size() > ProgramRun::ReportTail * 2)
-        tail.remove(0, tail.size() - ProgramRun::ReportTail);
+    ProgramRun::keepTail(m_tail[stream == OutputStream::Standard ? 0 : 1], bytes);
     if (stream == OutputStream::Error) {
         emit output(stream, bytes);
         return;
@@ -297,6 +275,12 @@ void DebugSession::forwardProgramOutput(bool atPrompt)
     if (end > m_forwarded) {
         emit output(OutputStream::Standard, m_buffer.mid(m_forwarded, end - m_forwarded));
         m_forwarded = end;
+    }
+    // What was handed on is not kept: a program that prints without end
+    // under the debugger would otherwise fill the memory with it.
+    if (!atPrompt && m_forwarded > 0) {
+        m_buffer.remove(0, m_forwarded);
+        m_outputStart = m_forwarded = 0;
     }
 }
 

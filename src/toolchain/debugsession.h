@@ -15,7 +15,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QTimer>
 #include <QString>
 #include <deque>
@@ -136,7 +135,9 @@ private:
     bool m_started = false;          // the first prompt came
     QByteArray m_buffer;             // the monitor's output since the last command
     qsizetype m_forwarded = 0;       // of m_buffer, handed on as the program's
-    qsizetype m_outputStart = 0;     // where the program's output starts in m_buffer
+    // Where the program's output starts in m_buffer, once the monitor has
+    // said "Continuing"; -1 before.
+    qsizetype m_outputStart = -1;
     QByteArray m_heldInput;          // typed while the monitor had the input
     QList<int> m_breakpoints;
     QHash<int, QString> m_refused;

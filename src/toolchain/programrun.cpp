@@ -59,51 +59,83 @@ QStringList ProgramRun::splitArguments(const QString& text)
     return words;
 }
 
-QStringList ProgramRun::a68gArguments(const QString& source, const QString& arguments)
+namespace {
+
+QStringList argumentsFor(const QString& mode, const QString& source, const QString& arguments)
 {
     // An absolute path never starts with '-'.
-    QStringList list{QStringLiteral("--backtrace"), source};
-    const QStringList theirs = splitArguments(arguments);
+    QStringList list{mode, source};
+    const QStringList theirs = ProgramRun::splitArguments(arguments);
     if (!theirs.isEmpty())
         list << QStringLiteral("--") << theirs;
     return list;
+}
+
+}  // namespace
+
+QStringList ProgramRun::a68gArguments(const QString& source, const QString& arguments)
+{
+    return argumentsFor(QStringLiteral("--backtrace"), source, arguments);
+}
+
+ProgramRun::Prepared ProgramRun::prepare(const QString& a68g, const QByteArray& text, const QString& documentPath,
+                                         const QString& arguments, const QString& mode, const QString& purpose)
+{
+    Prepared run;
+    const A68gProgram program = findA68g(a68g);
+    if (program.problem != A68gProgram::Problem::None) {
+        run.refusal = program.problem == A68gProgram::Problem::Missing ? Refusal::Missing : Refusal::NotExecutable;
+        return run;
+    }
+    run.copy = std::make_unique<SourceCopy>();
+    if (!run.copy->write(text, documentPath, purpose)) {
+        run.copy.reset();
+        run.refusal = Refusal::NoCopy;
+        return run;
+    }
+    run.programName = program.name;
+    A68gInvocation& invocation = run.invocation;
+    invocation.program = program.path;
+    invocation.arguments = argumentsFor(mode, run.copy->path(), arguments);
+    // Relative names in the program mean the document's folder, as in a
+    // run in the terminal; a document with no name has none of its own.
+    invocation.workingFolder =
+        documentPath.isEmpty() ? run.copy->privatePath() : QFileInfo(documentPath).absolutePath();
+    invocation.input = InputWiring::Pipe;
+    invocation.standardOutput.wiring = OutputWiring::Stream;
+    invocation.standardError.wiring = OutputWiring::Stream;
+    invocation.environment = A68gEnvironment::Inherit;
+    return run;
+}
+
+void ProgramRun::keepTail(QByteArray& tail, const QByteArray& bytes)
+{
+    if (bytes.size() >= ReportTail) {
+        tail = bytes.right(ReportTail);
+        return;
+    }
+    if (tail.size() + bytes.size() > 2 * ReportTail)
+        tail.remove(0, tail.size() + bytes.size() - ReportTail);
+    tail += bytes;
 }
 
 ProgramRun::Refusal ProgramRun::start(const QString& a68g, const QByteArray& text, const QString& documentPath,
                                       const QString& arguments)
 {
     abandon();
-    const A68gProgram program = findA68g(a68g);
-    if (program.problem == A68gProgram::Problem::Missing)
-        return Refusal::Missing;
-    if (program.problem == A68gProgram::Problem::NotExecutable)
-        return Refusal::NotExecutable;
-    m_copy = std::make_unique<SourceCopy>();
-    if (!m_copy->write(text, documentPath, QStringLiteral("run"))) {
-        m_copy.reset();
-        return Refusal::NoCopy;
-    }
+    Prepared run = prepare(a68g, text, documentPath, arguments, QStringLiteral("--backtrace"), QStringLiteral("run"));
+    if (run.refusal != Refusal::None)
+        return run.refusal;
+    m_copy = std::move(run.copy);
     m_documentPath = documentPath;
-    m_programName = program.name;
+    m_programName = run.programName;
     m_text = text;
     m_tail[0].clear();
     m_tail[1].clear();
     m_waiting = false;
     m_inputEnded = false;
-
-    A68gInvocation invocation;
-    invocation.program = program.path;
-    invocation.arguments = a68gArguments(m_copy->path(), arguments);
-    // Relative names in the program mean the document's folder, as in a
-    // run in the terminal; a document with no name has none of its own.
-    invocation.workingFolder =
-        documentPath.isEmpty() ? m_copy->privatePath() : QFileInfo(documentPath).absolutePath();
-    invocation.input = InputWiring::Pipe;
-    invocation.standardOutput.wiring = OutputWiring::Stream;
-    invocation.standardError.wiring = OutputWiring::Stream;
-    invocation.environment = A68gEnvironment::Inherit;
     m_clock.start();
-    m_runner.start(invocation);
+    m_runner.start(run.invocation);
 #ifdef Q_OS_LINUX
     m_waitLook.start();
 #endif
@@ -147,14 +179,7 @@ void ProgramRun::release()
 
 void ProgramRun::collect(OutputStream stream, const QByteArray& bytes)
 {
-    QByteArray& tail = m_tail[stream == OutputStream::Standard ? 0 : 1];
-    if (bytes.size() >= ReportTail) {
-        tail = bytes.right(ReportTail);
-    } else {
-        if (tail.size() + bytes.size() > 2 * ReportTail)
-            tail.remove(0, tail.size() + bytes.size() - ReportTail);
-        tail += bytes;
-    }
+    keepTail(m_tail[stream == OutputStream::Standard ? 0 : 1], bytes);
     emit output(stream, bytes);
 }
 

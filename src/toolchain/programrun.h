@@ -87,6 +87,21 @@ public:
     static QStringList a68gArguments(const QString& source, const QString& arguments);
     static QStringList splitArguments(const QString& text);
 
+    // The editor's text made ready to run over pipes, in the document's
+    // folder: its copy, the a68g that runs it and how. `mode` is the a68g
+    // option before the file ("--backtrace", "--debug"); `purpose` names
+    // the copy. Nothing but `refusal` unless it is None.
+    struct Prepared {
+        Refusal refusal = Refusal::None;
+        std::unique_ptr<SourceCopy> copy;
+        QString programName;
+        A68gInvocation invocation;
+    };
+    static Prepared prepare(const QString& a68g, const QByteArray& text, const QString& documentPath,
+                            const QString& arguments, const QString& mode, const QString& purpose);
+    // `bytes` added to a report's tail, which keeps its last ReportTail.
+    static void keepTail(QByteArray& tail, const QByteArray& bytes);
+
 signals:
     void output(OutputStream stream, const QByteArray& bytes);
     void waitingChanged(bool waiting);
