@@ -1,8 +1,26 @@
 // The source editor itself: highlighting and its switch, Tab and focus,
 // undo, the caret past the line end, the font size limits, the gutter, the
 // modified flag, and jumps that show the place they land on.
+#include "editor/documentloader.h"
 #include "editor/lexers/javalexer.h"
 #include "editorwindow.h"
+
+namespace {
+
+// Whether any of the editor's styles asks for a bold (or an italic) face.
+bool anyStyle(SourceEditor& editor, bool italic)
+{
+    for (int style = 0; style < 128; ++style) {
+        // QScintilla stores exact weights as negative numbers.
+        const bool has = italic ? editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, style) != 0
+                                : qAbs(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style)) > 400;
+        if (has)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 class TestEditor : public QObject {
     Q_OBJECT
@@ -53,6 +71,65 @@ private slots:
             QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style), 0L);
             QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style), 0xFFFFFFL);
         }
+    }
+
+    // Each face is a font file to load before the window can show: an
+    // editor never painted and still empty asks for the regular one alone,
+    // and has the others before any text of its is drawn.
+    void facesComeWithTheFirstPaintOrText_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<SourceEditor::Highlighting>("highlighting");
+        QTest::addColumn<bool>("faces");
+        for (const auto h : {SourceEditor::Highlighting::Java, SourceEditor::Highlighting::Algol68}) {
+            const char* name = h == SourceEditor::Highlighting::Java ? "java" : "algol 68";
+            QTest::addRow("%s, nothing yet", name) << "nothing" << h << false;
+            QTest::addRow("%s, a font size", name) << "size" << h << false;
+            QTest::addRow("%s, typed", name) << "typed" << h << true;
+            QTest::addRow("%s, set", name) << "set" << h << true;
+            QTest::addRow("%s, opened", name) << "opened" << h << true;
+            QTest::addRow("%s, opened empty", name) << "opened empty" << h << false;
+            QTest::addRow("%s, painted", name) << "painted" << h << true;
+        }
+    }
+
+    void facesComeWithTheFirstPaintOrText()
+    {
+        QFETCH(QString, how);
+        QFETCH(SourceEditor::Highlighting, highlighting);
+        SourceEditor editor;
+        editor.setHighlighting(highlighting);
+        // Bold in both highlighters, then a comment in each of them.
+        const QByteArray text = "while BEGIN # c # /* c */";
+        if (how == "size") {
+            editor.setFontSize(14);
+        } else if (how == "typed") {
+            editor.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, text.size(), text.constData());
+        } else if (how == "set") {
+            editor.setDocumentText(text, true);
+        } else if (how.startsWith("opened")) {
+            DocumentLoader loader(editor);
+            if (how == "opened")
+                loader.append(text);
+            loader.finish(true);
+        } else if (how == "painted") {
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            editor.viewport()->repaint();
+        }
+        QTEST(anyStyle(editor, false), "faces");
+        QTEST(anyStyle(editor, true), "faces");
+        if (editor.byteLength() > 0) {
+            // The first word in the highlighter's bold, at once.
+            editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+            const int at = highlighting == SourceEditor::Highlighting::Java ? 0 : int(text.indexOf("BEGIN"));
+            const long style = editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, at);
+            QVERIFY(qAbs(editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style)) > 400);
+        }
+        // Kept through a switch of highlighter.
+        editor.setHighlighting(highlighting == SourceEditor::Highlighting::Java ? SourceEditor::Highlighting::Algol68
+                                                                                : SourceEditor::Highlighting::Java);
+        QTEST(anyStyle(editor, false), "faces");
     }
 
     void tabMovesTheFocusAndInsertsNothing()

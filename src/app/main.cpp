@@ -3,6 +3,7 @@
 // message loop.
 #include "app/checkcommand.h"
 #include "app/commandline.h"
+#include "app/deferredicons.h"
 #include "app/qtdialogs.h"
 #include "app/tt_mainform.h"
 #include "toolchain/platformshell.h"
@@ -23,6 +24,7 @@ int printAndEnd(const CommandLine& commandLine)
 int runWindow(int argc, char* argv[], const CommandLine& commandLine)
 {
     QApplication app(argc, argv);
+    QApplication::setStyle(new DeferredIconStyle);
     // Ties the window to the installed desktop entry (its icon and name).
     QGuiApplication::setDesktopFileName(QStringLiteral(ZORVIK_APP_ID));
     QtDialogs dialogs;

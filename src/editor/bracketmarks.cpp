@@ -45,11 +45,11 @@ long quotePartner(QsciScintilla& editor, long at, char quote)
 
 }  // namespace
 
-void styleBracketMarks(QsciScintilla& editor, const char* fontFamily, int points)
+void styleBracketMarks(QsciScintilla& editor, const char* fontFamily, int points, bool bold)
 {
     editor.SendScintilla(Sci::SCI_STYLESETFONT, Sci::STYLE_BRACELIGHT, fontFamily);
     editor.SendScintilla(Sci::SCI_STYLESETSIZE, Sci::STYLE_BRACELIGHT, points);
-    editor.SendScintilla(Sci::SCI_STYLESETBOLD, Sci::STYLE_BRACELIGHT, 1);
+    editor.SendScintilla(Sci::SCI_STYLESETBOLD, Sci::STYLE_BRACELIGHT, long(bold));
     editor.SendScintilla(Sci::SCI_STYLESETFORE, Sci::STYLE_BRACELIGHT, QColor(Qt::black));
     editor.SendScintilla(Sci::SCI_STYLESETBACK, Sci::STYLE_BRACELIGHT, QColor(Qt::white));
 }

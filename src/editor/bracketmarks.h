@@ -4,8 +4,9 @@
 
 class QsciScintilla;
 
-// Sets the look of a marked bracket, in the editor's font.
-void styleBracketMarks(QsciScintilla& editor, const char* fontFamily, int points);
+// Sets the look of a marked bracket, in the editor's font; bold unless the
+// editor holds its bold face back (lexers/stylefaces.h).
+void styleBracketMarks(QsciScintilla& editor, const char* fontFamily, int points, bool bold);
 // Marks the bracket or quote at the caret and its partner, or clears the mark.
 void markBrackets(QsciScintilla& editor);
 // Where the partner of the bracket at (or just before) the caret is, or -1.

@@ -65,6 +65,7 @@ SourceEditor::SourceEditor(QWidget* parent)
     // styles itself once.
     QFont font = m_baseFont;
     font.setPointSize(m_fontSize);
+    m_javaLexer->setFacesHeld(m_facesHeld);
     m_javaLexer->setBaseFont(font);
     setLexer(m_javaLexer);
     keepFoldLevelsOnlyWhereTheyFold();
@@ -175,8 +176,10 @@ void SourceEditor::setHighlighting(Highlighting highlighting)
     if (highlighting == m_highlighting)
         return;
     m_highlighting = highlighting;
-    if (highlighting == Highlighting::Algol68 && !m_algol68Lexer)
+    if (highlighting == Highlighting::Algol68 && !m_algol68Lexer) {
         m_algol68Lexer = new Algol68Lexer(this);
+        m_algol68Lexer->setFacesHeld(m_facesHeld);
+    }
     // Folded regions would stay hidden under a lexer that has none.
     SendScintilla(SCI_FOLDALL, SC_FOLDACTION_EXPAND);
     m_keywordPairs->clear();
@@ -204,7 +207,7 @@ void SourceEditor::applyFont()
         m_algol68Lexer->setBaseFont(font);
     // setLexer and font changes reset the margins' look; restore it.
     const QPalette pal = QApplication::palette();
-    styleBracketMarks(*this, font.family().toUtf8().constData(), m_fontSize);
+    styleBracketMarks(*this, font.family().toUtf8().constData(), m_fontSize, !m_facesHeld);
     setMarginsFont(font);
     m_bookmarks->defineMarkers(font);
     setMarginsBackgroundColor(pal.color(QPalette::Button));
@@ -212,6 +215,26 @@ void SourceEditor::applyFont()
     m_scrollRange->update();
     m_lineNumberDigits = 0;
     updateLineNumberWidth();
+}
+
+// An empty editor draws no bold or italic text: its first paint needs the
+// regular face alone. The others are loaded by the paint after it, or
+// before any text is shown.
+void SourceEditor::releaseFaces()
+{
+    if (!m_facesHeld)
+        return;
+    m_facesHeld = false;
+    m_javaLexer->setFacesHeld(false);
+    if (m_algol68Lexer)
+        m_algol68Lexer->setFacesHeld(false);
+    styleBracketMarks(*this, m_baseFont.family().toUtf8().constData(), m_fontSize, true);
+}
+
+void SourceEditor::paintEvent(QPaintEvent* e)
+{
+    QsciScintilla::paintEvent(e);
+    releaseFaces();
 }
 
 void SourceEditor::setFontSize(int points)
@@ -406,6 +429,8 @@ void SourceEditor::resetForNewText()
     SendScintilla(SCI_GOTOPOS, 0);
     updateLineNumberWidth();
     m_accessibility->replacedText();
+    if (byteLength() > 0)
+        releaseFaces();
 }
 
 void SourceEditor::setDocumentText(QByteArrayView editorText, bool hasLines)
@@ -501,6 +526,8 @@ bool SourceEditor::scrollRangeCounted() const
 void SourceEditor::onModified(int position, int modificationType, const char*, int length, int, int, int, int, int,
                               int)
 {
+    if (modificationType & SC_MOD_BEFOREINSERT)
+        releaseFaces();
     // Folding asks Scintilla for fold level changes too, which are no edits.
     if (m_loading || !(modificationType & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;

@@ -121,6 +121,7 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -133,6 +134,7 @@ private:
     void gotoBookmark(int n);
     bool breaksLine(const QKeyEvent& e) const;
     void applyFont();
+    void releaseFaces();
     void updateLineNumberWidth();
     void onModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
                     int foldNow, int foldPrev, int token, int annotationLinesAdded);
@@ -148,6 +150,9 @@ private:
     Highlighting m_highlighting = Highlighting::Java;
     QFont m_baseFont;
     int m_fontSize = StartFontSize;
+    // The lexers' bold and italic faces wait for the first paint or the
+    // first text (stylefaces.h).
+    bool m_facesHeld = true;
     bool m_hasLines = false;
     bool m_forcedModified = false;
     bool m_loading = false;

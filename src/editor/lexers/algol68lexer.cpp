@@ -90,17 +90,23 @@ bool Algol68Lexer::defaultEolFill(int) const
 
 QFont Algol68Lexer::defaultFont(int style) const
 {
-    QFont font = m_baseFont;
-    font.setBold(isBoldStyle(style));
-    font.setItalic(isItalicStyle(style));
-    return font;
+    return m_faces.font(isBoldStyle(style), isItalicStyle(style));
 }
 
 void Algol68Lexer::setBaseFont(const QFont& font)
 {
-    if (font == m_baseFont)
-        return;
-    m_baseFont = font;
+    if (m_faces.setBase(font))
+        restyleFonts();
+}
+
+void Algol68Lexer::setFacesHeld(bool held)
+{
+    if (m_faces.setHeld(held))
+        restyleFonts();
+}
+
+void Algol68Lexer::restyleFonts()
+{
     for (int style = 0; style < 128; ++style)
         setFont(defaultFont(style), style);
 }

@@ -12,6 +12,8 @@
 // before a large text is loaded, as the editor does with its lexer now.
 #pragma once
 
+#include "editor/lexers/stylefaces.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -44,6 +46,8 @@ public:
 
     // The font every style is drawn in, bold or italic as the style needs.
     void setBaseFont(const QFont& font);
+    // Every style in the base font's face alone while held (stylefaces.h).
+    void setFacesHeld(bool held);
 
     static bool isBoldStyle(int style);
     static bool isItalicStyle(int style);
@@ -58,6 +62,8 @@ public:
     static int depthAfter(int level);
 
 private:
-    QFont m_baseFont;
+    void restyleFonts();
+
+    StyleFaces m_faces;
     std::vector<std::uint8_t> m_styles;  // the styles of one chunk of lines, kept between calls
 };

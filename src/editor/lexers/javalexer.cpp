@@ -69,17 +69,23 @@ bool JavaLexer::defaultEolFill(int) const
 
 QFont JavaLexer::defaultFont(int style) const
 {
-    QFont font = m_baseFont;
-    font.setBold(isBoldStyle(style));
-    font.setItalic(isItalicStyle(style));
-    return font;
+    return m_faces.font(isBoldStyle(style), isItalicStyle(style));
 }
 
 void JavaLexer::setBaseFont(const QFont& font)
 {
-    if (font == m_baseFont)
-        return;
-    m_baseFont = font;
+    if (m_faces.setBase(font))
+        restyleFonts();
+}
+
+void JavaLexer::setFacesHeld(bool held)
+{
+    if (m_faces.setHeld(held))
+        restyleFonts();
+}
+
+void JavaLexer::restyleFonts()
+{
     for (int style = 0; style < 128; ++style)
         setFont(defaultFont(style), style);
 }

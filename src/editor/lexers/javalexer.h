@@ -3,6 +3,8 @@
 // comments and bold words get no special look.
 #pragma once
 
+#include "editor/lexers/stylefaces.h"
+
 #include <Qsci/qscilexerjava.h>
 
 class JavaLexer : public QsciLexerJava {
@@ -17,10 +19,14 @@ public:
 
     // The font every style is drawn in, bold or italic as the style needs.
     void setBaseFont(const QFont& font);
+    // Every style in the base font's face alone while held (stylefaces.h).
+    void setFacesHeld(bool held);
 
     static bool isBoldStyle(int style);
     static bool isItalicStyle(int style);
 
 private:
-    QFont m_baseFont;
+    void restyleFonts();
+
+    StyleFaces m_faces;
 };
