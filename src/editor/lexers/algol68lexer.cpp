@@ -95,20 +95,12 @@ QFont Algol68Lexer::defaultFont(int style) const
 
 void Algol68Lexer::setBaseFont(const QFont& font)
 {
-    if (m_faces.setBase(font))
-        restyleFonts();
+    m_faces.setBase(font);
 }
 
 void Algol68Lexer::setFacesHeld(bool held)
 {
-    if (m_faces.setHeld(held))
-        restyleFonts();
-}
-
-void Algol68Lexer::restyleFonts()
-{
-    for (int style = 0; style < 128; ++style)
-        setFont(defaultFont(style), style);
+    m_faces.setHeld(held);
 }
 
 int Algol68Lexer::foldLevel(int depth, int foldCloses, int foldOpens, int foldClosesAfter)

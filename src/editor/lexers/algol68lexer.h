@@ -62,8 +62,6 @@ public:
     static int depthAfter(int level);
 
 private:
-    void restyleFonts();
-
-    StyleFaces m_faces;
+    StyleFaces m_faces{*this};
     std::vector<std::uint8_t> m_styles;  // the styles of one chunk of lines, kept between calls
 };

@@ -74,18 +74,10 @@ QFont JavaLexer::defaultFont(int style) const
 
 void JavaLexer::setBaseFont(const QFont& font)
 {
-    if (m_faces.setBase(font))
-        restyleFonts();
+    m_faces.setBase(font);
 }
 
 void JavaLexer::setFacesHeld(bool held)
 {
-    if (m_faces.setHeld(held))
-        restyleFonts();
-}
-
-void JavaLexer::restyleFonts()
-{
-    for (int style = 0; style < 128; ++style)
-        setFont(defaultFont(style), style);
+    m_faces.setHeld(held);
 }

@@ -26,7 +26,5 @@ public:
     static bool isItalicStyle(int style);
 
 private:
-    void restyleFonts();
-
-    StyleFaces m_faces;
+    StyleFaces m_faces{*this};
 };

@@ -1,19 +1,21 @@
 #include "editor/lexers/stylefaces.h"
 
-bool StyleFaces::setBase(const QFont& font)
+#include <Qsci/qscilexer.h>
+
+void StyleFaces::setBase(const QFont& font)
 {
     if (font == m_base)
-        return false;
+        return;
     m_base = font;
-    return true;
+    restyle();
 }
 
-bool StyleFaces::setHeld(bool held)
+void StyleFaces::setHeld(bool held)
 {
     if (held == m_held)
-        return false;
+        return;
     m_held = held;
-    return true;
+    restyle();
 }
 
 QFont StyleFaces::font(bool bold, bool italic) const
@@ -22,4 +24,10 @@ QFont StyleFaces::font(bool bold, bool italic) const
     font.setBold(bold && !m_held);
     font.setItalic(italic && !m_held);
     return font;
+}
+
+void StyleFaces::restyle()
+{
+    for (int style = 0; style < 128; ++style)
+        m_lexer.setFont(m_lexer.defaultFont(style), style);
 }

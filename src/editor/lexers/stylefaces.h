@@ -7,16 +7,23 @@
 
 #include <QFont>
 
+class QsciLexer;
+
 class StyleFaces {
 public:
-    // Each is true when the fonts changed: the lexer then sets its styles'
-    // fonts again.
-    bool setBase(const QFont& font);
-    bool setHeld(bool held);
+    // The lexer's defaultFont() answers with font().
+    explicit StyleFaces(QsciLexer& lexer) : m_lexer(lexer) {}
+
+    // Each sets the lexer's styles' fonts again when they change.
+    void setBase(const QFont& font);
+    void setHeld(bool held);
 
     QFont font(bool bold, bool italic) const;
 
 private:
+    void restyle();
+
+    QsciLexer& m_lexer;
     QFont m_base;
     bool m_held = false;
 };
