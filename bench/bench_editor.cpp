@@ -155,6 +155,9 @@ int child(const QStringList& args)
     }
     auto s = makeSubject(which);
     showAndPaint(*s);
+    // What a window does just after its first paint is done before anyone
+    // can ask it for more.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     if (scenario == "open") {
         QElapsedTimer t;
         t.start();

@@ -116,6 +116,9 @@ private slots:
             editor.show();
             QVERIFY(QTest::qWaitForWindowExposed(&editor));
             editor.viewport()->repaint();
+            // The faces come after that paint reaches the screen.
+            QVERIFY(!anyStyle(editor, false));
+            QCoreApplication::processEvents();
         }
         QTEST(anyStyle(editor, false), "faces");
         QTEST(anyStyle(editor, true), "faces");

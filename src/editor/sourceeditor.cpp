@@ -218,8 +218,8 @@ void SourceEditor::applyFont()
 }
 
 // An empty editor draws no bold or italic text: its first paint needs the
-// regular face alone. The others are loaded by the paint after it, or
-// before any text is shown.
+// regular face alone. The others are loaded once that paint is on the
+// screen, or before any text is shown.
 void SourceEditor::releaseFaces()
 {
     if (!m_facesHeld)
@@ -234,7 +234,15 @@ void SourceEditor::releaseFaces()
 void SourceEditor::paintEvent(QPaintEvent* e)
 {
     QsciScintilla::paintEvent(e);
-    releaseFaces();
+    if (!m_facesHeld || m_facesQueued)
+        return;
+    // After the window has put this paint on the screen.
+    m_facesQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        releaseFaces();
+        // Scintilla makes the fonts of every style when it next measures.
+        SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, "");
+    });
 }
 
 void SourceEditor::setFontSize(int points)

@@ -153,6 +153,7 @@ private:
     // The lexers' bold and italic faces wait for the first paint or the
     // first text (stylefaces.h).
     bool m_facesHeld = true;
+    bool m_facesQueued = false;
     bool m_hasLines = false;
     bool m_forcedModified = false;
     bool m_loading = false;
