@@ -60,6 +60,62 @@ private slots:
         QCOMPARE(text->text(0, text->characterCount()), "ab" + all.chopped(1));
         QCOMPARE(text->cursorPosition(), text->characterCount());
     }
+
+    // A caret or a selection the tool puts inside folded text opens the
+    // folds over it, as the editor's own jumps do: what the tool reads out
+    // can be seen.
+    void whatTheToolSelectsIsShown_data()
+    {
+        QTest::addColumn<QByteArray>("from");  // the selection's start; the caret alone when there is no "to"
+        QTest::addColumn<QByteArray>("to");
+        // The lines that come into view; a fold keeps its closing word in view.
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("caret in the inner fold") << QByteArray("b;") << QByteArray() << QList<int>{1, 2, 3, 4};
+        QTest::newRow("caret on the outer fold's body") << QByteArray("SKIP") << QByteArray() << QList<int>{1, 3, 4};
+        QTest::newRow("selection from one into the other") << QByteArray("SKIP") << QByteArray("END")
+                                                           << QList<int>{1, 3, 4};
+        QTest::newRow("caret on a line in view") << QByteArray("BEGIN") << QByteArray() << QList<int>{};
+    }
+
+    void whatTheToolSelectsIsShown()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QList<int>, shown);
+        Window w;
+        const QByteArray source = "BEGIN\r\n"     // 0
+                                  "  IF a THEN\r\n" // 1
+                                  "    b;\r\n"     // 2
+                                  "    c FI;\r\n"  // 3
+                                  "  SKIP\r\n"     // 4
+                                  "END";            // 5
+        w.setText(source);
+        w.editor.setHighlighting(SourceEditor::Highlighting::Algol68);
+        w.editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        for (long header : {1L, 0L})  // the IF, then the BEGIN round it
+            w.editor.SendScintilla(QsciScintillaBase::SCI_FOLDLINE, header, QsciScintillaBase::SC_FOLDACTION_CONTRACT);
+        const auto visible = [&](int line) {
+            return w.editor.SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, line) != 0;
+        };
+        for (int line = 1; line <= 4; ++line)
+            QVERIFY(!visible(line));
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&w.editor)->textInterface();
+        // The text is ASCII: offsets and positions are the same.
+        const int start = int(source.indexOf(from));
+        if (to.isEmpty()) {
+            text->setCursorPosition(start);
+            QCOMPARE(w.caretPos(), start);
+        } else {
+            const int end = int(source.indexOf(to)) + int(to.size());
+            text->setSelection(0, start, end);
+            QCOMPARE(w.editor.selectionStartPos(), start);
+            QCOMPARE(w.editor.selectionEndPos(), end);
+            QCOMPARE(w.caretPos(), end);
+        }
+        for (int line = 1; line <= 4; ++line)
+            QCOMPARE(visible(line), shown.contains(line));
+        QVERIFY(visible(0) && visible(5));
+    }
 };
 
 QTEST_MAIN(TestEditorAccessibility)

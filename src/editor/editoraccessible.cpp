@@ -1,6 +1,7 @@
 #include "editor/editoraccessible.h"
 
 #include "editor/accessibleoffsets.h"
+#include "editor/showrange.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -66,8 +67,8 @@ public:
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
         if (selectionIndex == 0)
-            call(sci(), Sci::SCI_SETSEL, offsets::positionOf(sci(), startOffset),
-                                long(offsets::positionOf(sci(), endOffset)));
+            selectShown(sci(), long(offsets::positionOf(sci(), endOffset)),
+                        long(offsets::positionOf(sci(), startOffset)));
     }
 
     int cursorPosition() const override
@@ -76,7 +77,8 @@ public:
     }
     void setCursorPosition(int position) override
     {
-        call(sci(), Sci::SCI_GOTOPOS, offsets::positionOf(sci(), position));
+        const long caret = long(offsets::positionOf(sci(), position));
+        selectShown(sci(), caret, caret);
     }
 
     QString text(int startOffset, int endOffset) const override

@@ -18,6 +18,7 @@
 #include "editor/linecommands.h"
 #include "editor/marknumbers.h"
 #include "editor/scrollrange.h"
+#include "editor/showrange.h"
 #include "editor/trailingspaces.h"
 #include "editor/wordmark.h"
 
@@ -494,18 +495,7 @@ int SourceEditor::selectionEndPos() const
 
 void SourceEditor::jumpTo(int caret, int anchor)
 {
-    // Scintilla puts the caret into a folded region without opening it:
-    // what a search found, or a replacement changed, would stay unseen.
-    const long first = SendScintilla(SCI_LINEFROMPOSITION, qMin(caret, anchor));
-    const long last = SendScintilla(SCI_LINEFROMPOSITION, qMax(caret, anchor));
-    for (long line = first; line <= last; ++line)
-        if (!SendScintilla(SCI_GETLINEVISIBLE, line))
-            SendScintilla(SCI_ENSUREVISIBLE, line);
-    SendScintilla(SCI_SETSEL, anchor, caret);
-    SendScintilla(SCI_SCROLLRANGE, anchor, caret);
-    // Scintilla keeps the column Up and Down aim for from the last
-    // horizontal move; without this they would aim for the one before the jump.
-    SendScintilla(SCI_CHOOSECARETX);
+    selectShown(*this, caret, anchor);
 }
 
 void SourceEditor::replaceSelectionBytes(QByteArrayView text)
