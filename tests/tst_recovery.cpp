@@ -2,6 +2,7 @@
 // format and what makes one unreadable, telling a running writer from a
 // gone one, the writer thread, the keeper fed by a real editor and
 // Document, and the offer at start with scripted answers.
+#include "core/progress.h"
 #include "document/document.h"
 #include "document/recovery.h"
 #include "document/recoveryoffer.h"
@@ -28,12 +29,32 @@ const QDateTime Morning(QDate(2024, 5, 1), QTime(9, 30), Qt::UTC);
 
 // A document with a real editor that keeps copies in a state folder of its
 // own, with short delays.
+// Notes the steps a long restore reports, and asks it to stop at one of
+// them (0: never).
+struct StepProgress : Progress {
+    StepProgress(QList<qint64>& steps, int cancelAt) : steps(steps), cancelAt(cancelAt) {}
+    void advance(qint64 done, qint64) override { steps << done; }
+    bool cancelled() const override { return cancelAt > 0 && steps.size() >= cancelAt; }
+    QList<qint64>& steps;
+    int cancelAt;
+};
+
 struct Desk {
     QTemporaryDir dir;
     SourceEditor editor;
     FakeDialogs dialogs;
     QStringList notices;
-    Document doc{editor, dialogs, Document::Hooks{[](const QString&) {}, [] {}, [] {}, {}, {}}};
+    // What the document's long work showed.
+    QStringList progressLabels;
+    QList<qint64> progressSteps;
+    int cancelAtStep = 0;
+    Document doc{editor, dialogs,
+                 Document::Hooks{[](const QString&) {}, [] {}, [] {},
+                                 [this](const QString& label) {
+                                     progressLabels << label;
+                                     return std::make_unique<StepProgress>(progressSteps, cancelAtStep);
+                                 },
+                                 {}}};
 
     Desk()
     {
@@ -508,6 +529,59 @@ private slots:
             QCOMPARE(copyBytes(copy), answer == ModalResult::No ? QByteArray("<missing>") : QByteArray("new\r\nmore\r\n"));
             QVERIFY(!QFile::exists(copy + ".lock"));
         }
+    }
+
+    // A large copy is read in pieces, each shown in the progress; a Cancel
+    // there keeps the editor's text and the copy, which is offered again.
+    void largeRestoreShowsProgressAndCancels_data()
+    {
+        QTest::addColumn<int>("cancelAt");  // the step of the progress; 0: never
+        QTest::newRow("restored") << 0;
+        QTest::newRow("cancelled at the first piece") << 1;
+        QTest::newRow("cancelled at the last piece") << 3;
+    }
+
+    void largeRestoreShowsProgressAndCancels()
+    {
+        QFETCH(int, cancelAt);
+        Desk d;
+        const QString file = d.namedAndTyped("mine.a68", "typed");
+        d.settle();
+        QTRY_COMPARE(copyBytes(d.ownCopy()), QByteArray("oldtyped\r\n"));
+        // Three of the reader's pieces of 4 MB, the last one short.
+        const QByteArray line = "  x := x + 1;\r\n";
+        const QByteArray big = line.repeated((10 << 20) / line.size()) + "end\r\n";
+        const QString copy = d.plant("copy-1-1", d.path("big.a68"), big);
+        d.progressLabels.clear();
+        d.progressSteps.clear();
+        d.cancelAtStep = cancelAt;
+        d.dialogs.answers = {ModalResult::Yes, ModalResult::No};  // restore it; give "mine" up
+        offerRecoveredCopies(d.doc, d.dialogs);
+
+        QCOMPARE(d.progressLabels, QStringList{"Restoring big.a68"});
+        const QList<qint64> pieces{4 << 20, 8 << 20, big.size()};
+        QCOMPARE(d.progressSteps, cancelAt ? pieces.first(cancelAt) : pieces);
+        QVERIFY(d.dialogs.texts("ShowMessage").isEmpty());
+        if (!cancelAt) {
+            QCOMPARE(d.editor.byteLength(), big.size() - 2);
+            QCOMPARE(d.doc.FileNameWithPath(), d.path("big.a68"));
+            QTRY_COMPARE(copyBytes(copy), QByteArray("<missing>"));
+            return;
+        }
+        QCOMPARE(d.editor.bytes(), QByteArrayView("oldtyped"));
+        QCOMPARE(d.doc.FileNameWithPath(), file);
+        QVERIFY(d.editor.isDocumentModified());
+        QVERIFY(d.editor.SendScintilla(QsciScintillaBase::SCI_CANUNDO));
+        d.settle();
+        QCOMPARE(copyBytes(d.ownCopy()), QByteArray("oldtyped\r\n"));
+        QCOMPARE(copyBytes(copy), big);
+        QVERIFY(!QFile::exists(copy + ".lock"));
+        // Asked again, and restored this time.
+        d.cancelAtStep = 0;
+        d.dialogs.answers = {ModalResult::Yes, ModalResult::No};
+        offerRecoveredCopies(d.doc, d.dialogs);
+        QCOMPARE(d.editor.byteLength(), big.size() - 2);
+        QTRY_COMPARE(copyBytes(copy), QByteArray("<missing>"));
     }
 
     // The copy goes bad while its question is open: the restore finds less

@@ -87,6 +87,9 @@ public:
     // none until one is set.
     void setRecovery(std::unique_ptr<Recovery> recovery);
     Recovery* recovery() const { return m_recovery.get(); }
+    // The progress shown over a long piece of work on the document (a load
+    // or a save), from the hooks; none without them.
+    std::unique_ptr<Progress> progress(const QString& label) const;
     // The changes were saved or given up.
     void discardRecoveryCopy();
 
@@ -100,7 +103,6 @@ private:
     void fileUsed(const QString& path) const;
     void loadText(const QString& path);
     void loadIntoEditor(const QString& path);
-    std::unique_ptr<Progress> progress(const QString& label) const;
 
     SourceEditor& m_editor;
     Dialogs& m_dialogs;

@@ -2,6 +2,7 @@
 
 #include "core/commanderror.h"
 #include "core/dialogs.h"
+#include "core/progress.h"
 #include "core/pathparts.h"
 #include "document/document.h"
 #include "document/recovery.h"
@@ -55,22 +56,36 @@ void reportUnreadable(const RecoveryFile& copy, Dialogs& dialogs)
                                               .arg(path, copy.fault, QDir::toNativeSeparators(aside)));
 }
 
+QString documentName(const QString& documentPath)
+{
+    return documentPath.isEmpty() ? QString::fromLatin1(NewFileName) : fileNamePart(documentPath);
+}
+
 // Loads the copy as Open loads a file, through a document of its own that
 // takes the editor's place only once it is whole: a copy that cannot be read
-// (or no memory) leaves the editor with what it held, name and all.
+// (or no memory) leaves the editor with what it held, name and all. So does
+// a Cancel in the progress of a large one, and the copy stays to be offered
+// at the next start.
 Restored restore(Document& document, const RecoveryFile& copy)
 {
     if (!document.OkToCloseCurrentDoc())
         return Restored::KeptCurrent;
     try {
+        const std::unique_ptr<Progress> shown =
+            document.progress(QStringLiteral("Restoring %1").arg(documentName(copy.header.documentPath)));
         DocumentLoader loader(document.editor());
-        loader.reserve(copy.header.size, nullptr);
+        loader.reserve(copy.header.size, shown.get());
         LineEndNormalizer normalizer;
+        qint64 done = 0;
         if (!readRecoveryBytes(copy, [&](QByteArrayView piece) {
                 normalizer.feedTo(piece, [&](QByteArrayView text) { loader.append(text); });
+                done += piece.size();
+                reportProgress(shown.get(), done, copy.header.size);
             }))
             return Restored::Unreadable;
         loader.finish(normalizer.hasLines());
+    } catch (const WorkCancelled&) {
+        return Restored::KeptCurrent;
     } catch (const std::bad_alloc&) {
         throw CommandError(QStringLiteral("Not enough memory to restore \"%1\"").arg(QDir::toNativeSeparators(copy.path)));
     }
@@ -84,8 +99,8 @@ Restored restore(Document& document, const RecoveryFile& copy)
 
 QString recoveredQuestion(const QString& documentPath, const QDateTime& time)
 {
-    const QString name = documentPath.isEmpty() ? QString::fromLatin1(NewFileName) : fileNamePart(documentPath);
-    return QString::fromLatin1(RecoveredMsg).arg(name, time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    return QString::fromLatin1(RecoveredMsg)
+        .arg(documentName(documentPath), time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
 }
 
 void offerRecoveredCopies(Document& document, Dialogs& dialogs)
