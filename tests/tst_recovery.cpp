@@ -89,6 +89,26 @@ struct Desk {
         recovery().writer().waitUntilIdle();
         QCoreApplication::processEvents();
     }
+    // "mine.a68" opened, saved and typed into; waits for its copy to hold
+    // the typing, which the caller checks.
+    QString mineTyped()
+    {
+        const QString file = namedAndTyped("mine.a68", "typed");
+        settle();
+        (void)QTest::qWaitFor([this] { return copyBytes(ownCopy()) == "oldtyped\r\n"; });
+        return file;
+    }
+    // What mineTyped() left is there as it was: the text, its name, the
+    // modified flag, undo, and the text's own copy.
+    void checkMineKept(const QString& file)
+    {
+        QCOMPARE(editor.bytes(), QByteArrayView("oldtyped"));
+        QCOMPARE(doc.FileNameWithPath(), file);
+        QVERIFY(editor.isDocumentModified());
+        QVERIFY(editor.SendScintilla(QsciScintillaBase::SCI_CANUNDO));
+        settle();
+        QCOMPARE(copyBytes(ownCopy()), QByteArray("oldtyped\r\n"));
+    }
     QString plant(const QString& name, const QString& documentPath, const QByteArray& fileBytes,
                   const QDateTime& time = Morning)
     {
@@ -545,9 +565,8 @@ private slots:
     {
         QFETCH(int, cancelAt);
         Desk d;
-        const QString file = d.namedAndTyped("mine.a68", "typed");
-        d.settle();
-        QTRY_COMPARE(copyBytes(d.ownCopy()), QByteArray("oldtyped\r\n"));
+        const QString file = d.mineTyped();
+        QCOMPARE(copyBytes(d.ownCopy()), QByteArray("oldtyped\r\n"));
         // Three of the reader's pieces of 4 MB, the last one short.
         const QByteArray line = "  x := x + 1;\r\n";
         const QByteArray big = line.repeated((10 << 20) / line.size()) + "end\r\n";
@@ -568,12 +587,7 @@ private slots:
             QTRY_COMPARE(copyBytes(copy), QByteArray("<missing>"));
             return;
         }
-        QCOMPARE(d.editor.bytes(), QByteArrayView("oldtyped"));
-        QCOMPARE(d.doc.FileNameWithPath(), file);
-        QVERIFY(d.editor.isDocumentModified());
-        QVERIFY(d.editor.SendScintilla(QsciScintillaBase::SCI_CANUNDO));
-        d.settle();
-        QCOMPARE(copyBytes(d.ownCopy()), QByteArray("oldtyped\r\n"));
+        d.checkMineKept(file);
         QCOMPARE(copyBytes(copy), big);
         QVERIFY(!QFile::exists(copy + ".lock"));
         // Asked again, and restored this time.
@@ -597,9 +611,8 @@ private slots:
     {
         QFETCH(bool, vanishes);
         Desk d;
-        const QString file = d.namedAndTyped("mine.a68", "typed");
-        d.settle();
-        QTRY_COMPARE(copyBytes(d.ownCopy()), QByteArray("oldtyped\r\n"));
+        const QString file = d.mineTyped();
+        QCOMPARE(copyBytes(d.ownCopy()), QByteArray("oldtyped\r\n"));
         const QString copy = d.plant("copy-1-1", d.path("other.a68"), "restored\r\ntext\r\n");
         d.dialogs.onShown = [&](const FakeDialogs::Shown& shown) {
             if (shown.kind != "MessageDlg" || !shown.text.startsWith("Unsaved changes"))
@@ -619,13 +632,8 @@ private slots:
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports.first().startsWith("The recovery copy " + QDir::toNativeSeparators(copy) + " cannot be read"),
                  qPrintable(reports.first()));
-        QCOMPARE(d.editor.bytes(), QByteArrayView("oldtyped"));
-        QCOMPARE(d.doc.FileNameWithPath(), file);
-        QVERIFY(d.editor.isDocumentModified());
-        QVERIFY(d.editor.SendScintilla(QsciScintillaBase::SCI_CANUNDO));
         // Not given up after all: the text's own copy stays.
-        d.settle();
-        QCOMPARE(copyBytes(d.ownCopy()), QByteArray("oldtyped\r\n"));
+        d.checkMineKept(file);
         QCOMPARE(readAll(file), QByteArray("old\r\n"));
     }
 
