@@ -2,8 +2,8 @@
 
 #include "core/commanderror.h"
 #include "core/dialogs.h"
-#include "core/progress.h"
 #include "core/pathparts.h"
+#include "core/progress.h"
 #include "document/document.h"
 #include "document/recovery.h"
 #include "document/recoverycopy.h"

@@ -1,7 +1,7 @@
 #include "editor/editoraccessible.h"
 
 #include "editor/accessibleoffsets.h"
-#include "editor/showrange.h"
+#include "editor/selectshown.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -18,7 +18,7 @@
 #include "editor/linecommands.h"
 #include "editor/marknumbers.h"
 #include "editor/scrollrange.h"
-#include "editor/showrange.h"
+#include "editor/selectshown.h"
 #include "editor/trailingspaces.h"
 #include "editor/wordmark.h"
 

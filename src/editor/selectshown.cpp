@@ -1,4 +1,4 @@
-#include "editor/showrange.h"
+#include "editor/selectshown.h"
 
 #include <Qsci/qsciscintillabase.h>
 
