@@ -12,12 +12,12 @@
 #include "a11ysession.h"
 #include "a11ytalker.h"
 #include "app/tt_mainform.h"
+#include "e2ewindow.h"
 #include "editor/sourceeditor.h"
 #include "fakedialogs.h"
 #include "search/finddialog.h"
 #include "search/searchcontroller.h"
 #include "testutil.h"
-#include "toolchain/platformshell.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -51,16 +51,11 @@ constexpr char IdeOption[] = "--ide";
 int runIde(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    FakeDialogs dialogs;
-    dialogs.unscripted = FakeDialogs::Unscripted::Default;
-    dialogs.defaultAnswer = ModalResult::No;  // the typed text is not kept
-    const std::unique_ptr<Shell> shell = makePlatformShell();
-    TTMainForm form(dialogs, *shell);
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    RoleWindow window;
+    if (!window.show())
         return 2;
+    TTMainForm& form = *window.form;
+    FakeDialogs& dialogs = window.dialogs;
     SourceEditor& editor = *form.editWin();
     editor.setFocus();
     QCoreApplication::processEvents();

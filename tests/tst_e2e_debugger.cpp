@@ -13,12 +13,12 @@
 #include "a11ytalker.h"
 #include "app/debugcontroller.h"
 #include "app/tt_mainform.h"
+#include "e2ewindow.h"
 #include "core/idestate.h"
 #include "editor/breakpoints.h"
 #include "editor/sourceeditor.h"
 #include "fakedialogs.h"
 #include "testutil.h"
-#include "toolchain/platformshell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,17 +49,12 @@ const QByteArray Program = "BEGIN\n"
 int runIde(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    FakeDialogs dialogs;
-    dialogs.unscripted = FakeDialogs::Unscripted::Default;
-    dialogs.defaultAnswer = ModalResult::No;
-    const std::unique_ptr<Shell> shell = makePlatformShell();
-    TTMainForm form(dialogs, *shell);
-    form.state().A68Compiler = a68g();
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    RoleWindow window;
+    if (!window.show())
         return 2;
+    TTMainForm& form = *window.form;
+    FakeDialogs& dialogs = window.dialogs;
+    form.state().A68Compiler = a68g();
     // The window's shortcuts need it active, as a desktop makes it.
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form))

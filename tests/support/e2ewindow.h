@@ -6,6 +6,7 @@
 #include "app/tt_mainform.h"
 #include "fakedialogs.h"
 #include "recordingshell.h"
+#include "toolchain/platformshell.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -29,6 +30,30 @@ struct E2eWindow {
             return false;
         QDir::setCurrent(dir.filePath("ide"));
         form = std::make_unique<TTMainForm>(dialogs, shell);
+        form->show();
+        return QTest::qWaitForWindowExposed(form.get());
+    }
+};
+
+// The window of the IDE's side in a test that drives it from another
+// process: in a temporary folder of its own, with the platform's shell, and
+// dialogs that answer No (nothing typed is kept) where none is scripted.
+struct RoleWindow {
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    std::unique_ptr<Shell> shell = makePlatformShell();
+    std::unique_ptr<TTMainForm> form;
+
+    RoleWindow()
+    {
+        dialogs.unscripted = FakeDialogs::Unscripted::Default;
+        dialogs.defaultAnswer = ModalResult::No;
+    }
+    // Makes the window in the folder and waits until it is on the screen.
+    bool show()
+    {
+        QDir::setCurrent(dir.path());
+        form = std::make_unique<TTMainForm>(dialogs, *shell);
         form->show();
         return QTest::qWaitForWindowExposed(form.get());
     }
