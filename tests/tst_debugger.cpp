@@ -114,6 +114,43 @@ private slots:
         QVERIFY(ide.form->outputPane().status().startsWith("Stopped after"));
     }
 
+    // The caret stands where the program stopped, also when the innermost
+    // frame's clause begins on an earlier line; choosing a frame in the
+    // call stack takes it to where that frame is written.
+    void caretStaysAtTheStop()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.show();
+        ide.setEditorText("BEGIN\r\n"
+                          "  INT sum := 0;\r\n"
+                          "  FOR i TO 2 DO\r\n"
+                          "    sum +:= i;\r\n"
+                          "    print ((sum, newline))\r\n"
+                          "  OD\r\n"
+                          "END\r\n");
+        SourceEditor& e = ide.editor();
+        clickMarkColumn(e, 4);
+        QTest::keyClick(&e, Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
+        QCOMPARE(ide.form->debugger().session().lastStop().line, 5);
+        int line = 0, index = 0;
+        e.getCursorPosition(&line, &index);
+        QCOMPARE(line, 4);
+        QListWidget& stack = ide.form->debugViews().callStack();
+        QCOMPARE(stack.currentRow(), 0);
+        QVERIFY(stack.currentItem()->text().contains("line 4"));
+        QVERIFY(stack.count() >= 2);
+        stack.setCurrentRow(1);
+        e.getCursorPosition(&line, &index);
+        QVERIFY(line < 3);
+        stack.setCurrentRow(0);
+        e.getCursorPosition(&line, &index);
+        QCOMPARE(line, 3);
+        QTest::keyClick(&e, Qt::Key_F5, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
+    }
+
     // Step Into starts a session at the program's first unit.
     void stepIntoStartsAtTheBeginning()
     {

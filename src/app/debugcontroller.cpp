@@ -71,10 +71,9 @@ DebugController::DebugController(SourceEditor& editor, Document& document, IdeSt
     connect(&m_session, &DebugSession::breakpointsRefused, this,
             [this](const QHash<int, QString>& refused) { m_editor.breakpoints().setRefused(refused); });
     connect(&m_editor.breakpoints(), &Breakpoints::changed, this, &DebugController::breakpointsChanged);
-    connect(&m_views, &DebugViews::frameChosen, this, [this](int line, int column) {
-        Q_UNUSED(column);
+    connect(&m_views, &DebugViews::frameChosen, this, [this](int line, int byteOffset) {
         if (!m_edited && line > 0)
-            m_editor.jumpTo(int(m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line - 1)));
+            jumpToLine(line, byteOffset);
     });
     updateActions();
 }
@@ -194,9 +193,7 @@ void DebugController::stopped(const MonitorStop& stop, const QList<MonitorFrame>
     if (m_hooks.say)
         m_hooks.say(why);
     if (stop.line > 0 && !m_edited) {
-        const int position =
-            int(m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, stop.line - 1)) + stop.byteOffset;
-        m_editor.jumpTo(position);
+        jumpToLine(stop.line, stop.byteOffset);
         m_editor.breakpoints().showStop(stop.line - 1);
     } else if (stop.line > 0) {
         m_editor.breakpoints().showStop(stop.line - 1, true);
@@ -205,6 +202,12 @@ void DebugController::stopped(const MonitorStop& stop, const QList<MonitorFrame>
     if (stop.reason == MonitorStop::Reason::Error && m_ofThisText)
         m_model.replace(DiagnosticSource::Program, {m_session.errorDiagnostics(), std::nullopt});
     updateActions();
+}
+
+// A place a68g gives: a line (1-based) and the byte in it.
+void DebugController::jumpToLine(int line, int byteOffset)
+{
+    m_editor.jumpTo(int(m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line - 1)) + byteOffset);
 }
 
 void DebugController::ended(const ProgramEnd& end)

@@ -68,6 +68,7 @@ private:
     bool start(bool stopAtStart);
     void resume(DebugSession::Resume how, int line = 0);
     void stopped(const MonitorStop& stop, const QList<MonitorFrame>& frames);
+    void jumpToLine(int line, int byteOffset);
     void ended(const ProgramEnd& end);
     void updateActions();
     void breakpointsChanged();

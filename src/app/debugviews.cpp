@@ -98,9 +98,13 @@ void DebugViews::showFrames(const QList<MonitorFrame>& frames)
         item->setExpanded(true);
     }
     m_variables->setUpdatesEnabled(true);
-    m_stack->blockSignals(false);
-    if (!m_shown.isEmpty())
+    // The innermost frame, as the stop shows it: the caret stays at the
+    // stop, not where the frame's clause is written.
+    if (!m_shown.isEmpty()) {
         m_stack->setCurrentRow(0);
+        showFrameValues(0);
+    }
+    m_stack->blockSignals(false);
     m_variables->resizeColumnToContents(0);
 }
 
@@ -151,11 +155,16 @@ void DebugViews::chooseFrame(int row)
 {
     if (row < 0 || row >= m_shown.size())
         return;
+    showFrameValues(row);
+    if (m_shown[row].line > 0)
+        emit frameChosen(m_shown[row].line, m_shown[row].byteOffset);
+}
+
+void DebugViews::showFrameValues(int row)
+{
     if (QTreeWidgetItem* item = m_variables->topLevelItem(row)) {
         item->setExpanded(true);
         m_variables->setCurrentItem(item);
         m_variables->scrollToItem(item, QAbstractItemView::PositionAtTop);
     }
-    if (m_shown[row].line > 0)
-        emit frameChosen(m_shown[row].line, m_shown[row].column);
 }

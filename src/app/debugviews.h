@@ -35,13 +35,15 @@ public:
     QTreeWidget& variables() const { return *m_variables; }
 
 signals:
-    // A frame was chosen in the call stack: where it is written (1-based).
-    void frameChosen(int line, int column);
+    // A frame was chosen in the call stack: where it is written, its line
+    // (1-based) and the byte in that line.
+    void frameChosen(int line, int byteOffset);
 
 private:
     void addValue(QTreeWidgetItem* parent, const MonitorValue& value, const QString& path);
     void addChildren(QTreeWidgetItem* item, const MonitorValue& value, const QString& path);
     void chooseFrame(int row);
+    void showFrameValues(int row);
 
     QListWidget* m_stack;
     QTreeWidget* m_variables;
