@@ -54,6 +54,39 @@ private slots:
             QSKIP("a68g is not installed");
     }
 
+    // A chosen a68g that is not there, or cannot be run, is said in the
+    // pane, for a run and for a debug session alike; nothing starts.
+    void refusalsAreSaid_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<QString>("said");  // %1: the chosen path
+        for (const char* command : {"runInOutputPaneMenuItem", "debugMenuItem"}) {
+            QTest::addRow("%s, missing", command) << command << false << "No a68g at %1";
+            QTest::addRow("%s, not executable", command) << command << true << "%1 cannot be run";
+        }
+    }
+
+    void refusalsAreSaid()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, fileThere);
+        QFETCH(QString, said);
+        Ide ide;
+        const QString chosen = ide.path("not a68g");
+        if (fileThere)
+            QVERIFY(writeFile(chosen, "plain text\n"));
+        ide.state().A68Compiler = chosen;
+        ide.show();
+        ide.setEditorText("print (1)");
+        ide.action(qPrintable(command))->trigger();
+        const QString text = said.arg(QDir::toNativeSeparators(chosen));
+        QCOMPARE(ide.form->outputPane().status(), text);
+        QCOMPARE(shown(ide), text.toUtf8() + "\n");
+        QVERIFY(!ide.form->outputPane().isRunning());
+        QVERIFY(!ide.action("stopProgramMenuItem")->isEnabled());
+    }
+
     // The window starts as it always has; the pane comes with the first
     // run, beside the list, and the document stays as it was.
     void firstRunShowsThePane()

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -106,14 +105,12 @@ bool DebugController::start(bool stopAtStart)
     const ProgramRun::Refusal refusal = m_session.start(m_state.A68Compiler, text, path, m_state.CommandLineArgs,
                                                         m_editor.breakpoints().lines(), stopAtStart);
     if (refusal != ProgramRun::Refusal::None) {
-        m_pane.refuse(refusal == ProgramRun::Refusal::NoCopy
-                          ? QStringLiteral("The program could not be written to a temporary file")
-                          : QStringLiteral("No a68g to run at %1").arg(QDir::toNativeSeparators(m_state.A68Compiler)));
+        m_pane.refuse(ProgramRun::refusalText(refusal, m_state.A68Compiler));
         return false;
     }
     m_edited = false;
     m_ofThisText = true;
-    const QString name = path.isEmpty() ? QStringLiteral("the unnamed program") : QFileInfo(path).fileName();
+    const QString name = ProgramRun::programTitle(path);
     m_pane.begin(QStringLiteral("[Debugging ") + name + QStringLiteral("]"));
     m_pane.setInputEndAllowed(false);
     if (!m_includesSaid && includesFiles(text)) {

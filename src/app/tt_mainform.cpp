@@ -35,7 +35,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QListWidget>
@@ -483,20 +482,12 @@ void TTMainForm::runInOutputPaneMenuItemClick()
     const QString path = m_document->FileNameWithPath();
     const ProgramRun::Refusal refusal = m_program->start(m_state.A68Compiler, m_document->text().toByteArray(), path,
                                                          m_state.CommandLineArgs);
-    switch (refusal) {
-    case ProgramRun::Refusal::None: break;
-    case ProgramRun::Refusal::Missing:
-        m_outputPane->refuse(QStringLiteral("No a68g at %1").arg(QDir::toNativeSeparators(m_state.A68Compiler)));
-        return;
-    case ProgramRun::Refusal::NotExecutable:
-        m_outputPane->refuse(QStringLiteral("%1 cannot be run").arg(QDir::toNativeSeparators(m_state.A68Compiler)));
-        return;
-    case ProgramRun::Refusal::NoCopy:
-        m_outputPane->refuse(QStringLiteral("The program could not be written to a temporary file"));
+    if (refusal != ProgramRun::Refusal::None) {
+        m_outputPane->refuse(ProgramRun::refusalText(refusal, m_state.A68Compiler));
         return;
     }
     m_programOfThisText = true;
-    const QString name = path.isEmpty() ? QStringLiteral("the unnamed program") : QFileInfo(path).fileName();
+    const QString name = ProgramRun::programTitle(path);
     const QString arguments = m_state.CommandLineArgs.trimmed().isEmpty()
                                   ? QString()
                                   : QStringLiteral(" with the arguments ") + m_state.CommandLineArgs;

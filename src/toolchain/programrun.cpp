@@ -1,10 +1,28 @@
 #include "toolchain/programrun.h"
 
+#include "core/pathparts.h"
 #include "toolchain/a68gprogram.h"
 #include "toolchain/sourcecopy.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+
+QString ProgramRun::refusalText(Refusal refusal, const QString& a68g)
+{
+    switch (refusal) {
+    case Refusal::None: break;
+    case Refusal::Missing: return QStringLiteral("No a68g at %1").arg(QDir::toNativeSeparators(a68g));
+    case Refusal::NotExecutable: return QStringLiteral("%1 cannot be run").arg(QDir::toNativeSeparators(a68g));
+    case Refusal::NoCopy: return QStringLiteral("The program could not be written to a temporary file");
+    }
+    return QString();
+}
+
+QString ProgramRun::programTitle(const QString& path)
+{
+    return path.isEmpty() ? QStringLiteral("the unnamed program") : fileNamePart(path);
+}
 
 ProgramRun::ProgramRun(QObject* parent) : QObject(parent)
 {

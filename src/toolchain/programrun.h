@@ -55,6 +55,11 @@ public:
         NoCopy,         // the text could be written nowhere
     };
 
+    // What the pane says of a refusal, for the a68g chosen at `a68g`.
+    static QString refusalText(Refusal refusal, const QString& a68g);
+    // How the pane names the program of the document at `path`.
+    static QString programTitle(const QString& path);
+
     explicit ProgramRun(QObject* parent = nullptr);
     // Nothing it started outlives it.
     ~ProgramRun() override;
