@@ -91,6 +91,31 @@ private slots:
         QVERIFY(text.replace('\n', "").endsWith(piece));
     }
 
+    // What a flood drops takes the half-written line shown before it along:
+    // the newest lines are not broken short as if they went on from it.
+    void floodAfterAHalfWrittenLine()
+    {
+        OutputView view;
+        view.append(OutputView::Kind::Output, QByteArray(OutputView::MaxLineBytes - 6, 'h'));
+        view.flush();
+        // Lines few enough for the tail's line bound to leave them all.
+        const QByteArray line = QByteArray(999, 'z') + '\n';
+        const QByteArray piece = line.repeated((1 << 20) / line.size() + 1);
+        const int pieces = 25;
+        for (int i = 0; i < pieces; ++i)
+            view.append(OutputView::Kind::Output, piece);
+        while (view.pendingBytes() > 0)
+            view.flush();
+        QByteArrayList lines = view.text().split('\n');
+        QVERIFY(lines.takeFirst().startsWith("[Earlier output was dropped: "));
+        QCOMPARE(lines.takeLast(), QByteArray());
+        // What is left of the line the drop cut into, then whole lines.
+        const qsizetype dropped = pieces * piece.size() - OutputView::TailBytes;
+        QCOMPARE(lines.first(), QByteArray(line.size() - dropped % line.size() - 1, 'z'));
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            QCOMPARE(lines[i].size(), line.size() - 1);
+    }
+
     // A flush that stops inside a UTF-8 sequence goes back to its start.
     void cutsKeepCharactersWhole()
     {

@@ -140,6 +140,9 @@ void OutputView::flush()
         const long shown = call(SCI_GETLENGTH) - m_noteLength;
         call(SCI_DELETERANGE, m_noteLength, shown);
         m_dropped += shown;
+        // The view ends with the note's line now.
+        m_lineLength = 0;
+        m_endsInLine = false;
     }
     qsizetype budget = FlushBytes;
     while (budget > 0 && !m_pending.empty()) {
