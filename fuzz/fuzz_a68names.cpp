@@ -40,7 +40,7 @@ QByteArray picture(const a68::NameIndex& index)
     QByteArray out;
     for (const a68::Declaration& d : index.declarations())
         out += d.name + '@' + QByteArray::number(d.position) + ':' + QByteArray::number(d.line) + ' ' + d.mode
-               + ' ' + QByteArray::number(d.range) + '\n';
+               + ' ' + QByteArray::number(d.range) + " (" + d.parameters.join(", ") + ")\n";
     for (const a68::NameRange& r : index.ranges())
         out += QByteArray::number(r.start) + '-' + QByteArray::number(r.end) + '<' + QByteArray::number(r.parent)
                + '\n';

@@ -446,6 +446,16 @@ void TestA68Names::editsInsideANameFollowTheText_data()
                                              << QByteArray("er") << true;
     QTest::newRow("a parameter renamed") << program << int(program.indexOf("n) INT")) + 1 << 0 << QByteArray("um")
                                          << true;
+    const QByteArray nested = "PROC f = (INT a, REAL b) INT: ((INT c) INT: c + a) (1);\nf (1, 2.0)";
+    QTest::newRow("a second parameter renamed") << nested << int(nested.indexOf("b)")) + 1 << 0 << QByteArray("x")
+                                                << true;
+    QTest::newRow("a routine text's parameter renamed")
+        << nested << int(nested.indexOf("c)")) + 1 << 0 << QByteArray("x") << false;
+    const QByteArray blanks = "INT d ano = 1;\nprint (d ano)";
+    QTest::newRow("a blank left at a name's start") << blanks << int(blanks.indexOf("d ano")) << 1
+                                                   << QByteArray() << false;
+    QTest::newRow("a blank left at a name's end") << blanks << int(blanks.lastIndexOf("ano")) << 3 << QByteArray()
+                                                 << false;
     QTest::newRow("a blank typed") << program << use + 1 << 0 << QByteArray(" ") << false;
     QTest::newRow("a capital typed") << program << use + 1 << 0 << QByteArray("T") << false;
     QTest::newRow("a bracket typed") << program << use + 3 << 0 << QByteArray("(") << false;
@@ -476,8 +486,8 @@ void TestA68Names::editsInsideANameFollowTheText()
     const auto describe = [](const NameIndex& i) {
         QStringList out;
         for (const Declaration& d : i.declarations())
-            out << QStringLiteral("%1@%2:%3 %4 r%5").arg(QString::fromUtf8(d.name)).arg(d.position).arg(d.line)
-                       .arg(QString::fromUtf8(d.mode)).arg(d.range);
+            out << QStringLiteral("%1@%2:%3 %4 r%5 (%6)").arg(QString::fromUtf8(d.name)).arg(d.position).arg(d.line)
+                       .arg(QString::fromUtf8(d.mode)).arg(d.range).arg(QString::fromUtf8(d.parameters.join(", ")));
         for (const NameRange& r : i.ranges())
             out << QStringLiteral("[%1,%2) in %3").arg(r.start).arg(r.end).arg(r.parent);
         for (int t = 0; t < int(i.tokens().size()); ++t)

@@ -950,9 +950,23 @@ bool NameIndex::applyEdit(qsizetype position, qsizetype removed, QByteArrayView 
     // It stays a name: not empty, and starting with a letter.
     QByteArray name = m_text.mid(token.start, position - token.start) + inserted.toByteArray()
                       + m_text.mid(position + removed, oldEnd - position - removed);
-    name.replace(' ', QByteArray()).replace('\t', QByteArray());
-    if (name.isEmpty() || name[0] < 'a' || name[0] > 'z')
+    // A name's blanks lie inside it: one left at an end is no longer the name's.
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    if (name.isEmpty() || isBlank(name.front()) || isBlank(name.back()))
         return false;
+    name.replace(' ', QByteArray()).replace('\t', QByteArray());
+    if (name[0] < 'a' || name[0] > 'z')
+        return false;
+
+    const auto first = std::lower_bound(m_declarations.begin(), m_declarations.end(), token.start,
+                                        [](const Declaration& d, qsizetype p) { return d.position < p; });
+    // A parameter's name is written into its procedure's signature too.
+    QByteArray* written = nullptr;
+    if (first != m_declarations.end() && first->position == token.start && first->kind == NameKind::Parameter) {
+        written = signatureEntry(size_t(first - m_declarations.begin()));
+        if (!written)
+            return false;  // read the text again
+    }
 
     m_text.replace(position, removed, inserted.toByteArray());
     token.end += delta;
@@ -968,8 +982,8 @@ bool NameIndex::applyEdit(qsizetype position, qsizetype removed, QByteArrayView 
     }
     // Declarations are in the order of the text: those after the name move,
     // the one it names is renamed.
-    const auto first = std::lower_bound(m_declarations.begin(), m_declarations.end(), token.start,
-                                        [](const Declaration& d, qsizetype p) { return d.position < p; });
+    if (written)
+        *written = first->mode + ' ' + name;
     for (auto d = first; d != m_declarations.end(); ++d) {
         if (d->position == token.start)
             d->name = name;
@@ -977,6 +991,23 @@ bool NameIndex::applyEdit(qsizetype position, qsizetype removed, QByteArrayView 
             d->position += delta;
     }
     return true;
+}
+
+// The parameters of one routine are declared one after the other, just
+// after the procedure whose signature lists them as written.
+QByteArray* NameIndex::signatureEntry(size_t parameter)
+{
+    size_t firstOfRun = parameter;
+    while (firstOfRun > 0 && m_declarations[firstOfRun - 1].kind == NameKind::Parameter)
+        --firstOfRun;
+    if (firstOfRun == 0)
+        return nullptr;
+    Declaration& owner = m_declarations[firstOfRun - 1];
+    const qsizetype index = qsizetype(parameter - firstOfRun);
+    const Declaration& p = m_declarations[parameter];
+    if (!owner.isProc || index >= owner.parameters.size() || owner.parameters[index] != p.mode + ' ' + p.name)
+        return nullptr;
+    return &owner.parameters[index];
 }
 
 }  // namespace a68

@@ -126,6 +126,10 @@ public:
 
 private:
     friend class NameParser;
+    // Where the signature of the procedure a parameter belongs to lists it
+    // as written; null when that cannot be told.
+    QByteArray* signatureEntry(size_t parameter);
+
     QByteArray m_text;  // a copy: the index outlives the editor's buffer
     std::vector<NameRange> m_ranges;
     std::vector<Declaration> m_declarations;
