@@ -19,15 +19,6 @@ bool isUpper(char c)
     return c >= 'A' && c <= 'Z';
 }
 
-QByteArray withoutBlanks(QByteArrayView text)
-{
-    QByteArray out;
-    for (char c : text)
-        if (c != ' ' && c != '\t')
-            out += c;
-    return out;
-}
-
 const char* kindWord(NameKind k)
 {
     switch (k) {

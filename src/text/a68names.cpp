@@ -363,11 +363,7 @@ QByteArray NameParser::modeText(qsizetype from, qsizetype to) const
 
 QByteArray NameParser::nameText(qsizetype i) const
 {
-    QByteArray name;
-    for (char c : word(i))
-        if (!isBlank(c))
-            name += c;
-    return name;
+    return withoutBlanks(word(i));
 }
 
 Declaration& NameParser::declare(NameKind kind, qsizetype token, QByteArray mode)
@@ -791,10 +787,7 @@ QList<const Declaration*> NameIndex::visibleAt(qsizetype position) const
 
 const Declaration* NameIndex::resolve(QByteArrayView name, qsizetype position, bool bold) const
 {
-    QByteArray key;
-    for (char c : name)
-        if (!isBlank(c))
-            key += c;
+    const QByteArray key = withoutBlanks(name);
     for (int r = rangeAt(position); r >= 0; r = m_ranges[size_t(r)].parent)
         for (int d : m_rangeDeclarations[size_t(r)]) {
             const Declaration& decl = m_declarations[size_t(d)];
@@ -882,10 +875,7 @@ CallAt callAt(const SourceLines& lines, qsizetype position, int maxLines)
                 continue;
             }
             if (tk.bracket == '(' && k > 0 && tokens[size_t(k - 1)].kind == NameToken::Identifier) {
-                call.name.clear();
-                for (char c : texts[size_t(k - 1)])
-                    if (!isBlank(c))
-                        call.name += c;
+                call.name = withoutBlanks(texts[size_t(k - 1)]);
                 call.nameStart = tokens[size_t(k - 1)].start;
                 call.open = tk.start;
                 call.argument = commas;
@@ -951,10 +941,9 @@ bool NameIndex::applyEdit(qsizetype position, qsizetype removed, QByteArrayView 
     QByteArray name = m_text.mid(token.start, position - token.start) + inserted.toByteArray()
                       + m_text.mid(position + removed, oldEnd - position - removed);
     // A name's blanks lie inside it: one left at an end is no longer the name's.
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     if (name.isEmpty() || isBlank(name.front()) || isBlank(name.back()))
         return false;
-    name.replace(' ', QByteArray()).replace('\t', QByteArray());
+    name = withoutBlanks(name);
     if (name[0] < 'a' || name[0] > 'z')
         return false;
 

@@ -15,16 +15,6 @@ const PreludeEntry GeneratedTable[] = {
 #include "text/a68prelude_table.inc"
 };
 
-QByteArray withoutBlanks(QByteArrayView name)
-{
-    QByteArray out;
-    out.reserve(name.size());
-    for (char c : name)
-        if (c != ' ' && c != '\t')
-            out += c;
-    return out;
-}
-
 bool isIndicant(QByteArrayView text)
 {
     if (text.isEmpty())
@@ -53,6 +43,16 @@ QByteArray tidyBounds(QByteArray text)
 }
 
 }  // namespace
+
+QByteArray withoutBlanks(QByteArrayView name)
+{
+    QByteArray out;
+    out.reserve(name.size());
+    for (char c : name)
+        if (c != ' ' && c != '\t')
+            out += c;
+    return out;
+}
 
 const std::vector<PreludeEntry>& preludeTable()
 {

@@ -32,8 +32,12 @@ struct PreludeEntry {
 // The generated table, sorted by kind, then name, then a68g's order.
 const std::vector<PreludeEntry>& preludeTable();
 
-// Entries of one kind with this name; a68g ignores blanks inside an
-// identifier, so `max int` finds `maxint`.
+// An identifier as a68g reads it: the blanks inside it do not count, so
+// `max int` is `maxint`.
+QByteArray withoutBlanks(QByteArrayView name);
+
+// Entries of one kind with this name, blanks inside an identifier aside:
+// `max int` finds `maxint`.
 QList<const PreludeEntry*> preludeLookup(PreludeKind kind, QByteArrayView name);
 // Our plain description of a prelude name, or an empty string.
 QString preludeNote(QByteArrayView name);

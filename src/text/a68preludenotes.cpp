@@ -140,11 +140,7 @@ QString preludeNote(QByteArrayView name)
             h.insert(QByteArray(n.name), n.text);
         return h;
     }();
-    QByteArray key;
-    for (char c : name)
-        if (c != ' ' && c != '\t')
-            key += c;
-    const auto it = notes.constFind(key);
+    const auto it = notes.constFind(withoutBlanks(name));
     return it == notes.constEnd() ? QString() : QString::fromUtf8(*it);
 }
 

@@ -4,6 +4,7 @@
 
 #include "text/a68codetokens.h"
 #include "text/a68lexer.h"
+#include "text/a68prelude.h"
 #include "text/a68textlines.h"
 
 #include <QMap>
@@ -207,11 +208,14 @@ struct DiagnosticHints::Text {
         return at != tokens.end() && at->line == line ? int(at - tokens.begin()) : -1;
     }
 
-    // The first token with these bytes on a line (1-based), or -1.
+    // The first token on a line (1-based) that is these bytes, blanks inside
+    // a name aside (the program may space it otherwise than a68g's message
+    // writes it), or -1.
     int tokenOnLine(int line, const QByteArray& bytes) const
     {
+        const QByteArray key = a68::withoutBlanks(bytes);
         for (int i = firstTokenOnLine(line); i >= 0 && i < int(tokens.size()) && tokens[size_t(i)].line == line; ++i)
-            if (tokens[size_t(i)].text == bytes)
+            if (a68::withoutBlanks(tokens[size_t(i)].text) == key)
                 return i;
         return -1;
     }
