@@ -51,7 +51,6 @@ private:
     SourceEditor& m_editor;
     // Marker handles of the breakpoints, each with its state.
     struct Mark {
-        int handle = -1;
         bool hollow = false;
         QString reason;
     };

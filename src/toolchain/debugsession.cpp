@@ -526,7 +526,9 @@ void DebugSession::a68gEnded(const A68gOutcome& outcome)
 QList<A68gDiagnostic> DebugSession::errorDiagnostics() const
 {
     QList<A68gDiagnostic> errors;
-    for (const A68gDiagnostic& d : parseA68gDiagnostics(m_tail[0].right(ProgramRun::ReportTail), m_programName, m_text))
+    if (!m_copy)
+        return errors;
+    for (const A68gDiagnostic& d : ProgramRun::runtimeReport(m_tail, *m_copy, m_documentPath, m_programName, m_text))
         if (d.severity == A68gSeverity::RuntimeError)
             errors = {d};  // the last one: the error it stopped on
     return errors;

@@ -119,7 +119,6 @@ private:
     void walk(Walk w);
     void callDepth(const std::function<void(int)>& then);
     void arrived(const MonitorStop& stop);
-    void readFrames();
     bool isArrival(const MonitorStop& stop, int line, int column) const;
     void release();
     void feedInput();

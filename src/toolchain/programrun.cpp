@@ -215,6 +215,26 @@ QByteArray fromLineStart(const QByteArray& tail, qsizetype keep)
 
 }  // namespace
 
+QList<A68gDiagnostic> ProgramRun::runtimeReport(const QByteArray (&tails)[2], const SourceCopy& copy,
+                                                const QString& documentPath, const QString& programName,
+                                                const QByteArray& text)
+{
+    // a68g 3.1.2 reports on stdout; later versions on stderr.
+    QList<A68gDiagnostic> errors, frames;
+    for (const QByteArray& tail : tails) {
+        const QByteArray report = copy.hideName(fromLineStart(tail, ReportTail), documentPath);
+        for (A68gDiagnostic& d : parseA68gRun(report, programName, text)) {
+            if (d.severity == A68gSeverity::Frame && d.hasLocation())
+                frames << d;
+            else if (d.severity == A68gSeverity::RuntimeError)
+                errors << d;
+        }
+    }
+    if (frames.size() > MaxFrames)
+        frames.resize(MaxFrames);
+    return errors + frames;
+}
+
 ProgramEnd programEndOf(const A68gOutcome& outcome, qint64 elapsedMs)
 {
     ProgramEnd end;
@@ -233,24 +253,8 @@ ProgramEnd programEndOf(const A68gOutcome& outcome, qint64 elapsedMs)
 void ProgramRun::a68gEnded(const A68gOutcome& outcome)
 {
     ProgramEnd end = programEndOf(outcome, m_clock.elapsed());
-    if (end.how == ProgramEnd::How::Exited && end.exitCode != 0) {
-        // a68g 3.1.2 reports on stdout; later versions on stderr.
-        QList<A68gDiagnostic> errors, frames;
-        for (const QByteArray& tail : m_tail) {
-            const QByteArray report = m_copy->hideName(fromLineStart(tail, ReportTail), m_documentPath);
-            for (A68gDiagnostic& d : parseA68gRun(report, m_programName, m_text)) {
-                if (d.file == m_copy->path())
-                    d.file.clear();
-                if (d.severity == A68gSeverity::Frame && d.hasLocation())
-                    frames << d;
-                else if (d.severity == A68gSeverity::RuntimeError)
-                    errors << d;
-            }
-        }
-        if (frames.size() > MaxFrames)
-            frames.resize(MaxFrames);
-        end.diagnostics = errors + frames;
-    }
+    if (end.how == ProgramEnd::How::Exited && end.exitCode != 0)
+        end.diagnostics = runtimeReport(m_tail, *m_copy, m_documentPath, m_programName, m_text);
     release();
     emit ended(end);
 }

@@ -106,6 +106,12 @@ public:
                             const QString& arguments, const QString& mode, const QString& purpose);
     // `bytes` added to a report's tail, which keeps its last ReportTail.
     static void keepTail(QByteArray& tail, const QByteArray& bytes);
+    // The runtime errors, then the frames of their backtrace, that a68g
+    // reported at the end of these tails of its two streams, with the
+    // copy's name given back as the document's.
+    static QList<A68gDiagnostic> runtimeReport(const QByteArray (&tails)[2], const SourceCopy& copy,
+                                               const QString& documentPath, const QString& programName,
+                                               const QByteArray& text);
 
 signals:
     void output(OutputStream stream, const QByteArray& bytes);

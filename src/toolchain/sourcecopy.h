@@ -29,8 +29,6 @@ public:
     // A folder of the copy's own, in the IDE's private folder, for a68g's
     // home and whatever else it writes.
     QString privatePath() const;
-    // The copy lies beside the document.
-    bool isBesideDocument() const { return m_beside != nullptr; }
 
     // `bytes` with the copy's path and name changed to the document's (or
     // taken out for a document with no name), for a user who must never see
