@@ -268,7 +268,7 @@ bool DiagnosticList::applyFix(int row)
 // The row's own commands: to a68g's place, to the hint's spot, its fix.
 void DiagnosticList::showContextMenu(int row, const QPoint& globalAt)
 {
-    if (row < 0 || row >= m_model.rowCount() || !m_model.hasPlace(row))
+    if (!m_model.hasPlace(row))
         return;
     QMenu menu(&m_list);
     menu.setObjectName(QStringLiteral("diagnosticRowMenu"));

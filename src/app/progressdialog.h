@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/progress.h"
+#include "editor/idlework.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -52,4 +53,7 @@ private:
     std::function<void()> m_cancel;
     QPointer<QProgressDialog> m_dialog;
     std::unique_ptr<InputBlock> m_block;
+    // The editor's own styling waits while the work runs: the pauses the
+    // work leaves are the window's.
+    IdleWorkHold m_hold;
 };

@@ -20,7 +20,6 @@
 #include "document/windowtitle.h"
 #include "editor/breakpoints.h"
 #include "editor/completion.h"
-#include "editor/idlework.h"
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
 #include "toolchain/prettyprinter.h"
@@ -55,16 +54,6 @@ constexpr int ClientHeight = 703;
 constexpr int StatusMessageMs = 5000;
 // The height under the editor that the debugger's views get at least.
 constexpr int DebugPaneHeight = 260;
-
-// The editor's own styling waits while the work runs (idlework.h): the
-// pauses the work leaves are the window's.
-class HeldProgressDialog : public ProgressDialog {
-public:
-    using ProgressDialog::ProgressDialog;
-
-private:
-    IdleWorkHold m_hold;
-};
 
 }  // namespace
 
@@ -119,7 +108,7 @@ void TTMainForm::textReplaced(Document::Replacement how)
 // pretty printer's wait.
 std::unique_ptr<Progress> TTMainForm::progress(const QString& label)
 {
-    return std::make_unique<HeldProgressDialog>(this, label);
+    return std::make_unique<ProgressDialog>(this, label);
 }
 
 void TTMainForm::setUpDocument()
@@ -328,7 +317,7 @@ void TTMainForm::setUpFileRoutes()
         // Where the breakpoints are now, under the name saved to (an open
         // has none yet: they come with the text, textReplaced()).
         const QList<int> lines = ui->editWin->breakpoints().lines();
-        if (!lines.isEmpty()) {
+        if (!lines.isEmpty() && breakpointsOf(m_preferences, path) != lines) {
             setBreakpointsOf(m_preferences, path, lines);
             writePreferences(preferencesFile(), m_preferences);
         }

@@ -539,7 +539,7 @@ std::optional<DiagnosticHint> incorrectNesting(const Text& t, qsizetype at, cons
                                 quoted(word) + QStringLiteral(" on ") + lineWord(o.line) +
                                     QStringLiteral(" is not closed: put its ") + quoted(partner) +
                                     QStringLiteral(" where its clause ends."));
-        if (at < 0 || t.tokenAt(at) != int(*open))
+        if (t.tokenAt(at) != int(*open))
             h.spot = t.placeAt(o.start);
         // At the end of the text, when that opener is the only one left open.
         if (pairs.unclosed.size() == 1 && pairs.extraClosers.empty() && partner.at(0).isLetter() &&
@@ -647,9 +647,8 @@ std::optional<DiagnosticHint> unworthy(const Text& t, const A68gDiagnostic& d, q
     return h;
 }
 
-std::optional<DiagnosticHint> hides(const Text& t, const A68gDiagnostic& d, qsizetype at, const QString& name)
+std::optional<DiagnosticHint> hides(const Text& t, qsizetype at, const QString& name)
 {
-    Q_UNUSED(d);
     const QList<NameCandidate> earlier =
         at < 0 ? QList<NameCandidate>() : t.nameCandidates().declarationsBefore(name, at);
     if (earlier.isEmpty())
@@ -696,7 +695,8 @@ std::optional<DiagnosticHint> uninitialised(const Text& t, qsizetype at, const Q
 
 std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
 {
-    if (d.severity == A68gSeverity::Fatal)
+    // A backtrace's frames only say where the error passed.
+    if (d.severity == A68gSeverity::Fatal || d.severity == A68gSeverity::Frame)
         return std::nullopt;
     const QString& m = d.message;
     const qsizetype at = t.positionOf(d);
@@ -736,7 +736,7 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
                                                     QStringLiteral("; this declaration hides it in this clause. "
                                                                    "Pick another name unless that is meant."));
         if (matches("^declaration hides a declaration of \"([^\"]+)\" with larger reach"))
-            return hides(t, d, at, x.captured(1));
+            return hides(t, at, x.captured(1));
         if (matches("^tag \"([^\"]+)\" is not used"))
             return make(HintKind::UnusedName,
                         quoted(x.captured(1)) + QStringLiteral(" is declared but never used: remove it, or use it "

@@ -4,9 +4,10 @@
 
 void StyleFaces::setBase(const QFont& font)
 {
-    if (font == m_base)
+    if (m_hasBase && font == m_base)
         return;
     m_base = font;
+    m_hasBase = true;
     restyle();
 }
 
@@ -15,7 +16,9 @@ void StyleFaces::setHeld(bool held)
     if (held == m_held)
         return;
     m_held = held;
-    restyle();
+    // Before the base font there is nothing to set again: setBase() sets it all.
+    if (m_hasBase)
+        restyle();
 }
 
 QFont StyleFaces::font(bool bold, bool italic) const

@@ -25,5 +25,6 @@ private:
 
     QsciLexer& m_lexer;
     QFont m_base;
+    bool m_hasBase = false;
     bool m_held = false;
 };
