@@ -6,6 +6,7 @@
 // diagnostics when it fails.
 #include "app/diagnosticlist.h"
 #include "document/recoveryfolder.h"
+#include "editor/breakpoints.h"
 #include "editor/diagnosticmarks.h"
 #include "idefixture.h"
 #include "placeddiagnostic.h"
@@ -492,6 +493,47 @@ private slots:
         QTest::mouseMove(e.viewport(), QPoint(left + (right - left) * part / 100, y + 5));
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QString("error: one character"));
+        QToolTip::hideText();
+    }
+
+    // Where the mouse rests, one tip says all there is: the diagnostics'
+    // messages, why a breakpoint cannot stop there, and what the name is.
+    void oneTipForAllThatIsThere_data()
+    {
+        QTest::addColumn<bool>("inGutter");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("gutter: a message and a refused breakpoint")
+            << true << QStringList{"error: the line's", "No stop here: not a unit"};
+        QTest::newRow("text: a one-character squiggle on a name, right half")
+            << false << QStringList{"error: the name's", "REF INT x"};
+    }
+    void oneTipForAllThatIsThere()
+    {
+        QFETCH(bool, inGutter);
+        QFETCH(QStringList, said);
+        QToolTip::hideText();
+        Ide ide;
+        ide.show();
+        ide.setEditorText("BEGIN\n  INT x := 1;\n  print(x)\nEND");
+        SourceEditor& e = ide.editor();
+        const int at = int(e.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2)) + 8;  // the x
+        const int y = int(e.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, at)) + 5;
+        QPoint point;
+        if (inGutter) {
+            e.diagnosticMarks().add(2, 2, A68gSeverity::Error, "error: the line's");
+            e.breakpoints().toggle(2);
+            e.breakpoints().setRefused({{3, QStringLiteral("not a unit")}});
+            point = QPoint(4, y);
+        } else {
+            e.diagnosticMarks().add(2, 8, A68gSeverity::Error, "error: the name's");
+            const int left = int(e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at));
+            const int right = int(e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at + 1));
+            point = QPoint(left + (right - left) * 8 / 10, y);
+        }
+        QTest::mouseMove(e.viewport(), point);
+        QTRY_VERIFY(QToolTip::isVisible());
+        for (const QString& part : said)
+            QVERIFY2(QToolTip::text().contains(part), qPrintable(QToolTip::text()));
         QToolTip::hideText();
     }
 

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 using Sci = QsciScintillaBase;
 
@@ -63,7 +62,6 @@ Breakpoints::Breakpoints(SourceEditor& editor) : m_editor(editor)
                 if (margin == SourceEditor::MarksMargin)
                     toggle(int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position)));
             });
-    connect(&m_editor, &Sci::SCN_DWELLSTART, this, &Breakpoints::dwellStart);
 }
 
 // At the first use, not at start-up.
@@ -206,17 +204,10 @@ void Breakpoints::reset()
 }
 
 // Over a hollow breakpoint in the gutter, why a68g cannot stop there.
-void Breakpoints::dwellStart(int position, int x, int y)
+QString Breakpoints::hoverText(int x, int y) const
 {
-    Q_UNUSED(position);
     if (m_marks.empty() || x >= m_editor.marginWidth(SourceEditor::MarksMargin))
-        return;
-    int gutter = 0;
-    for (int m = SourceEditor::MarksMargin; m <= SourceEditor::FoldMargin; ++m)
-        gutter += m_editor.marginWidth(m);
-    const long nearest = m_editor.SendScintilla(Sci::SCI_POSITIONFROMPOINT, gutter, y);
-    const QString reason = refusedReason(int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, nearest)));
-    if (!reason.isEmpty())
-        QToolTip::showText(m_editor.viewport()->mapToGlobal(QPoint(x, y)),
-                           QStringLiteral("No stop here: ") + reason, m_editor.viewport());
+        return QString();
+    const QString reason = refusedReason(m_editor.lineAtY(y));
+    return reason.isEmpty() ? QString() : QStringLiteral("No stop here: ") + reason;
 }

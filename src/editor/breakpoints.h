@@ -37,6 +37,9 @@ public:
     void showStop(int line, bool stale = false);
     void setStale(bool stale);
     int stopLine() const;
+    // Over a hollow breakpoint in the mark column, at (x, y), why a68g
+    // cannot stop there; empty elsewhere.
+    QString hoverText(int x, int y) const;
     // A new text: its marks went with the old one.
     void reset();
 
@@ -46,7 +49,6 @@ signals:
 
 private:
     void defineLook();
-    void dwellStart(int position, int x, int y);
 
     SourceEditor& m_editor;
     // Marker handles of the breakpoints, each with its state.

@@ -43,7 +43,6 @@ private:
 Completion::Completion(SourceEditor& editor)
     : m_editor(editor), m_lines(std::make_unique<Lines>(editor, *this))
 {
-    m_editor.SendScintilla(Sci::SCI_SETMOUSEDWELLTIME, long(DiagnosticMarks::DwellMs));
     m_refresh.setSingleShot(true);
     m_refresh.setInterval(RefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, [this] { names(); });
@@ -71,9 +70,6 @@ Completion::Completion(SourceEditor& editor)
                 if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
                     edited(position, length, type & Sci::SC_MOD_BEFOREINSERT);
             });
-    // After the diagnostics' own handler, which connected first: a name's
-    // description joins a message shown there.
-    connect(&m_editor, &Sci::SCN_DWELLSTART, this, &Completion::dwellStart);
     m_editor.installEventFilter(this);
     m_editor.viewport()->installEventFilter(this);
 }
@@ -393,23 +389,19 @@ void Completion::updateTip(bool mayOpen)
     m_inTipUpdate = false;
 }
 
+QString Completion::describe(int position)
+{
+    const a68::NameIndex* index = position >= 0 ? names() : nullptr;
+    return index ? a68::describeAt(*index, position) : QString();
+}
+
 QString Completion::hoverText(int position)
 {
-    const a68::NameIndex* index = names();
-    const QString about = index ? a68::describeAt(*index, position) : QString();
+    const QString about = describe(position);
     if (about.isEmpty())
         return {};
     const QString messages = m_editor.diagnosticMarks().messagesAt(position);
     return messages.isEmpty() ? about : messages + QStringLiteral("\n\n") + about;
-}
-
-void Completion::dwellStart(int position, int x, int y)
-{
-    if (position < 0)
-        return;
-    const QString text = hoverText(position);
-    if (!text.isEmpty())
-        QToolTip::showText(m_editor.viewport()->mapToGlobal(QPoint(x, y)), text, m_editor.viewport());
 }
 
 void Completion::showInfo()

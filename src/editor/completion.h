@@ -65,8 +65,11 @@ public:
                             : QByteArray();
     }
 
-    // What resting on a position shows, after any diagnostic's message
-    // there; empty for nothing.
+    // What the name at a position is (its mode, where it is declared, or
+    // the prelude's word on it); empty where there is no name.
+    QString describe(int position);
+    // The same after any diagnostic's message there, as Describe Name
+    // shows it; empty where there is no name.
     QString hoverText(int position);
     // The hover text for the caret's name, as a tooltip at the caret.
     void showInfo();
@@ -117,7 +120,6 @@ private:
     void hideTip();
     void edited(int position, int length, bool insertion);
     void settleInsertion();
-    void dwellStart(int position, int x, int y);
     void hookListClicks();
 
     SourceEditor& m_editor;

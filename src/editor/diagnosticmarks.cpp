@@ -73,8 +73,6 @@ bool isOperatorByte(int c)
 
 DiagnosticMarks::DiagnosticMarks(SourceEditor& editor) : m_editor(editor)
 {
-    connect(&m_editor, &Sci::SCN_DWELLSTART, this, &DiagnosticMarks::dwellStart);
-    connect(&m_editor, &Sci::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
 }
 
 // On the first mark, not at start-up: a window that shows none never needs
@@ -88,7 +86,6 @@ void DiagnosticMarks::defineLook()
         m_editor.SendScintilla(Sci::SCI_INDICSETSTYLE, indicatorOf(kind), Sci::INDIC_SQUIGGLE);
         m_editor.SendScintilla(Sci::SCI_INDICSETFORE, indicatorOf(kind), signColour(signOf(KindSeverities[kind])));
     }
-    m_editor.SendScintilla(Sci::SCI_SETMOUSEDWELLTIME, DwellMs);
 }
 
 int DiagnosticMarks::add(int line, int byteOffset, A68gSeverity severity, const QString& message)
@@ -283,17 +280,13 @@ void DiagnosticMarks::showMessagesAt(int position)
 }
 
 // Over the text, the squiggle's messages; over the gutter, the line's.
-void DiagnosticMarks::dwellStart(int position, int x, int y)
+QString DiagnosticMarks::hoverText(int position, int x, int y) const
 {
     if (m_marks.empty())
-        return;
-    int gutter = 0;
-    for (int m = SourceEditor::MarksMargin; m <= SourceEditor::FoldMargin; ++m)
-        gutter += m_editor.marginWidth(m);
+        return QString();
     QString text;
-    if (x < gutter) {
-        const long nearest = m_editor.SendScintilla(Sci::SCI_POSITIONFROMPOINT, gutter, y);
-        text = messagesOnLine(int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, nearest)));
+    if (x < m_editor.gutterWidth()) {
+        text = messagesOnLine(m_editor.lineAtY(y));
     } else {
         // Scintilla gives the character boundary nearest the mouse, which
         // over the right half of a one-character squiggle is past it: the
@@ -305,6 +298,5 @@ void DiagnosticMarks::dwellStart(int position, int x, int y)
         if (text.isEmpty())
             text = messagesAt(position);
     }
-    if (!text.isEmpty())
-        QToolTip::showText(m_editor.viewport()->mapToGlobal(QPoint(x, y)), text, m_editor.viewport());
+    return text;
 }

@@ -45,6 +45,9 @@ public:
     // sign in the gutter: the messages, one a line; empty for none.
     QString messagesAt(int position) const;
     QString messagesOnLine(int line) const;
+    // What the editor's tooltip says for the mouse resting at (x, y), over
+    // `position`: the squiggle's messages there, or the line's in the gutter.
+    QString hoverText(int position, int x, int y) const;
     // Shows messagesAt(position) in a tooltip just below that place, for
     // one who went there with the keyboard; nothing when there are none.
     void showMessagesAt(int position);
@@ -62,7 +65,6 @@ private:
 
     void defineLook();
     void clearSquiggles(const QList<int>& ids);
-    void dwellStart(int position, int x, int y);
     int tokenEnd(int start) const;
     QString messagesOf(const QList<int>& ids) const;
 

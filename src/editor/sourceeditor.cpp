@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QStringList>
+#include <QToolTip>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
@@ -77,6 +79,9 @@ SourceEditor::SourceEditor(QWidget* parent)
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::onModified);
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &SourceEditor::onUpdateUi);
+    SendScintilla(SCI_SETMOUSEDWELLTIME, long(DiagnosticMarks::DwellMs));
+    connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, &SourceEditor::dwellStart);
+    connect(this, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
         if (m_highlighting == Highlighting::Algol68)
             m_closerIndent->charAdded(ch);
@@ -539,6 +544,35 @@ void SourceEditor::onModified(int position, int modificationType, const char*, i
     if (modificationType & SC_PERFORMED_USER)
         m_trailingSpaces->userEdited(int(SendScintilla(SCI_LINEFROMPOSITION, position)));
     emit edited();
+}
+
+// One tooltip for where the mouse rests: the diagnostics' messages, why a
+// breakpoint cannot stop there, and what the name under it is.
+void SourceEditor::dwellStart(int position, int x, int y)
+{
+    QStringList parts{m_diagnosticMarks->hoverText(position, x, y), m_breakpoints->hoverText(x, y)};
+    if (x >= gutterWidth()) {
+        // The character under the mouse, as for a squiggle: the place
+        // Scintilla gives is the nearest boundary, past it over its right half.
+        const long under = SendScintilla(SCI_CHARPOSITIONFROMPOINTCLOSE, x, y);
+        parts << m_completion->describe(under >= 0 ? int(under) : position);
+    }
+    parts.removeAll(QString());
+    if (!parts.isEmpty())
+        QToolTip::showText(viewport()->mapToGlobal(QPoint(x, y)), parts.join(QStringLiteral("\n\n")), viewport());
+}
+
+int SourceEditor::gutterWidth() const
+{
+    int width = 0;
+    for (int m = MarksMargin; m <= FoldMargin; ++m)
+        width += marginWidth(m);
+    return width;
+}
+
+int SourceEditor::lineAtY(int y) const
+{
+    return int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_POSITIONFROMPOINT, gutterWidth(), y)));
 }
 
 void SourceEditor::onUpdateUi(int updated)

@@ -109,6 +109,11 @@ public:
     // is counted between the window's events after it is set).
     bool scrollRangeCounted() const;
 
+    // The width of the gutter, left of the text.
+    int gutterWidth() const;
+    // The line (0-based) a point at height y of the view is on.
+    int lineAtY(int y) const;
+
     // Scintilla's direct call: unlike SendScintilla it returns a pointer
     // together with arguments on every platform.
     intptr_t direct(unsigned int message, uintptr_t wParam = 0, intptr_t lParam = 0) const
@@ -139,6 +144,7 @@ private:
     void onModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
                     int foldNow, int foldPrev, int token, int annotationLinesAdded);
     void onUpdateUi(int updated);
+    void dwellStart(int position, int x, int y);
     void resetDocumentState();
     void resetForNewText();
 
@@ -169,5 +175,5 @@ private:
     std::unique_ptr<EditorAccessibility> m_accessibility;
     std::unique_ptr<CloserIndent> m_closerIndent;
     std::unique_ptr<ScrollRange> m_scrollRange;
-    std::unique_ptr<Completion> m_completion;  // after the diagnostic marks: its tooltips follow theirs
+    std::unique_ptr<Completion> m_completion;
 };
