@@ -71,12 +71,6 @@ double ms(const QElapsedTimer& t)
     return t.nsecsElapsed() / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // SCI_COLOURISE 0 -1 on a fresh editor holding the text.
 double styleWhole(Which which, const QByteArray& text)
 {
@@ -239,7 +233,7 @@ int main(int argc, char* argv[])
     for (int round = 0; round < 5; ++round)
         for (Which which : {Which::Java, Which::Algol68})
             whole[int(which)].push_back(styleWhole(which, text));
-    const double java = median(whole[0]), algol68 = median(whole[1]);
+    const double java = bench::median(whole[0]), algol68 = bench::median(whole[1]);
     std::printf("style whole %.1f MB  java %8.1f ms  algol68 %8.1f ms  ratio %.2f (target <= 1.5, median of 5)\n",
                 text.size() / 1048576.0, java, algol68, algol68 / java);
 

@@ -28,10 +28,9 @@ struct Figures {
     double worst = 0;
 };
 
-Figures figures(std::vector<double> ms)
+Figures figures(const std::vector<double>& ms)
 {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
+    return {bench::median(ms), ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end())};
 }
 
 QByteArray linesOfProgram(int lines)

@@ -35,12 +35,6 @@ const QByteArray Loop = "BEGIN\n"
                         "  print (sum)\n"
                         "END\n";
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
 // One monitor command and its answer, a68g alone: `where` at a stop.
 QList<double> monitorRoundTrips(const QString& folder, int count)
 {
@@ -110,9 +104,9 @@ int main(int argc, char** argv)
     }
     const QList<double> monitor = monitorRoundTrips(dir.path(), 30);
     std::printf("a step over a line, key to arrow and variables: median %.2f ms, worst %.2f ms (30 steps)\n",
-                median(steps), *std::max_element(steps.begin(), steps.end()));
-    std::printf("the monitor's own round trip for one step: median %.2f ms: the IDE adds %.2f ms\n", median(monitor),
-                median(steps) - median(monitor));
+                bench::median(steps), *std::max_element(steps.begin(), steps.end()));
+    std::printf("the monitor's own round trip for one step: median %.2f ms: the IDE adds %.2f ms\n", bench::median(monitor),
+                bench::median(steps) - bench::median(monitor));
 
     // The frame with the 10 000-element row, shown again.
     QList<double> fills;
@@ -128,7 +122,7 @@ int main(int argc, char** argv)
             if (v.name == QLatin1String("big"))
                 elements = v.elements;
     std::printf("the variables of a frame with a %d-element row: median %.2f ms to fill the tree (20 fills)\n",
-                elements, median(fills));
+                elements, bench::median(fills));
     form.stopProgramMenuItemClick();
     bench::waitFor([&] { return session.state() == DebugSession::State::Ended; });
     form.document().ClearEditWin();

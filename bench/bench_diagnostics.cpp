@@ -33,12 +33,6 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // a68g's rendering of a source line: a tab to the next stop of 8, other
 // bytes that are not printable ASCII as \xx.
 QByteArray rendered(const QByteArray& line)
@@ -124,7 +118,7 @@ void benchParse()
         std::exit(1);
     }
     std::printf("parse blocks=%d diagnostics=%d output_kb=%lld parse_ms=%.2f split_lines_ms=%.2f\n", blocks,
-                g.diagnostics, static_cast<long long>(g.output.size() / 1024), median(parseMs), median(splitMs));
+                g.diagnostics, static_cast<long long>(g.output.size() / 1024), bench::median(parseMs), bench::median(splitMs));
     std::fflush(stdout);
 }
 
@@ -217,7 +211,7 @@ void benchHints()
     }
     std::printf("hints diagnostics=%lld lines=%d source_kb=%lld with_hint=%d with_names=%d hints_ms=%.2f\n",
                 static_cast<long long>(c.diagnostics.size()), lines, static_cast<long long>(c.source.size() / 1024),
-                withHint, withSuggestion, median(hintsMs));
+                withHint, withSuggestion, bench::median(hintsMs));
     std::fflush(stdout);
 }
 
@@ -295,9 +289,9 @@ int benchRoundTrip(const QString& a68g)
                 return 1;
             }
         }
-        const double viaRunner = median(runnerMs), direct = median(directMs), window = median(windowMs);
+        const double viaRunner = bench::median(runnerMs), direct = bench::median(directMs), window = bench::median(windowMs);
         std::printf("check lines=%d runner_ms=%.1f a68g_ms=%.1f added_ms=%.1f (of which in start() start_ms=%.2f)\n",
-                    lines, viaRunner, direct, viaRunner - direct, median(startMs));
+                    lines, viaRunner, direct, viaRunner - direct, bench::median(startMs));
         std::printf("check command to list filled lines=%d window_ms=%.1f a68g_ms=%.1f added_ms=%.1f\n", lines, window,
                     direct, window - direct);
         std::fflush(stdout);
@@ -346,8 +340,8 @@ void benchTyping(const QString& a68g)
                 typeChar(editor);
             costs[on].push_back(t.nsecsElapsed() / 1e6 / n);
         }
-    std::printf("typed char at the end of 10 MB  check_as_you_type_on_ms=%.3f off_ms=%.3f\n", median(costs[1]),
-                median(costs[0]));
+    std::printf("typed char at the end of 10 MB  check_as_you_type_on_ms=%.3f off_ms=%.3f\n", bench::median(costs[1]),
+                bench::median(costs[0]));
     std::fflush(stdout);
     form.document().ClearEditWin();
 }

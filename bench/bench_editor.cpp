@@ -264,12 +264,6 @@ double msToMapped(xcb_connection_t* x, const QString& program, const QStringList
     return mapped;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // The bare window and each IDE in turns, so that a change in the machine's
 // load falls on all of them alike. Each starts in an empty folder with a
 // home of its own: no a68.ini, no preferences, no recovery copies.
@@ -309,11 +303,11 @@ void startOnX(const QStringList& ides)
             for (int round = 0; round < rounds; ++round)
                 for (Runner& r : runners)
                     r.ms.push_back(msToMapped(x, r.program, r.args, env, folder));
-            const double bare = median(runners[0].ms);
+            const double bare = bench::median(runners[0].ms);
             for (const Runner& r : runners)
                 std::printf("start to window mapped (Xvfb)  %-4s  whole process %7.1f ms  %.2fx bare  "
                             "(median of %d, in turns)\n",
-                            qPrintable(r.name), median(r.ms), median(r.ms) / bare, rounds);
+                            qPrintable(r.name), bench::median(r.ms), bench::median(r.ms) / bare, rounds);
         }
         if (x)
             xcb_disconnect(x);

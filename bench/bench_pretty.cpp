@@ -45,12 +45,6 @@ QByteArray program(int lines)
     return text;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -125,9 +119,9 @@ int main(int argc, char* argv[])
             loadMs.push_back(t.nsecsElapsed() / 1e6);
             QFile::remove(folder + "/alone.f");
         }
-        const double ide = median(ideMs), bare = median(a68gMs);
+        const double ide = bench::median(ideMs), bare = bench::median(a68gMs);
         std::printf("pretty lines=%d ide_ms=%.1f a68g_ms=%.1f added_ms=%.1f (of which editor load_ms=%.1f)\n", lines,
-                    ide, bare, ide - bare, median(loadMs));
+                    ide, bare, ide - bare, bench::median(loadMs));
         std::fflush(stdout);
     }
     return 0;

@@ -233,12 +233,6 @@ int child(const QStringList& args)
     return 2;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -277,7 +271,7 @@ int main(int argc, char* argv[])
     }
     std::printf("typed char at the end of %lld MB until its copy is on disk (%.0f ms)  longest stall  on %6.1f  off %6.1f"
                 "  (median of 3)\n",
-                stallMb, median(took), median(stalls[1]), median(stalls[0]));
+                stallMb, bench::median(took), bench::median(stalls[1]), bench::median(stalls[0]));
 
     const QString text = dir.filePath(QStringLiteral("gen%1.a68").arg(typeMb));
     bench::writeFile(text, bench::algolText(typeMb << 20));
@@ -288,7 +282,7 @@ int main(int argc, char* argv[])
                 type[k].push_back(bench::runChild({"type", k ? "on" : "off", text, when}).toDouble());
         for (int k : {1, 0})
             std::printf("typed char at the end of %lld MB, back to back, %-5s %-3s %8.3f  (median of 7, %.3f to %.3f)\n",
-                        typeMb, when, k ? "on" : "off", median(type[k]), *std::min_element(type[k].begin(), type[k].end()),
+                        typeMb, when, k ? "on" : "off", bench::median(type[k]), *std::min_element(type[k].begin(), type[k].end()),
                         *std::max_element(type[k].begin(), type[k].end()));
     }
     std::printf("recovery's own work for one edit  %.3f us\n", bench::runChild({"edit", "on", text}).toDouble());
@@ -307,7 +301,7 @@ int main(int argc, char* argv[])
         }
         std::printf("typing %d s at 20 chars/s at the end of %lld MB  %-3s  keystroke mean %7.3f  longest %6.2f"
                     "  longest stall %6.1f  copies %s  (median of 3)\n",
-                    seconds, typeMb, k ? "on" : "off", median(mean), median(longest), median(stall),
+                    seconds, typeMb, k ? "on" : "off", bench::median(mean), bench::median(longest), bench::median(stall),
                     qPrintable(sessions[k].front().value(3)));
     }
     return 0;

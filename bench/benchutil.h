@@ -3,6 +3,8 @@
 // peak-memory figure stands alone.
 #pragma once
 
+#include <algorithm>
+
 #include "fakedialogs.h"
 
 #include <QByteArray>
@@ -21,6 +23,16 @@
 #endif
 
 namespace bench {
+
+// The median of some figures, the mean of the middle two for an even
+// count; 0 for none.
+template <class Figures>
+double median(Figures v)
+{
+    std::sort(v.begin(), v.end());
+    const auto n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 // Peak resident memory of this process, in MB.
 inline double peakMB()
