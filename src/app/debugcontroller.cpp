@@ -49,24 +49,12 @@ DebugController::DebugController(SourceEditor& editor, Document& document, IdeSt
     connect(&m_session, &DebugSession::stopped, this, &DebugController::stopped);
     connect(&m_session, &DebugSession::ended, this, &DebugController::ended);
     connect(&m_session, &DebugSession::stateChanged, this, [this](DebugSession::State state) {
-        if (state == DebugSession::State::Running) {
-            m_pane.setStatus(QStringLiteral("Running under the debugger"));
-            m_waiting = false;
-            m_waitLook.start();
-        } else {
-            m_waitLook.stop();
-        }
+        if (state == DebugSession::State::Running)
+            m_pane.setWaiting(false);
         updateActions();
     });
     // While it runs, the pane says when the program waits for its input.
-    m_waitLook.setInterval(ProgramRun::WaitLookMs);
-    connect(&m_waitLook, &QTimer::timeout, this, [this] {
-        const bool waiting = m_session.isWaitingForInput();
-        if (waiting != m_waiting) {
-            m_waiting = waiting;
-            m_pane.setStatus(waiting ? QString::fromLatin1(PaneWaiting) : QStringLiteral("Running under the debugger"));
-        }
-    });
+    connect(&m_session, &DebugSession::waitingChanged, &m_pane, &OutputPane::setWaiting);
     connect(&m_session, &DebugSession::breakpointsRefused, this,
             [this](const QHash<int, QString>& refused) { m_editor.breakpoints().setRefused(refused); });
     connect(&m_editor.breakpoints(), &Breakpoints::changed, this, &DebugController::breakpointsChanged);
@@ -111,7 +99,7 @@ bool DebugController::start(bool stopAtStart)
     m_edited = false;
     m_ofThisText = true;
     const QString name = ProgramRun::programTitle(path);
-    m_pane.begin(QStringLiteral("[Debugging ") + name + QStringLiteral("]"));
+    m_pane.begin(QStringLiteral("[Debugging ") + name + QStringLiteral("]"), QStringLiteral("Running under the debugger"));
     m_pane.setInputEndAllowed(false);
     if (!m_includesSaid && includesFiles(text)) {
         m_includesSaid = true;

@@ -8,7 +8,6 @@
 #include "toolchain/debugsession.h"
 
 #include <QObject>
-#include <QTimer>
 #include <functional>
 
 class DebugViews;
@@ -86,6 +85,4 @@ private:
     bool m_edited = false;      // the text differs from the program being debugged
     bool m_ofThisText = false;  // no New or Open since the session began
     bool m_includesSaid = false;
-    QTimer m_waitLook;
-    bool m_waiting = false;
 };

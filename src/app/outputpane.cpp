@@ -55,16 +55,17 @@ void OutputPane::setFontSize(int points)
     m_view->setFontSize(points);
 }
 
-void OutputPane::begin(const QString& what)
+void OutputPane::begin(const QString& what, const QString& running)
 {
     m_running = true;
+    m_runningText = running.isEmpty() ? QString::fromLatin1(PaneRunning) : running;
     m_inputEnded = false;
     m_view->clear();
     m_view->note(what);
     m_input->clear();
     m_input->setEnabled(true);
     m_stop->setEnabled(true);
-    setStatus(QLatin1String(PaneRunning));
+    setStatus(m_runningText);
 }
 
 void OutputPane::output(OutputStream stream, const QByteArray& bytes)
@@ -75,7 +76,7 @@ void OutputPane::output(OutputStream stream, const QByteArray& bytes)
 void OutputPane::setWaiting(bool waiting)
 {
     if (m_running)
-        setStatus(QLatin1String(waiting ? PaneWaiting : PaneRunning));
+        setStatus(waiting ? QString::fromLatin1(PaneWaiting) : m_runningText);
 }
 
 QString OutputPane::endText(const ProgramEnd& end)

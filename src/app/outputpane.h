@@ -25,8 +25,10 @@ public:
     explicit OutputPane(QWidget* parent = nullptr);
     ~OutputPane() override;
 
-    // A new run: the old output goes; `what` says what runs.
-    void begin(const QString& what);
+    // A new run: the old output goes; `what` says what runs, and the
+    // status says `running` (PaneRunning when empty) while the program
+    // runs and does not wait for its input.
+    void begin(const QString& what, const QString& running = QString());
     void output(OutputStream stream, const QByteArray& bytes);
     void setWaiting(bool waiting);
     void end(const ProgramEnd& end);
@@ -64,6 +66,7 @@ private:
     QLabel* m_status;
     QToolButton* m_stop;
     bool m_running = false;
+    QString m_runningText;
     bool m_inputEnded = false;
     bool m_inputEndAllowed = true;
 };

@@ -106,6 +106,8 @@ DebugSession::DebugSession(QObject* parent) : QObject(parent)
     m_inputLook.setInterval(InputLookMs);
     m_inputLook.setSingleShot(true);
     connect(&m_inputLook, &QTimer::timeout, this, &DebugSession::feedInput);
+    m_waitLook.setInterval(ProgramRun::WaitLookMs);
+    connect(&m_waitLook, &QTimer::timeout, this, [this] { setWaiting(isWaitingForInput()); });
 }
 
 DebugSession::~DebugSession()
@@ -150,7 +152,21 @@ void DebugSession::setState(State state)
     if (state == m_state)
         return;
     m_state = state;
+    if (state == State::Running) {
+        m_waitLook.start();
+    } else {
+        m_waitLook.stop();
+        setWaiting(false);
+    }
     emit stateChanged(state);
+}
+
+void DebugSession::setWaiting(bool waiting)
+{
+    if (waiting != m_waiting) {
+        m_waiting = waiting;
+        emit waitingChanged(waiting);
+    }
 }
 
 void DebugSession::command(const QByteArray& text, Answer answer, bool runs)

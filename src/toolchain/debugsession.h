@@ -84,6 +84,8 @@ signals:
     void stopped(const MonitorStop& stop, const QList<MonitorFrame>& frames);
     void breakpointsRefused(const QHash<int, QString>& refused);
     void ended(const ProgramEnd& end);
+    // While it runs: the program itself waits for its input, or no longer.
+    void waitingChanged(bool waiting);
 
 private:
     using Answer = std::function<void(const QByteArray&)>;
@@ -100,6 +102,7 @@ private:
     void promptCame();
     void a68gEnded(const A68gOutcome& outcome);
     void setState(State state);
+    void setWaiting(bool waiting);
     void syncBreakpoints(const std::function<void()>& then);
     struct Walk {
         enum class Goal {
@@ -147,4 +150,6 @@ private:
     bool m_stopAtStart = false;
     bool m_pausing = false;  // an interrupt was sent; its stop is the next
     QTimer m_inputLook;
+    QTimer m_waitLook;  // while it runs, every ProgramRun::WaitLookMs
+    bool m_waiting = false;
 };
