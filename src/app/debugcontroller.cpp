@@ -84,8 +84,7 @@ bool DebugController::start(bool stopAtStart)
         m_dialogs.ShowMessage(QLatin1String(NoSystemMsg));
         return false;
     }
-    if (m_hooks.showViews)
-        m_hooks.showViews();
+    m_hooks.showViews();
     m_model.replace(DiagnosticSource::Program, {});
     m_views.clear();
     const QString path = m_document.FileNameWithPath();
@@ -103,11 +102,9 @@ bool DebugController::start(bool stopAtStart)
     m_pane.setInputEndAllowed(false);
     if (!m_includesSaid && includesFiles(text)) {
         m_includesSaid = true;
-        if (m_hooks.say)
-            m_hooks.say(QStringLiteral("Breakpoints stop in this file only; lines of included files are not shown"));
+        m_hooks.say(QStringLiteral("Breakpoints stop in this file only; lines of included files are not shown"));
     }
-    if (m_hooks.activeChanged)
-        m_hooks.activeChanged(true);
+    m_hooks.activeChanged();
     updateActions();
     return true;
 }
@@ -160,8 +157,8 @@ void DebugController::abandon()
     m_session.abandon();
     m_editor.breakpoints().showStop(-1);
     m_pane.setInputEndAllowed(true);
-    if (was && m_hooks.activeChanged)
-        m_hooks.activeChanged(false);
+    if (was)
+        m_hooks.activeChanged();
     updateActions();
 }
 
@@ -175,8 +172,7 @@ void DebugController::stopped(const MonitorStop& stop, const QList<MonitorFrame>
 {
     const QString why = QStringLiteral("Stopped %1, line %2").arg(reasonText(stop.reason)).arg(stop.line);
     m_pane.setStatus(why);
-    if (m_hooks.say)
-        m_hooks.say(why);
+    m_hooks.say(why);
     if (stop.line > 0 && !m_edited) {
         jumpToLine(stop.line, stop.byteOffset);
         m_editor.breakpoints().showStop(stop.line - 1);
@@ -206,8 +202,7 @@ void DebugController::ended(const ProgramEnd& end)
     m_pane.setInputEndAllowed(true);
     m_editor.breakpoints().showStop(-1);
     m_editor.breakpoints().setRefused({});
-    if (m_hooks.activeChanged)
-        m_hooks.activeChanged(false);
+    m_hooks.activeChanged();
     updateActions();
 }
 
@@ -217,8 +212,7 @@ void DebugController::textEdited()
         return;
     m_edited = true;
     m_editor.breakpoints().setStale(true);
-    if (m_hooks.say)
-        m_hooks.say(QStringLiteral("The text was edited: the program being debugged is the one from before"));
+    m_hooks.say(QStringLiteral("The text was edited: the program being debugged is the one from before"));
 }
 
 void DebugController::textReplaced()

@@ -31,10 +31,11 @@ public:
         QAction* runToCursor;
         QAction* pause;
     };
+    // Each is needed.
     struct Hooks {
-        std::function<void()> showViews;       // the pane and the views, before a session
+        std::function<void()> showViews;          // the pane and the views, before a session
         std::function<void(const QString&)> say;  // a line in the window's status
-        std::function<void(bool)> activeChanged;  // a session began or ended
+        std::function<void()> activeChanged;      // a session began or ended
     };
 
     DebugController(SourceEditor& editor, Document& document, IdeState& state, Dialogs& dialogs, OutputPane& pane,

@@ -226,24 +226,27 @@ DebugController& TTMainForm::debugger()
                                            ui->stepOutMenuItem, ui->runToCursorMenuItem, ui->pauseMenuItem};
     m_debugger = std::make_unique<DebugController>(
         *ui->editWin, *m_document, m_state, m_dialogs, pane, *m_diagnosticModel, *m_debugViews, actions,
-        DebugController::Hooks{[this] {
-                                   m_program->abandon();
-                                   showOutputPane();
-                                   if (!m_debugViews->isVisible()) {
-                                       // Room under the editor for the values.
-                                       const QList<int> rows = ui->PairSplitter1->sizes();
-                                       if (rows.value(1) < DebugPaneHeight && rows.value(0) > 2 * DebugPaneHeight)
-                                           ui->PairSplitter1->setSizes(
-                                               {rows[0] + rows[1] - DebugPaneHeight, DebugPaneHeight});
-                                       m_debugViews->show();
-                                       const QList<int> sizes = m_outputSplitter->sizes();
-                                       const int third = (sizes.value(0) + sizes.value(1)) / 3;
-                                       m_outputSplitter->setSizes({third, third, third});
-                                   }
-                               },
+        DebugController::Hooks{[this] { showDebugViews(); },
                                [this](const QString& text) { statusBar()->showMessage(text, StatusMessageMs); },
-                               [this](bool) { updateStop(); }});
+                               [this] { updateStop(); }});
     return *m_debugger;
+}
+
+// Before a session: the pane, and the views beside it with room under the
+// editor for the values.
+void TTMainForm::showDebugViews()
+{
+    m_program->abandon();
+    showOutputPane();
+    if (m_debugViews->isVisible())
+        return;
+    const QList<int> rows = ui->PairSplitter1->sizes();
+    if (rows.value(1) < DebugPaneHeight && rows.value(0) > 2 * DebugPaneHeight)
+        ui->PairSplitter1->setSizes({rows[0] + rows[1] - DebugPaneHeight, DebugPaneHeight});
+    m_debugViews->show();
+    const QList<int> sizes = m_outputSplitter->sizes();
+    const int third = (sizes.value(0) + sizes.value(1)) / 3;
+    m_outputSplitter->setSizes({third, third, third});
 }
 
 DebugViews& TTMainForm::debugViews()

@@ -138,6 +138,7 @@ private:
     void setUpDebugger();
     void updateStop();
     void showOutputPane();
+    void showDebugViews();
     void programEnded(const ProgramEnd& end);
     void clearList();
     void textReplaced(Document::Replacement how);
