@@ -12,7 +12,8 @@
 #include "editor/lexers/javalexer.h"
 #include "editor/sourceeditor.h"
 #include "editor/lexers/algol68lexer.h"
-#include "editor/lexers/scintillasourcelines.h"
+#include "editor/lexers/scintillaanalysis.h"
+#include "text/analysedtext.h"
 #include "text/a68pairs.h"
 
 #include <QApplication>
@@ -34,8 +35,9 @@ enum class Which { Java, Algol68 };
 // view.
 struct Editor {
     QsciScintilla sci;
+    ScintillaAnalysis* analysis = new ScintillaAnalysis(sci);
     JavaLexer java;
-    Algol68Lexer algol68;
+    Algol68Lexer algol68{analysis->text()};
 
     explicit Editor(Which which)
     {
@@ -164,7 +166,7 @@ Stall jumpToEnd(Which which, const QByteArray& text)
 constexpr int Indicator = 9;
 
 // What the editor does on a caret move: match, then mark the words.
-void markPairs(QsciScintilla& sci, const a68::SourceLines& lines, qsizetype caret, std::vector<a68::ByteRange>& marked)
+void markPairs(QsciScintilla& sci, const a68::AnalysedText& lines, qsizetype caret, std::vector<a68::ByteRange>& marked)
 {
     const a68::PairResult result = a68::matchPairs(lines, caret);
     sci.SendScintilla(Sci::SCI_SETINDICATORCURRENT, Indicator);
@@ -177,9 +179,10 @@ void markPairs(QsciScintilla& sci, const a68::SourceLines& lines, qsizetype care
 
 // The mean cost of a caret move to `caret` and back to `other`, marking
 // pairs on each, per move.
-double caretMoves(QsciScintilla& sci, qsizetype caret, qsizetype other)
+double caretMoves(Editor& e, qsizetype caret, qsizetype other)
 {
-    const ScintillaSourceLines lines(&sci);
+    QsciScintilla& sci = e.sci;
+    const a68::AnalysedText& lines = e.analysis->text();
     std::vector<a68::ByteRange> marked;
     const int n = 500;
     QElapsedTimer t;
@@ -271,14 +274,14 @@ int main(int argc, char* argv[])
     const qsizetype paren = text.indexOf("(i * i)", middle);
     std::printf("mark pairs on a caret move in %.1f MB, per move (target < 1 ms within a screen):\n",
                 text.size() / 1048576.0);
-    std::printf("  FI, IF on its line           %7.4f ms\n", caretMoves(e.sci, lineFi, nearby));
-    std::printf("  END, BEGIN 41 lines above    %7.4f ms\n", caretMoves(e.sci, blockEnd, nearby));
-    std::printf("  BEGIN, END 41 lines below    %7.4f ms\n", caretMoves(e.sci, blockStart, nearby));
+    std::printf("  FI, IF on its line           %7.4f ms\n", caretMoves(e, lineFi, nearby));
+    std::printf("  END, BEGIN 41 lines above    %7.4f ms\n", caretMoves(e, blockEnd, nearby));
+    std::printf("  BEGIN, END 41 lines below    %7.4f ms\n", caretMoves(e, blockStart, nearby));
     std::printf("  first BEGIN, END %4.1f MB on  %7.4f ms  (beyond the bound of %lld KB: not found)\n",
-                text.size() / 1048576.0, caretMoves(e.sci, 0, 6),
+                text.size() / 1048576.0, caretMoves(e, 0, 6),
                 static_cast<long long>(a68::PairOptions().maxDistance / 1024));
     std::printf("  last END, BEGIN %4.1f MB back %7.4f ms  (beyond the bound: not found)\n",
-                text.size() / 1048576.0, caretMoves(e.sci, text.lastIndexOf("END"), text.lastIndexOf("SKIP")));
+                text.size() / 1048576.0, caretMoves(e, text.lastIndexOf("END"), text.lastIndexOf("SKIP")));
     std::printf("  reference: SCI_BRACEMATCH on ( at the same place  %7.4f ms\n",
                 braceMoves(e.sci, paren, nearby));
     return 0;

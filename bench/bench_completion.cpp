@@ -11,7 +11,7 @@
 #include "editor/completion.h"
 #include "editor/sourceeditor.h"
 #include "text/a68lexer.h"
-#include "text/a68names.h"
+#include "text/analysedtext.h"
 
 #include <QApplication>
 #include <QTest>
@@ -60,8 +60,7 @@ int main(int argc, char* argv[])
     QByteArray program = linesOfProgram(10000);
     editor.setDocumentText(program, true);
     const int lines = int(editor.SendScintilla(Sci::SCI_GETLINECOUNT));
-    std::printf("# help while writing: %d lines, %.2f MB (limit for the program's names %.1f MB)\n", lines,
-                program.size() / 1048576.0, Completion::MaxAnalysedBytes / 1048576.0);
+    std::printf("# help while writing: %d lines, %.2f MB\n", lines, program.size() / 1048576.0);
     Completion& c = editor.completion();
     c.setAsYouType(false);
     typeOnNewLineAtEnd(editor, "f");
@@ -120,7 +119,8 @@ int main(int argc, char* argv[])
         for (int i = 0; i < 20; ++i) {
             QElapsedTimer t;
             t.start();
-            const a68::NameIndex index(program);
+            const a68::AnalysedText index(program);
+            index.readNames();
             analysis.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
             a68::lexText(program, styles.data());

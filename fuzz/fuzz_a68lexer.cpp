@@ -1,8 +1,9 @@
-// The Algol 68 lexing core and the pair matcher: any bytes in, no crash;
-// lexing line by line through the stored state ints gives what lexing the
-// whole text with the state in full gives, and so does re-lexing any line
-// from the state stored for it; every style is a known one; a line lexed
-// from any int at all as its state gives known styles; the pair matcher at
+// The Algol 68 lexing core, the analysed text's tokens and the pair
+// matcher: any bytes in, no crash; lexing line by line through the stored
+// state ints gives what lexing the whole text with the state in full gives,
+// and so do the styles painted from the tokens, and re-lexing any line from
+// the state stored for it; every style is a known one; a line lexed from
+// any int at all as its state gives known styles; the pair matcher at
 // positions spread over the text returns ranges inside the text, in order.
 //
 // Input: byte 0 picks the matcher's bound (small ones make it stop early),
@@ -10,7 +11,7 @@
 #include "fuzzcheck.h"
 #include "text/a68lexer.h"
 #include "text/a68pairs.h"
-#include "text/a68textlines.h"
+#include "lexedtext.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,10 +33,10 @@ bool inside(const a68::ByteRange& r, qsizetype size)
     return 0 <= r.start && r.start < r.end && r.end <= size;
 }
 
-void checkMatch(const a68::A68TextLines& lines, qsizetype caret, qsizetype maxDistance)
+void checkMatch(const LexedText& lines, qsizetype caret, qsizetype maxDistance)
 {
     const qsizetype size = lines.text().size();
-    const a68::PairResult r = a68::matchPairs(lines, caret, a68::PairOptions{maxDistance});
+    const a68::PairResult r = a68::matchPairs(lines.analysed(), caret, a68::PairOptions{maxDistance});
     caret = std::clamp<qsizetype>(caret, 0, size);
     if (r.status == a68::PairStatus::NoWord) {
         FUZZ_CHECK(r.words.empty() && r.jumpTarget == -1);
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(&anyState, data + 1, sizeof anyState);
     const QByteArray text(reinterpret_cast<const char*>(data + 5), qsizetype(size - 5));
 
-    const a68::A68TextLines lines(text);
+    const LexedText lines(text);
     FUZZ_CHECK(knownStyles(lines.styles()));
     std::vector<std::uint8_t> whole(size_t(text.size()));
     a68::lexText(text, whole.data());
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const qsizetype start = lines.lineStart(line);
         const QByteArrayView bytes = lines.lineText(line, lines.lineStart(line + 1) - start);
         styles.assign(size_t(bytes.size()), 0xFF);
-        const a68::LineResult result = a68::lexLine(bytes, *lines.stateAt(line), styles.data());
+        const a68::LineResult result = a68::lexLine(bytes, lines.stateAt(line), styles.data());
         FUZZ_CHECK(result.endState == lines.endState(line));
         FUZZ_CHECK(std::equal(styles.begin(), styles.end(), whole.begin() + start));
         FUZZ_CHECK(result.foldCloses >= 0 && result.foldOpens >= 0);

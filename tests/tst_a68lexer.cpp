@@ -7,7 +7,7 @@
 // S string, C comment, P pragmat, F format text, Y operator, R bracket or
 // bar, X error. Line ends are default.
 #include "text/a68lexer.h"
-#include "text/a68textlines.h"
+#include "lexedtext.h"
 #include "text/a68words.h"
 
 #include <QTest>
@@ -42,31 +42,28 @@ void row(const QByteArray& text, const QByteArray& styles, Context endsIn = Cont
     QTest::newRow(shown(text).constData()) << text << styles << endsIn;
 }
 
-// Re-lexes `after` from the line where it starts to differ from `before`,
-// with the state stored for the line above, line by line until a line ends
-// in the state stored for it before the edit; the lines below keep their
-// old styles. This is what the editor does after an edit.
-std::vector<std::uint8_t> restyledAfterEdit(const a68::A68TextLines& before, const QByteArray& after, int editedLine)
+// The styles of `after` lexed as an edit of `before` leaves them: the
+// analysed text of `before`, lexed, then told the edit (the bytes between
+// the two texts' common start and end), lexes again from the edited line
+// until a line ends in the state it ended in before. This is what the
+// editor does after an edit.
+std::vector<std::uint8_t> restyledAfterEdit(const LexedText& before, const QByteArray& after, int editedLine)
 {
-    const a68::A68TextLines fresh(after);  // for its line starts only
-    std::vector<std::uint8_t> styles(size_t(after.size()));
-    // Lines above the edit keep their styles; the edit keeps the line count.
-    const qsizetype editStart = before.lineStart(editedLine);
-    std::copy(before.styles().begin(), before.styles().begin() + editStart, styles.begin());
-    int state = *before.stateAt(editedLine);
-    int line = editedLine;
-    for (; line < fresh.lineCount(); ++line) {
-        const qsizetype start = fresh.lineStart(line);
-        const QByteArrayView text(after.constData() + start, fresh.lineStart(line + 1) - start);
-        state = a68::lexLine(text, state, styles.data() + start).endState;
-        if (line > editedLine && state == before.endState(line))
-            break;
-    }
-    if (line < fresh.lineCount()) {
-        const qsizetype from = fresh.lineStart(line + 1);
-        const qsizetype oldFrom = before.lineStart(line + 1);
-        std::copy(before.styles().begin() + oldFrom, before.styles().end(), styles.begin() + from);
-    }
+    const QByteArray old = before.text();
+    a68::AnalysedText text(old);
+    text.setPieceBytes(1);  // a piece a line: the lines after are lexed again only as needed
+    std::vector<std::uint8_t> styles(size_t(std::max(old.size(), after.size())));
+    text.styles(0, old.size(), styles.data());
+    qsizetype head = 0;
+    while (head < old.size() && head < after.size() && old[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < old.size() - head && tail < after.size() - head && old[old.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    Q_ASSERT(before.lineAt(head) >= editedLine);
+    text.edit(head, old.size() - head - tail, QByteArrayView(after).sliced(head, after.size() - head - tail));
+    styles.resize(size_t(after.size()));
+    text.styles(0, after.size(), styles.data());
     return styles;
 }
 
@@ -203,7 +200,7 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, styles);
-        const a68::A68TextLines lexed(text);
+        const LexedText lexed(text);
         QCOMPARE(letters(lexed.styles()), styles);
         std::vector<std::uint8_t> whole(size_t(text.size()));
         a68::lexText(text, whole.data());
@@ -232,7 +229,7 @@ private slots:
     void statesHoldWhatCarriesOver()
     {
         QFETCH(QByteArray, text);
-        const a68::A68TextLines byLines(text);
+        const LexedText byLines(text);
         std::vector<std::uint8_t> whole(size_t(text.size()));
         a68::lexText(text, whole.data());
         QCOMPARE(letters(byLines.styles()), letters(whole));
@@ -241,7 +238,7 @@ private slots:
             const qsizetype start = byLines.lineStart(line);
             const QByteArrayView bytes = byLines.lineText(line, byLines.lineStart(line + 1) - start);
             std::vector<std::uint8_t> styles(size_t(bytes.size()));
-            QCOMPARE(a68::lexLine(bytes, *byLines.stateAt(line), styles.data()).endState, byLines.endState(line));
+            QCOMPARE(a68::lexLine(bytes, byLines.stateAt(line), styles.data()).endState, byLines.endState(line));
             QVERIFY(std::equal(styles.begin(), styles.end(), whole.begin() + start));
         }
     }
@@ -270,8 +267,8 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         QFETCH(int, editedLine);
-        const a68::A68TextLines old(before);
-        const a68::A68TextLines fresh(after);
+        const LexedText old(before);
+        const LexedText fresh(after);
         QCOMPARE(letters(restyledAfterEdit(old, after, editedLine)), letters(fresh.styles()));
     }
 
@@ -282,7 +279,7 @@ private slots:
         QTest::addColumn<int>("closes");
         QTest::addColumn<int>("opens");
         QTest::addColumn<int>("closesAfter");  // a comment from before ending here
-        const int inCo = a68::A68TextLines("CO").endState(0);
+        const int inCo = LexedText("CO").endState(0);
         QTest::newRow("BEGIN") << QByteArray("BEGIN") << 0 << 0 << 1 << 0;
         QTest::newRow("BEGIN x END") << QByteArray("BEGIN x END") << 0 << 0 << 0 << 0;
         QTest::newRow("END; BEGIN") << QByteArray("END; BEGIN") << 0 << 1 << 1 << 0;
@@ -291,7 +288,7 @@ private slots:
         QTest::newRow("WHILE c DO x OD") << QByteArray("WHILE c DO x OD") << 0 << 0 << 0 << 0;
         QTest::newRow("CASE i IN") << QByteArray("CASE i IN") << 0 << 0 << 1 << 0;
         // A loop's region opens at its first header word, wherever its DO is.
-        const int inHeader = a68::A68TextLines("FOR i").endState(0);
+        const int inHeader = LexedText("FOR i").endState(0);
         QTest::newRow("FOR i") << QByteArray("FOR i") << 0 << 0 << 1 << 0;
         QTest::newRow("FROM 1 BY 2") << QByteArray("FROM 1 BY 2") << 0 << 0 << 1 << 0;
         QTest::newRow("WHILE c") << QByteArray("WHILE c") << 0 << 0 << 1 << 0;

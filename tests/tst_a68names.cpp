@@ -1,11 +1,14 @@
 // The program's own names: (program, caret) -> what is visible there, where
 // a name is declared, its mode, the call being written, the operators.
 // `@` in a program marks the caret and is taken out before reading.
-#include "text/a68help.h"
 #include "text/a68names.h"
-#include "text/a68textlines.h"
+#include "text/analysedtext.h"
+#include "text/completions.h"
+#include "text/hovertext.h"
+#include "text/signaturetips.h"
 
 #include <QtTest>
+#include <random>
 
 using namespace a68;
 
@@ -28,13 +31,20 @@ Marked marked(QByteArray program)
     return m;
 }
 
+// A text with its names read.
+struct Read {
+    explicit Read(const QByteArray& text) : text(text) { this->text.readNames(); }
+    const NameAnalysis& names() const { return text.names(); }
+    AnalysedText text;
+};
+
 // Own names visible at the caret, innermost first: "name" or "name:mode".
-QStringList visible(const NameIndex& index, qsizetype caret, bool withModes)
+QStringList visible(const NameAnalysis& names, qsizetype caret, bool withModes)
 {
-    QStringList names;
-    for (const Declaration* d : index.visibleAt(caret))
-        names << (withModes ? QString::fromUtf8(d->name + ":" + d->mode) : QString::fromUtf8(d->name));
-    return names;
+    QStringList out;
+    for (const Declaration& d : names.visibleAt(caret))
+        out << (withModes ? QString::fromUtf8(d.name + ":" + d.mode) : QString::fromUtf8(d.name));
+    return out;
 }
 
 }  // namespace
@@ -60,8 +70,10 @@ private slots:
     void descriptions_data();
     void descriptions();
     void completionOrder();
-    void editsInsideANameFollowTheText_data();
-    void editsInsideANameFollowTheText();
+    void editsFollowTheText_data();
+    void editsFollowTheText();
+    void readingAgainMatchesAFreshRead_data();
+    void readingAgainMatchesAFreshRead();
 };
 
 void TestA68Names::visibleNames_data()
@@ -144,8 +156,8 @@ void TestA68Names::visibleNames()
     QFETCH(QByteArray, program);
     QFETCH(QStringList, names);
     const Marked m = marked(program);
-    const NameIndex index(m.text);
-    QCOMPARE(visible(index, m.caret, false), names);
+    const Read index(m.text);
+    QCOMPARE(visible(index.names(), m.caret, false), names);
 }
 
 void TestA68Names::declarations_data()
@@ -194,8 +206,8 @@ void TestA68Names::declarations()
     QFETCH(int, line);
     QFETCH(QByteArray, mode);
     const Marked m = marked(program);
-    const NameIndex index(m.text);
-    const Declaration* d = index.resolve(name, m.caret, bold);
+    const Read index(m.text);
+    const std::optional<Declaration> d = index.names().resolve(name, m.caret, bold);
     if (line < 0) {
         QVERIFY(!d);
         return;
@@ -241,9 +253,9 @@ void TestA68Names::procedures()
     QFETCH(QByteArray, mode);
     QFETCH(QByteArrayList, parameters);
     const Marked m = marked(program);
-    const NameIndex index(m.text);
+    const Read index(m.text);
     const bool bold = name.toUpper() == name;
-    const Declaration* d = index.resolve(name, m.caret, bold);
+    const std::optional<Declaration> d = index.names().resolve(name, m.caret, bold);
     QVERIFY(d);
     QCOMPARE(d->mode, mode);
     QCOMPARE(d->parameters, parameters);
@@ -254,14 +266,14 @@ void TestA68Names::operatorsWithPriorities()
 {
     const Marked m = marked("PRIO MIN = 9;\nOP MIN = (INT a, b) INT: (a < b | a | b);\n"
                             "OP MIN = (REAL a, b) REAL: (a < b | a | b);\nprint (3 @MIN 4)");
-    const NameIndex index(m.text);
+    const Read index(m.text);
     QStringList found;
-    for (const Declaration* d : index.operatorsAt("MIN", m.caret))
-        found << QStringLiteral("%1 %2 %3").arg(int(d->kind)).arg(d->line).arg(QString::fromUtf8(d->mode));
+    for (const Declaration& d : index.names().operatorsAt("MIN", m.caret))
+        found << QStringLiteral("%1 %2 %3").arg(int(d.kind)).arg(d.line).arg(QString::fromUtf8(d.mode));
     QCOMPARE(found, (QStringList{"8 0 9", "7 1 PROC (INT, INT) INT", "7 2 PROC (REAL, REAL) REAL"}));
     // An operator symbol too.
-    const NameIndex symbols("OP +* = (INT a, b) INT: a * b + 1; PRIO +* = 7; SKIP");
-    QCOMPARE(symbols.operatorsAt("+*", 40).size(), 2);
+    const Read symbols("OP +* = (INT a, b) INT: a * b + 1; PRIO +* = 7; SKIP");
+    QCOMPARE(symbols.names().operatorsAt("+*", 40).size(), 2);
 }
 
 void TestA68Names::calls_data()
@@ -289,7 +301,7 @@ void TestA68Names::calls()
     QFETCH(QByteArray, name);
     QFETCH(int, argument);
     const Marked m = marked(program);
-    const A68TextLines lines(m.text);
+    const AnalysedText lines(m.text);
     const CallAt call = callAt(lines, m.caret);
     QCOMPARE(call.name, name);
     if (!name.isEmpty())
@@ -311,23 +323,24 @@ void TestA68Names::unfinishedTextsNeverStall_data()
 void TestA68Names::unfinishedTextsNeverStall()
 {
     QFETCH(QByteArray, program);
-    const NameIndex index(program);
+    const Read index(program);
+    const NameTable table = index.names().table();
     for (qsizetype at = 0; at <= program.size(); ++at) {
-        index.visibleAt(at);
-        QVERIFY(index.rangeAt(at) >= 0);
+        index.names().visibleAt(at);
+        QVERIFY(table.rangeAt(at) >= 0);
     }
-    for (const NameRange& r : index.ranges())
+    for (const NameRange& r : table.ranges)
         QVERIFY(r.start <= r.end);
 }
 
 void TestA68Names::blanksInIdentifiers()
 {
     const Marked m = marked("INT max count = 3;\nprint (max @count)");
-    const NameIndex index(m.text);
-    const int token = index.tokenAt(m.caret);
-    QVERIFY(token >= 0);
-    QCOMPARE(index.tokenText(token), QByteArray("maxcount"));
-    const Declaration* d = index.resolve(index.tokenText(token), m.caret, false);
+    const Read index(m.text);
+    const std::optional<Token> token = index.text.codeTokenAt(m.caret);
+    QVERIFY(token);
+    QCOMPARE(index.text.textOf(*token), QByteArray("maxcount"));
+    const std::optional<Declaration> d = index.names().resolve(index.text.textOf(*token), m.caret, false);
     QVERIFY(d);
     QCOMPARE(d->line, 0);
 }
@@ -361,9 +374,8 @@ void TestA68Names::signatures()
     QFETCH(QByteArray, program);
     QFETCH(QByteArray, tip);
     const Marked m = marked(program);
-    const A68TextLines lines(m.text);
-    const NameIndex index(m.text);
-    const std::optional<SignatureTip> found = signatureTip(&index, callAt(lines, m.caret));
+    const Read index(m.text);
+    const std::optional<SignatureTip> found = signatureTip(&index.text, callAt(index.text, m.caret));
     if (tip.isEmpty()) {
         QVERIFY2(!found, found ? found->text.constData() : "");
         return;
@@ -400,8 +412,8 @@ void TestA68Names::descriptions()
     QFETCH(QByteArray, program);
     QFETCH(QString, text);
     const Marked m = marked(program);
-    const NameIndex index(m.text);
-    QCOMPARE(describeAt(index, m.caret + 1), text);
+    const Read index(m.text);
+    QCOMPARE(describeAt(index.text, m.caret + 1), text);
 }
 
 // Own names first, innermost range first, then the prelude's; an
@@ -409,8 +421,8 @@ void TestA68Names::descriptions()
 void TestA68Names::completionOrder()
 {
     const Marked m = marked("INT prize = 1;\nBEGIN REAL pressure := 2;\n  pr@\nEND");
-    const NameIndex index(m.text);
-    const QList<CompletionItem> items = completionsAt(&index, m.caret - 2, "pr");
+    const Read index(m.text);
+    const QList<CompletionItem> items = completionsAt(&index.text, m.caret - 2, "pr");
     QVERIFY(items.size() > 3);
     QCOMPARE(items[0].name, QByteArray("pressure"));
     QCOMPARE(items[0].mode, QByteArray("REF REAL"));
@@ -418,7 +430,7 @@ void TestA68Names::completionOrder()
     QCOMPARE(items[2].source, CompletionItem::Prelude);
     for (const CompletionItem& item : items)
         QVERIFY(item.name.startsWith("pr"));
-    const QList<CompletionItem> bold = completionsAt(&index, m.caret, "RE");
+    const QList<CompletionItem> bold = completionsAt(&index.text, m.caret, "RE");
     QStringList names;
     for (const CompletionItem& item : bold)
         names << QString::fromUtf8(item.name);
@@ -428,73 +440,138 @@ void TestA68Names::completionOrder()
     QCOMPARE(completionsAt(nullptr, 0, "pr").first().source, CompletionItem::Prelude);
 }
 
-// (text, edit at, removed, inserted, followed): a followed edit leaves the
-// index as reading the new text afresh would make it.
-void TestA68Names::editsInsideANameFollowTheText_data()
+namespace {
+
+// Everything the names give, positions and numbers included.
+QStringList describe(const AnalysedText& text)
+{
+    text.readNames();
+    const NameTable table = text.names().table();
+    QStringList out;
+    for (const std::vector<Declaration>* list : {&table.declarations, &table.fields})
+        for (const Declaration& d : *list)
+            out << QStringLiteral("%1@%2:%3 %4 r%5 (%6) at %7")
+                       .arg(QString::fromUtf8(d.name))
+                       .arg(d.position)
+                       .arg(d.line)
+                       .arg(QString::fromUtf8(d.mode))
+                       .arg(d.range)
+                       .arg(QString::fromUtf8(d.parameters.join(", ")))
+                       .arg(d.modeAt);
+    for (const NameRange& r : table.ranges)
+        out << QStringLiteral("[%1,%2] in %3").arg(r.start).arg(r.end).arg(r.parent);
+    for (const Token& t : text.allTokens())
+        out << QStringLiteral("%1 %2").arg(t.start).arg(QString::fromUtf8(text.textOf(t)));
+    return out;
+}
+
+}  // namespace
+
+// (text, edit at, removed, inserted): an edit leaves the names as reading
+// the new text afresh makes them, whether the text is one piece or a piece
+// a line (so that reading again stops at a piece after the edit).
+void TestA68Names::editsFollowTheText_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("removed");
     QTest::addColumn<QByteArray>("inserted");
-    QTest::addColumn<bool>("followed");
     const QByteArray program = "BEGIN INT count = 1;\nPROC f = (INT n) INT: n + count;\nprint (cou)\nEND";
     const int use = int(program.indexOf("cou)"));
-    QTest::newRow("a letter typed at a use's end") << program << use + 3 << 0 << QByteArray("n") << true;
-    QTest::newRow("letters typed inside") << program << use + 1 << 0 << QByteArray("xy_2") << true;
-    QTest::newRow("a letter deleted") << program << use + 1 << 1 << QByteArray() << true;
-    QTest::newRow("the declaration renamed") << program << int(program.indexOf("count")) + 5 << 0
-                                             << QByteArray("er") << true;
-    QTest::newRow("a parameter renamed") << program << int(program.indexOf("n) INT")) + 1 << 0 << QByteArray("um")
-                                         << true;
+    QTest::newRow("a letter typed at a use's end") << program << use + 3 << 0 << QByteArray("n");
+    QTest::newRow("letters typed inside") << program << use + 1 << 0 << QByteArray("xy_2");
+    QTest::newRow("a letter deleted") << program << use + 1 << 1 << QByteArray();
+    QTest::newRow("the declaration renamed") << program << int(program.indexOf("count")) + 5 << 0 << QByteArray("er");
+    QTest::newRow("a parameter renamed") << program << int(program.indexOf("n) INT")) + 1 << 0 << QByteArray("um");
     const QByteArray nested = "PROC f = (INT a, REAL b) INT: ((INT c) INT: c + a) (1);\nf (1, 2.0)";
-    QTest::newRow("a second parameter renamed") << nested << int(nested.indexOf("b)")) + 1 << 0 << QByteArray("x")
-                                                << true;
-    QTest::newRow("a routine text's parameter renamed")
-        << nested << int(nested.indexOf("c)")) + 1 << 0 << QByteArray("x") << false;
+    QTest::newRow("a second parameter renamed") << nested << int(nested.indexOf("b)")) + 1 << 0 << QByteArray("x");
+    QTest::newRow("a routine text's parameter renamed") << nested << int(nested.indexOf("c)")) + 1 << 0
+                                                        << QByteArray("x");
     const QByteArray blanks = "INT d ano = 1;\nprint (d ano)";
-    QTest::newRow("a blank left at a name's start") << blanks << int(blanks.indexOf("d ano")) << 1
-                                                   << QByteArray() << false;
-    QTest::newRow("a blank left at a name's end") << blanks << int(blanks.lastIndexOf("ano")) << 3 << QByteArray()
-                                                 << false;
-    QTest::newRow("a blank typed") << program << use + 1 << 0 << QByteArray(" ") << false;
-    QTest::newRow("a capital typed") << program << use + 1 << 0 << QByteArray("T") << false;
-    QTest::newRow("a bracket typed") << program << use + 3 << 0 << QByteArray("(") << false;
-    QTest::newRow("the whole name deleted") << program << use << 3 << QByteArray() << false;
-    QTest::newRow("a digit first") << program << use << 0 << QByteArray("9") << false;
-    QTest::newRow("typed in a bold word") << program << 2 << 0 << QByteArray("x") << false;
-    QTest::newRow("typed in a comment") << QByteArray("# note # x") << 3 << 0 << QByteArray("s") << false;
-    QTest::newRow("a field's name: part of a mode")
-        << QByteArray("MODE P = STRUCT (REAL x, y);\nP p;") << 26 << 0 << QByteArray("z") << false;
-    QTest::newRow("typed at the text's end") << QByteArray("abc") << 3 << 0 << QByteArray("d") << true;
-    QTest::newRow("typed at a name's start after a number touching it")
-        << QByteArray("x := 1x") << 6 << 0 << QByteArray("e") << false;
+    QTest::newRow("a blank left at a name's start") << blanks << int(blanks.indexOf("d ano")) << 1 << QByteArray();
+    QTest::newRow("a blank left at a name's end") << blanks << int(blanks.lastIndexOf("ano")) << 3 << QByteArray();
+    QTest::newRow("a blank typed") << program << use + 1 << 0 << QByteArray(" ");
+    QTest::newRow("a capital typed") << program << use + 1 << 0 << QByteArray("T");
+    QTest::newRow("a bracket typed") << program << use + 3 << 0 << QByteArray("(");
+    QTest::newRow("the whole name deleted") << program << use << 3 << QByteArray();
+    QTest::newRow("a digit first") << program << use << 0 << QByteArray("9");
+    QTest::newRow("typed in a bold word") << program << 2 << 0 << QByteArray("x");
+    QTest::newRow("typed in a comment") << QByteArray("# note # x") << 3 << 0 << QByteArray("s");
+    QTest::newRow("a field's name: part of a mode") << QByteArray("MODE P = STRUCT (REAL x, y);\nP p;") << 26 << 0
+                                                    << QByteArray("z");
+    QTest::newRow("typed at the text's end") << QByteArray("abc") << 3 << 0 << QByteArray("d");
+    QTest::newRow("typed at a name's start after a number touching it") << QByteArray("x := 1x") << 6 << 0
+                                                                        << QByteArray("e");
+    QTest::newRow("a BEGIN typed at the top") << program << 0 << 0 << QByteArray("BEGIN\n");
+    QTest::newRow("a comment opened") << program << use << 0 << QByteArray("# ");
+    QTest::newRow("lines joined") << program << int(program.indexOf('\n')) << 1 << QByteArray();
+    QTest::newRow("an operator declared") << program << 0 << 0 << QByteArray("OP COUNT = (INT a) INT: a;\n");
+    QTest::newRow("all of it taken away") << program << 0 << int(program.size()) << QByteArray();
 }
 
-void TestA68Names::editsInsideANameFollowTheText()
+void TestA68Names::editsFollowTheText()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, position);
     QFETCH(int, removed);
     QFETCH(QByteArray, inserted);
-    QFETCH(bool, followed);
-    NameIndex index(text);
-    QCOMPARE(index.applyEdit(position, removed, inserted), followed);
     QByteArray edited = text;
-    if (followed)
-        edited.replace(position, removed, inserted);
-    const NameIndex fresh(edited);
-    const auto describe = [](const NameIndex& i) {
-        QStringList out;
-        for (const Declaration& d : i.declarations())
-            out << QStringLiteral("%1@%2:%3 %4 r%5 (%6)").arg(QString::fromUtf8(d.name)).arg(d.position).arg(d.line)
-                       .arg(QString::fromUtf8(d.mode)).arg(d.range).arg(QString::fromUtf8(d.parameters.join(", ")));
-        for (const NameRange& r : i.ranges())
-            out << QStringLiteral("[%1,%2) in %3").arg(r.start).arg(r.end).arg(r.parent);
-        for (int t = 0; t < int(i.tokens().size()); ++t)
-            out << QStringLiteral("%1 %2").arg(i.tokens()[size_t(t)].start).arg(QString::fromUtf8(i.tokenText(t)));
-        return out;
+    edited.replace(position, removed, inserted);
+    for (const qsizetype piece : {qsizetype(4096), qsizetype(1)}) {
+        AnalysedText index(text);
+        index.setPieceBytes(piece);
+        describe(index);
+        index.edit(position, removed, inserted);
+        AnalysedText fresh(edited);
+        fresh.setPieceBytes(piece);
+        QCOMPARE(describe(index), describe(fresh));
+        QCOMPARE(index.text(), edited);
+    }
+}
+
+// Edits of every kind, one after another, in texts cut into small pieces:
+// after each, the names are those of reading the edited text afresh.
+void TestA68Names::readingAgainMatchesAFreshRead_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QFileInfo& f : QDir(QStringLiteral(ZORVIK_CORPUS_DIR)).entryInfoList({QStringLiteral("*.a68")}))
+        QTest::newRow(qPrintable(f.fileName())) << f.filePath();
+}
+
+void TestA68Names::readingAgainMatchesAFreshRead()
+{
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    static const char* const typed[] = {
+        "x", "BEGIN ", "END", ";", "(", ")", "# ", "\"", "\n", "INT k = 1;", "OP Z = (INT a) INT: a;",
+        "MODE M = STRUCT (INT f);", "FOR i TO 3 DO ", " OD", "IF ", " FI", ",", "PR quiet PR", "CO ", "$", "|",
+        "PROC p = (REAL r) REAL: r;", "\r\n", "", "WHILE ", "MODE NEG = INT;", "\r",
     };
-    QCOMPARE(describe(index), describe(fresh));
+    std::mt19937 random(20261);
+    AnalysedText edited(text);
+    edited.setPieceBytes(48);
+    for (int step = 0; step < 60; ++step) {
+        const qsizetype at = qsizetype(random() % quint32(text.size() + 1));
+        const qsizetype removed = std::min<qsizetype>(qsizetype(random() % 6), text.size() - at);
+        const QByteArray inserted = typed[random() % std::size(typed)];
+        edited.edit(at, removed, inserted);
+        text.replace(at, removed, inserted);
+        // Read now and then, so that edits also meet pieces not read yet.
+        if (step % 3 == 0 || step > 50) {
+            AnalysedText fresh(text);
+            fresh.setPieceBytes(48);
+            const QStringList want = describe(fresh);
+            const QStringList got = describe(edited);
+            if (got != want)
+                QFAIL(qPrintable(QStringLiteral("step %1: %2 bytes at %3 gave way to \"%4\"")
+                                     .arg(step)
+                                     .arg(removed)
+                                     .arg(at)
+                                     .arg(QString::fromUtf8(inserted))));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestA68Names)

@@ -5,7 +5,7 @@
 // A row's text marks the caret with ‸. The expected text wraps each word of
 // the result in ⟨ ⟩ and puts » before the jump target.
 #include "text/a68pairs.h"
-#include "text/a68textlines.h"
+#include "text/analysedtext.h"
 
 #include <QTest>
 #include <optional>
@@ -53,22 +53,19 @@ QByteArray render(const QByteArray& text, const a68::PairResult& result)
 a68::PairResult match(const QByteArray& marked, qsizetype maxDistance = a68::PairOptions().maxDistance)
 {
     const Marked m = unmark(marked);
-    const a68::A68TextLines lines(m.text);
+    const a68::AnalysedText lines(m.text);
     return a68::matchPairs(lines, m.caret, a68::PairOptions{maxDistance});
 }
 
-// Lines whose states are known only up to a line, as in an editor that has
-// not styled further yet.
-class PartlyStyled : public a68::A68TextLines {
-public:
-    PartlyStyled(const QByteArray& text, int knownLines) : A68TextLines(text), m_known(knownLines) {}
-    std::optional<int> stateAt(int line) const override
+// A text lexed only up to a line, a piece a line, as in an editor that has
+// not read further yet: a match may lex no more.
+struct PartlyLexed {
+    PartlyLexed(const QByteArray& text, int knownLines) : text(text)
     {
-        return line < m_known ? A68TextLines::stateAt(line) : std::nullopt;
+        this->text.setPieceBytes(1);
+        this->text.lexThroughLine(knownLines - 1);
     }
-
-private:
-    int m_known;
+    a68::AnalysedText text;
 };
 
 // BEGIN, `lines` filler lines, END.
@@ -221,22 +218,25 @@ private slots:
     void caretFarIntoALongLine()
     {
         const QByteArray text = QByteArray(5000, ' ') + "BEGIN x END";
-        const a68::A68TextLines lines(text);
+        const a68::AnalysedText lines(text);
         QCOMPARE(a68::matchPairs(lines, 5000, {1000}).status, PairStatus::NotFound);
         QCOMPARE(a68::matchPairs(lines, 5000, {6000}).status, PairStatus::Matched);
     }
 
-    // Where the lines above have no known state yet, nothing is claimed.
+    // Where the lines up to the caret's are not lexed and the match may not
+    // lex them, nothing is claimed.
     void unknownStates()
     {
         const Marked m = unmark("BEGIN\nx\n‸END\n");
-        QCOMPARE(a68::matchPairs(PartlyStyled(m.text, 3), m.caret).status, PairStatus::Matched);
-        QCOMPARE(a68::matchPairs(PartlyStyled(m.text, 2), m.caret).status, PairStatus::NotFound);
+        const a68::PairOptions noLexing{64 * 1024, 0};
+        QCOMPARE(a68::matchPairs(PartlyLexed(m.text, 3).text, m.caret, noLexing).status, PairStatus::Matched);
+        QCOMPARE(a68::matchPairs(PartlyLexed(m.text, 2).text, m.caret, noLexing).status, PairStatus::NotFound);
+        QCOMPARE(a68::matchPairs(PartlyLexed(m.text, 2).text, m.caret).status, PairStatus::Matched);
     }
 
     void emptyText()
     {
-        const a68::A68TextLines lines("");
+        const a68::AnalysedText lines("");
         QCOMPARE(a68::matchPairs(lines, 0).status, PairStatus::NoWord);
         QCOMPARE(a68::matchPairs(lines, 5).status, PairStatus::NoWord);
     }

@@ -1,12 +1,14 @@
-// Algol68Lexer in a real QsciScintilla on the offscreen platform: the styles
-// equal those of lexing the text in one go, the line states the core's, fonts and colours, fold levels
-// and folding, restyling after edits (random ones against a fresh editor),
-// idle styling of a large text, and the pair matcher over Scintilla's lines.
+// Algol68Lexer in a real QsciScintilla on the offscreen platform, painting
+// the editor's analysed text: the styles equal those of lexing the text in
+// one go, the analysis's line states the core's, fonts and colours, fold
+// levels and folding, restyling after edits (random ones against a fresh
+// editor), idle styling of a large text, and the pair matcher over the
+// editor's analysis.
 #include "editor/lexers/algol68lexer.h"
-#include "editor/lexers/scintillasourcelines.h"
+#include "editor/lexers/scintillaanalysis.h"
+#include "lexedtext.h"
 #include "text/a68lexer.h"
 #include "text/a68pairs.h"
-#include "text/a68textlines.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -23,7 +25,8 @@ namespace {
 // asks for it.
 struct Editor {
     QsciScintilla sci;
-    Algol68Lexer lexer;
+    ScintillaAnalysis* analysis = new ScintillaAnalysis(sci);
+    Algol68Lexer lexer{analysis->text()};
 
     Editor()
     {
@@ -63,11 +66,12 @@ struct Editor {
             out[size_t(i)] = std::uint8_t(send(Sci::SCI_GETSTYLEAT, i));
         return out;
     }
+    // The lexer's state at each line's end, as the analysis keeps it.
     std::vector<int> lineStates()
     {
         std::vector<int> out;
         for (int line = 0; line < lineCount(); ++line)
-            out.push_back(int(send(Sci::SCI_GETLINESTATE, line)));
+            out.push_back(analysis->text().endStateOf(line));
         return out;
     }
     std::vector<int> foldLevels()
@@ -124,7 +128,7 @@ private slots:
         Editor e;
         e.setText(Sample);
         e.styleAll();
-        const a68::A68TextLines reference(Sample);
+        const LexedText reference(Sample);
         QVERIFY(e.styles() == wholeText(Sample));
         const std::vector<int> states = e.lineStates();
         for (int line = 0; line < reference.lineCount(); ++line)
@@ -278,9 +282,10 @@ private slots:
         QCOMPARE(visible, (QList<bool>{true, false, false, false, true, true, true}));
     }
 
-    // Opening a comment restyles past the line Scintilla asks for, as long
-    // as line end states change; an edit that leaves its line's end state
-    // alone restyles that line only.
+    // Opening a comment changes every line after it: the analysis knows
+    // at once, the painter paints the lines Scintilla asks for, and the
+    // rest when they are asked for; an edit that leaves its line's end
+    // state alone restyles that line only.
     void restylingFollowsChangedStates()
     {
         QByteArray text;
@@ -291,35 +296,35 @@ private slots:
         e.styleAll();
         e.insert(0, "CO ");
         e.styleUpTo(e.lineStart(1));
-        QCOMPARE(e.endStyled(), e.length());
-        QCOMPARE(a68::contextOf(int(e.send(Sci::SCI_GETLINESTATE, 199))), a68::Context::Comment);
+        QCOMPARE(e.endStyled(), e.lineStart(1));
+        QCOMPARE(a68::contextOf(e.analysis->text().endStateOf(199)), a68::Context::Comment);
+        e.styleUpTo(e.length());
+        QVERIFY(e.styles() == LexedText(e.text()).styles());
 
         e.insert(e.lineStart(1) - 1, " CO");
-        e.styleUpTo(e.lineStart(1));
-        QCOMPARE(e.endStyled(), e.length());
-        QVERIFY(e.styles() == a68::A68TextLines(e.text()).styles());
+        e.styleUpTo(e.length());
+        QVERIFY(e.styles() == LexedText(e.text()).styles());
 
         e.insert(e.lineStart(5), "y");
         e.styleUpTo(e.lineStart(6));
         QCOMPARE(e.endStyled(), e.lineStart(6));
     }
 
-    // In a large text an opened comment restyles no more than a bounded
-    // stretch at once; the rest waits until it is needed.
+    // In a large text an opened comment restyles no more than what is asked
+    // for at once; the rest waits until it is needed.
     void restylingPastTheAskedEndIsBounded()
     {
         QByteArray text;
-        while (text.size() < 4 * Algol68Lexer::MaxStyledBeyond)
+        while (text.size() < 256 * 1024)
             text += "x := 1;\n";
         Editor e;
         e.setText(text);
         e.styleAll();
         e.insert(0, "# ");
         e.styleUpTo(e.lineStart(1));
-        QVERIFY(e.endStyled() >= Algol68Lexer::MaxStyledBeyond);
-        QVERIFY(e.endStyled() < Algol68Lexer::MaxStyledBeyond + 1024);
+        QCOMPARE(e.endStyled(), e.lineStart(1));
         e.styleUpTo(e.length());
-        QVERIFY(e.styles() == a68::A68TextLines(e.text()).styles());
+        QVERIFY(e.styles() == LexedText(e.text()).styles());
     }
 
     // After any run of edits, with the view styling only up to where it
@@ -388,17 +393,17 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(e.send(Sci::SCI_GETSTYLEAT, e.length() - 1)), int(a68::Style::Comment), 60000);
     }
 
-    // The pair matcher reads Scintilla's lines and stored states.
+    // The pair matcher reads the editor's analysis of Scintilla's buffer.
     void pairsThroughTheEditor()
     {
         Editor e;
         e.setText(Sample);
         e.styleAll();
-        const ScintillaSourceLines lines(&e.sci);
-        const a68::A68TextLines reference(Sample);
+        const a68::AnalysedText& lines = e.analysis->text();
+        const LexedText reference(Sample);
         for (qsizetype caret = 0; caret <= Sample.size(); ++caret) {
             const a68::PairResult got = a68::matchPairs(lines, caret);
-            const a68::PairResult want = a68::matchPairs(reference, caret);
+            const a68::PairResult want = a68::matchPairs(reference.analysed(), caret);
             QCOMPARE(got.status, want.status);
             QVERIFY(got.words == want.words);
             QCOMPARE(got.jumpTarget, want.jumpTarget);
@@ -409,19 +414,21 @@ private slots:
         QCOMPARE(loop.jumpTarget, Sample.indexOf("FOR k"));
     }
 
-    // Lines Scintilla has not styled since an edit above them have no known
-    // state, so the matcher claims nothing there.
-    void pairsBeyondTheStyledText()
+    // After an edit above them, lines not lexed again are not claimed by a
+    // matcher that may lex nothing; one that may lexes what it reads, and
+    // painting needs no lexing of its own.
+    void pairsBeyondTheLexedText()
     {
         Editor e;
         e.setText(Sample);
         e.styleAll();
         e.insert(e.lineStart(1), " ");
-        const ScintillaSourceLines lines(&e.sci);
+        const a68::AnalysedText& lines = e.analysis->text();
         const qsizetype od = e.text().indexOf("OD;");
-        QCOMPARE(a68::matchPairs(lines, od).status, a68::PairStatus::NotFound);
-        e.styleUpTo(e.length());
+        QCOMPARE(a68::matchPairs(lines, od, {64 * 1024, 0}).status, a68::PairStatus::NotFound);
         QCOMPARE(a68::matchPairs(lines, od).status, a68::PairStatus::Matched);
+        e.styleUpTo(e.length());
+        QVERIFY(e.styles() == wholeText(e.text()));
     }
 };
 

@@ -5,7 +5,7 @@
 #include "corpusrows.h"
 #include "text/a68lexer.h"
 #include "text/a68pairs.h"
-#include "text/a68textlines.h"
+#include "lexedtext.h"
 
 #include <QFile>
 #include <QTest>
@@ -13,16 +13,16 @@
 namespace {
 
 struct Word {
-    a68::Token token;
+    a68::Structure token;
     qsizetype start;
     qsizetype end;
 };
 
-class Words : public a68::TokenSink {
+class Words : public a68::StructureSink {
 public:
     std::vector<Word> words;
     qsizetype lineStart = 0;
-    void token(a68::Token token, int start, int end) override
+    void token(a68::Structure token, int start, int end) override
     {
         words.push_back({token, lineStart + start, lineStart + end});
     }
@@ -44,8 +44,8 @@ private slots:
         QFETCH(QString, path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const a68::A68TextLines lines(file.readAll());
-        const QByteArray& text = lines.text();
+        const LexedText lines(file.readAll());
+        const QByteArray text = lines.text();
 
         const auto error = std::find(lines.styles().begin(), lines.styles().end(), std::uint8_t(a68::Style::Error));
         const qsizetype at = error - lines.styles().begin();
@@ -61,14 +61,14 @@ private slots:
             words.lineStart = lines.lineStart(line);
             const QByteArrayView bytes = lines.lineText(line, lines.lineStart(line + 1) - words.lineStart);
             std::vector<std::uint8_t> styles(size_t(bytes.size()));
-            const a68::LineResult result = a68::lexLine(bytes, *lines.stateAt(line), styles.data(), &words);
+            const a68::LineResult result = a68::lexLine(bytes, lines.stateAt(line), styles.data(), &words);
             depth += result.foldOpens - result.foldCloses - result.foldClosesAfter;
             QVERIFY(depth >= 0);
         }
         QCOMPARE(depth, 0);
         QVERIFY(!words.words.empty());
         for (const Word& w : words.words) {
-            const a68::PairResult pairs = a68::matchPairs(lines, w.start);
+            const a68::PairResult pairs = a68::matchPairs(lines.analysed(), w.start);
             const QByteArray where = text.mid(w.start, w.end - w.start) + " at line "
                                      + QByteArray::number(lines.lineAt(w.start) + 1);
             QVERIFY2(pairs.status == a68::PairStatus::Matched, where.constData());

@@ -68,8 +68,8 @@ private slots:
     void gotoDeclarationAndBack();
     void gotoDeclarationUnfoldsAndPicksTheVisibleOne();
     void ctrlClickGoesToDeclaration();
-    void aLargeTextGetsThePreludeOnly();
-    void namesAreReadAgainWhenTypingPauses();
+    void aLargeTextGetsItsOwnNames();
+    void namesAreReadOnWhenTypingPauses();
 };
 
 void TestEditorCompletion::asYouTypeAfterThreeLetters()
@@ -316,35 +316,44 @@ void TestEditorCompletion::ctrlClickGoesToDeclaration()
     QVERIFY(w.editor.completion().goBack());
 }
 
-void TestEditorCompletion::aLargeTextGetsThePreludeOnly()
+// A text of many megabytes gets its own names too: a keystroke reads what
+// it can in its budget and the rest is read as typing pauses, after which
+// the names declared far up are offered.
+void TestEditorCompletion::aLargeTextGetsItsOwnNames()
 {
     Window w;
-    typeAtEnd(w, textOver(Completion::MaxAnalysedBytes, "INT own name = 1;\r\n", "# filler filler filler #\r\n"),
-              "own");
+    typeAtEnd(w, textOver(3 * 1024 * 1024, "INT own name = 1;\r\n", "# filler filler filler #\r\n"), "");
     Completion& c = w.editor.completion();
-    QVERIFY(!c.names());
-    QVERIFY(!c.isListShown());  // own name is not read
-    QTest::keyClick(&w.editor, Qt::Key_Return);
-    QTest::keyClicks(&w.editor, "pri");
+    QVERIFY(!c.readNames(std::chrono::microseconds(0)));
+    QTRY_VERIFY_WITH_TIMEOUT(c.namesCurrent(), 20000);
+    QTest::keyClicks(&w.editor, "own");
     QVERIFY(c.isListShown());
-    QVERIFY(currentItem(w.editor).startsWith("print"));
+    QCOMPARE(currentItem(w.editor), QByteArray("ownname  INT"));
+    // And Go to Declaration goes there.
+    QTest::keyClick(&w.editor, Qt::Key_Return);
+    QVERIFY(w.text().endsWith("ownname"));
+    QVERIFY(c.gotoDeclaration());
+    QCOMPARE(w.caretPos(), int(w.text().indexOf("own name")));
 }
 
-// In a text too large to read at every keystroke, a declaration typed
-// shows in the list once typing has paused.
-void TestEditorCompletion::namesAreReadAgainWhenTypingPauses()
+// A declaration typed shows in the list: at once where reading again fits
+// the keystroke, and once typing has paused where it does not.
+void TestEditorCompletion::namesAreReadOnWhenTypingPauses()
 {
     Window w;
-    typeAtEnd(w, textOver(Completion::ReadWhileTypingBytes, "BEGIN\r\n", "  INT filler := 1;\r\n"), "");
+    typeAtEnd(w, textOver(512 * 1024, "BEGIN\r\n", "  INT filler := 1;\r\n"), "");
     Completion& c = w.editor.completion();
-    QVERIFY(c.names());
+    QVERIFY(c.readNames());
     QTest::keyClicks(&w.editor, "REAL velocity = 2.0;");
     QTest::keyClick(&w.editor, Qt::Key_Return);
-    QVERIFY(!c.namesCurrent());
     QTRY_VERIFY_WITH_TIMEOUT(c.namesCurrent(), 5000);
     QTest::keyClicks(&w.editor, "vel");
     QVERIFY(c.isListShown());
     QCOMPARE(currentItem(w.editor), QByteArray("velocity  REAL"));
+    // A BEGIN typed at the top changes every range after it: the names are
+    // read on in slices, and are whole again soon after.
+    w.editor.replaceRange(0, 0, "BEGIN ");
+    QTRY_VERIFY_WITH_TIMEOUT(c.namesCurrent(), 10000);
 }
 
 QTEST_MAIN(TestEditorCompletion)

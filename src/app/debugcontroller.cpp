@@ -188,7 +188,7 @@ void DebugController::stopped(const MonitorStop& stop, const QList<MonitorFrame>
 // A place a68g gives: a line (1-based) and the byte in it.
 void DebugController::jumpToLine(int line, int byteOffset)
 {
-    m_editor.jumpTo(int(m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line - 1)) + byteOffset);
+    m_editor.jumpTo(m_editor.lineStartPosition(line - 1) + byteOffset);
 }
 
 void DebugController::ended(const ProgramEnd& end)

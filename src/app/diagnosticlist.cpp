@@ -253,7 +253,7 @@ int DiagnosticList::fixRow() const
 {
     if (m_list.hasFocus() && m_model.fix(m_list.currentRow()))
         return m_list.currentRow();
-    return m_model.fixRowAt(int(m_editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+    return m_model.fixRowAt(m_editor.caretPosition());
 }
 
 bool DiagnosticList::applyFix(int row)
@@ -303,7 +303,7 @@ void DiagnosticList::previousDiagnostic()
 // the spot (backwards, the spot first). The rows keep the model's order.
 void DiagnosticList::step(DiagnosticModel::Direction direction)
 {
-    int caret = int(m_editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    int caret = m_editor.caretPosition();
     const bool forward = direction == DiagnosticModel::Direction::Next;
     const bool onCurrent = m_current >= 0 && m_model.hasPlace(m_current);
     if (onCurrent && m_model.hasSpot(m_current)) {

@@ -1,6 +1,7 @@
 #include "editor/closerindent.h"
 
-#include "editor/lexers/scintillasourcelines.h"
+#include "editor/sourceeditor.h"
+#include "text/analysedtext.h"
 #include "text/a68leadingcloser.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -32,15 +33,11 @@ void CloserIndent::charAdded(int ch)
     if (caret != m_editor.SendScintilla(Sci::SCI_GETANCHOR))
         return;
     const int line = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, caret));
-    // The matcher reads the states of the lines above, which the view may
-    // not have styled yet (it styles a large text bit by bit): style them,
-    // but only for what may be a closer, a short first word on its line.
+    // Only what may be a closer, a short first word on its line, is paired.
     const long indentEnd = m_editor.SendScintilla(Sci::SCI_GETLINEINDENTPOSITION, line);
-    if (caret - indentEnd <= MaxCloserBytes && indentEnd < caret)
-        m_editor.SendScintilla(Sci::SCI_COLOURISE, m_editor.SendScintilla(Sci::SCI_GETLENGTH),
-                               m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
-    const ScintillaSourceLines lines(&m_editor);
-    const std::optional<qsizetype> opener = a68::openerOfLeadingCloser(lines, caret);
+    const std::optional<qsizetype> opener = caret - indentEnd <= MaxCloserBytes && indentEnd < caret
+                                                ? a68::openerOfLeadingCloser(m_editor.analysis(), caret)
+                                                : std::nullopt;
     if (!opener) {
         if (line == m_movedLine && continuesBoldWord(ch))
             m_editor.SendScintilla(Sci::SCI_SETLINEINDENTATION, line, m_typedIndent);

@@ -4,20 +4,20 @@
 // goes on past it (FI into FILE) goes back to where it was typed.
 #pragma once
 
-class QsciScintilla;
+class SourceEditor;
 
 class CloserIndent {
 public:
-    explicit CloserIndent(QsciScintilla& editor) : m_editor(editor) {}
+    explicit CloserIndent(SourceEditor& editor) : m_editor(editor) {}
 
-    // After Scintilla added the typed character ch at the caret; reads the
-    // lexer's line states, so only with the Algol 68 lexer attached.
+    // After Scintilla added the typed character ch at the caret; pairs it
+    // as the editor's analysed text does.
     void charAdded(int ch);
     // Forgets a closer moved before, for a new text or another highlighter.
     void reset() { m_movedLine = -1; }
 
 private:
-    QsciScintilla& m_editor;
+    SourceEditor& m_editor;
     int m_movedLine = -1;     // the line whose closer was moved last
     int m_typedIndent = 0;    // its indentation before the move
 };

@@ -1,11 +1,15 @@
 #include "editor/completion.h"
 
 #include "editor/diagnosticmarks.h"
-#include "editor/lexers/scintillasourcelines.h"
+#include "editor/idlework.h"
 #include "editor/sourceeditor.h"
-#include "text/a68help.h"
-#include "text/a68lexer.h"
+#include "text/a68names.h"
 #include "text/a68prelude.h"
+#include "text/analysedtext.h"
+#include "text/completions.h"
+#include "text/hovertext.h"
+#include "text/namebinding.h"
+#include "text/signaturetips.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -28,24 +32,21 @@ bool isWordByte(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+QString notReadYet()
+{
+    return QObject::tr("The program's names are still being read: this shows those read so far");
+}
+
 }  // namespace
 
-// The editor's lines with the lexer states kept here, for callAt.
-class Completion::Lines : public ScintillaSourceLines {
-public:
-    Lines(SourceEditor& editor, Completion& owner) : ScintillaSourceLines(&editor), m_owner(owner) {}
-    std::optional<int> stateAt(int line) const override { return m_owner.stateAt(line); }
-
-private:
-    Completion& m_owner;
-};
-
-Completion::Completion(SourceEditor& editor)
-    : m_editor(editor), m_lines(std::make_unique<Lines>(editor, *this))
+Completion::Completion(SourceEditor& editor) : m_editor(editor)
 {
     m_refresh.setSingleShot(true);
     m_refresh.setInterval(RefreshMs);
-    connect(&m_refresh, &QTimer::timeout, this, [this] { names(); });
+    connect(&m_refresh, &QTimer::timeout, this, &Completion::readSlice);
+    m_slices.setSingleShot(true);
+    m_slices.setInterval(0);
+    connect(&m_slices, &QTimer::timeout, this, &Completion::readSlice);
     m_editor.SendScintilla(Sci::SCI_AUTOCSETSEPARATOR, long(ItemSeparator));
     m_editor.SendScintilla(Sci::SCI_AUTOCSETTYPESEPARATOR, long(TypeSeparator));
     m_editor.SendScintilla(Sci::SCI_AUTOCSETORDER, long(Sci::SC_ORDER_CUSTOM));
@@ -65,11 +66,7 @@ Completion::Completion(SourceEditor& editor)
         if (isTipShown() && (updated & (Sci::SC_UPDATE_SELECTION | Sci::SC_UPDATE_CONTENT)))
             updateTip(false);
     });
-    connect(&m_editor, &Sci::SCN_MODIFIED, this,
-            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
-                    edited(position, length, type & Sci::SC_MOD_BEFOREINSERT);
-            });
+    connect(&m_editor, &SourceEditor::edited, this, &Completion::edited);
     m_editor.installEventFilter(this);
     m_editor.viewport()->installEventFilter(this);
 }
@@ -80,102 +77,67 @@ void Completion::reset()
 {
     m_editor.SendScintilla(Sci::SCI_AUTOCCANCEL);
     hideTip();
-    m_index.reset();
-    m_indexFresh = false;
-    m_pendingInsertion = {-1, 0};
     m_refresh.stop();
-    m_lineStates.clear();
+    m_slices.stop();
+    m_namesWanted = false;
     m_back.clear();
     m_tip.clear();
     m_tipOpen = -1;
 }
 
-// Typing a name keeps the names read; anything else has them read again
-// on the next request. Scintilla tells of an insertion before it is made,
-// without its text: the text is read once it is in.
-void Completion::edited(int position, int length, bool insertion)
+// Once the names were asked for, they are read on after each edit once
+// typing pauses, so that a hover or a list after the pause finds them read.
+void Completion::edited()
 {
-    settleInsertion();
-    if (m_indexFresh && m_index) {
-        if (insertion)
-            m_pendingInsertion = {position, length};
-        else
-            m_indexFresh = m_index->applyEdit(position, length, QByteArrayView());
-    }
-    const int line = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, long(position)));
-    if (int(m_lineStates.size()) > line + 1)
-        m_lineStates.resize(size_t(line + 1));
-    // Read again once typing pauses, so that a hover or a list after the
-    // pause finds the names read.
-    if (m_index)
-        m_refresh.start();
-}
-
-void Completion::settleInsertion()
-{
-    const auto [position, length] = std::exchange(m_pendingInsertion, {-1, 0});
-    if (position < 0 || !m_indexFresh || !m_index)
+    if (!m_namesWanted)
         return;
-    if (position + length > m_editor.byteLength()) {
-        m_indexFresh = false;
+    m_slices.stop();
+    m_refresh.start();
+}
+
+bool Completion::readNames(std::optional<std::chrono::microseconds> budget)
+{
+    m_namesWanted = true;
+    const bool read = m_editor.analysis().readNames(budget);
+    if (!read)
+        readOnLater();
+    return read;
+}
+
+bool Completion::namesCurrent() const
+{
+    return m_editor.analysis().namesRead();
+}
+
+void Completion::readOnLater()
+{
+    if (!m_refresh.isActive() && !m_slices.isActive())
+        m_slices.start(0);
+}
+
+// A slice of reading, then the window's events, then the next; none while
+// a long command holds the editor's idle work.
+void Completion::readSlice()
+{
+    if (IdleWorkHold::held()) {
+        m_slices.start(HeldRetryMs);
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(
-        m_editor.direct(Sci::SCI_GETRANGEPOINTER, uintptr_t(position), intptr_t(length)));
-    m_indexFresh = m_index->applyEdit(position, 0, QByteArrayView(text, length));
-}
-
-int Completion::stateAt(int line)
-{
-    if (m_lineStates.empty())
-        m_lineStates.push_back(a68::TextStartState);
-    std::vector<std::uint8_t> styles;
-    while (int(m_lineStates.size()) <= line) {
-        const int l = int(m_lineStates.size()) - 1;
-        const QByteArrayView text = m_lines->lineText(l, m_lines->lineStart(l + 1) - m_lines->lineStart(l));
-        styles.resize(size_t(text.size()));
-        m_lineStates.push_back(a68::lexLine(text, m_lineStates.back(), styles.data()).endState);
-    }
-    return m_lineStates[size_t(line)];
-}
-
-// While typing in a large text, the names as last read do: they are read
-// again once typing pauses, and a keystroke never waits for the whole
-// text. A smaller one is read at once, in a few milliseconds.
-const a68::NameIndex* Completion::namesWhileTyping()
-{
-    settleInsertion();
-    const qsizetype length = m_editor.byteLength();
-    if (m_index && !m_indexFresh && length > ReadWhileTypingBytes && length <= MaxAnalysedBytes)
-        return m_index.get();
-    return names();
-}
-
-const a68::NameIndex* Completion::names()
-{
-    settleInsertion();
-    if (m_editor.byteLength() > MaxAnalysedBytes)
-        return nullptr;
-    if (!m_indexFresh || !m_index) {
-        if (!m_index)
-            m_index = std::make_unique<a68::NameIndex>();
-        m_index->read(m_editor.bytes());
-        m_indexFresh = true;
-    }
-    return m_index.get();
+    if (!m_editor.analysis().readNames(SliceBudget))
+        m_slices.start(0);
 }
 
 Completion::Word Completion::wordBeforeCaret() const
 {
-    const int caret = int(m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS));
-    const int lineStart = int(m_editor.SendScintilla(
-        Sci::SCI_POSITIONFROMLINE, m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, long(caret))));
-    const QByteArrayView line = m_lines->lineText(m_lines->lineAt(caret), caret - lineStart);
+    const int caret = m_editor.caretPosition();
+    const a68::AnalysedText& text = m_editor.analysis();
+    const qsizetype lineStart = text.lineStart(text.lineAt(caret));
+    const QByteArrayView line = text.bytes(lineStart, caret - lineStart);
     qsizetype start = line.size();
     while (start > 0 && isWordByte(line[start - 1]))
         --start;
     Word word;
-    word.start = lineStart + int(start);
+    word.start = int(lineStart + start);
     word.text = line.sliced(start).toByteArray();
     if (!word.text.isEmpty() && word.text[0] >= '0' && word.text[0] <= '9')
         word.text.clear(), word.start = caret;
@@ -184,28 +146,9 @@ Completion::Word Completion::wordBeforeCaret() const
 
 // Whether a position is in code: the byte before it a word's (afterWord),
 // or the text there outside comments, strings, pragmats and formats.
-bool Completion::inCode(int position, bool afterWord)
+bool Completion::inCode(int position, bool afterWord) const
 {
-    const int line = m_lines->lineAt(position);
-    const qsizetype start = m_lines->lineStart(line);
-    const QByteArrayView text = m_lines->lineText(line, position - start);
-    std::vector<std::uint8_t> styles(size_t(text.size()));
-    const int state = a68::lexLine(text, stateAt(line), styles.data()).endState;
-    if (afterWord && !text.isEmpty()) {
-        switch (a68::Style(styles.back())) {
-        case a68::Style::Identifier: case a68::Style::Keyword: case a68::Style::Mode:
-        case a68::Style::PreludeOperator: case a68::Style::BoldWord:
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (a68::contextOf(state) != a68::Context::Code)
-        return false;
-    return text.isEmpty() || (a68::Style(styles.back()) != a68::Style::Comment
-                              && a68::Style(styles.back()) != a68::Style::String
-                              && a68::Style(styles.back()) != a68::Style::Pragmat
-                              && a68::Style(styles.back()) != a68::Style::Error);
+    return m_editor.analysis().contextAt(position, afterWord) == a68::Context::Code;
 }
 
 bool Completion::isListShown() const
@@ -277,8 +220,10 @@ void Completion::complete()
 
 void Completion::showList(const Word& word, bool explicitly)
 {
-    const QList<a68::CompletionItem> items =
-        a68::completionsAt(explicitly ? names() : namesWhileTyping(), word.start, word.text);
+    const bool read = readNames(explicitly ? ListBudget : TypingBudget);
+    const QList<a68::CompletionItem> items = a68::completionsAt(&m_editor.analysis(), word.start, word.text);
+    if (!read && explicitly)
+        emit message(notReadYet());
     const bool onlyItself = items.size() == 1 && items.first().name == word.text;
     if (items.isEmpty() || (onlyItself && !explicitly)) {
         if (isListShown())
@@ -331,12 +276,7 @@ void Completion::listSelection(const char* selection, int position)
     if (gap >= 0)
         name.truncate(gap);
     m_editor.SendScintilla(Sci::SCI_AUTOCCANCEL);
-    const long caret = m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
-    m_editor.SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    m_editor.SendScintilla(Sci::SCI_SETTARGETRANGE, long(position), caret);
-    m_editor.SendScintilla(Sci::SCI_REPLACETARGET, long(name.size()), name.constData());
-    m_editor.SendScintilla(Sci::SCI_GOTOPOS, long(position) + long(name.size()));
-    m_editor.SendScintilla(Sci::SCI_ENDUNDOACTION);
+    m_editor.replaceRange(position, m_editor.caretPosition(), name);
 }
 
 void Completion::charAdded(int ch)
@@ -368,12 +308,15 @@ void Completion::updateTip(bool mayOpen)
     if (m_inTipUpdate)
         return;
     m_inTipUpdate = true;
-    const int caret = int(m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS));
+    const int caret = m_editor.caretPosition();
     std::optional<a68::SignatureTip> tip;
     a68::CallAt call;
     if (inCode(caret, false)) {
-        call = a68::callAt(*m_lines, caret);
-        tip = a68::signatureTip(namesWhileTyping(), call);
+        call = a68::callAt(m_editor.analysis(), caret);
+        if (!call.name.isEmpty()) {
+            readNames(TypingBudget);
+            tip = a68::signatureTip(&m_editor.analysis(), call);
+        }
     }
     if (!tip) {
         hideTip();
@@ -391,8 +334,14 @@ void Completion::updateTip(bool mayOpen)
 
 QString Completion::describe(int position)
 {
-    const a68::NameIndex* index = position >= 0 ? names() : nullptr;
-    return index ? a68::describeAt(*index, position) : QString();
+    if (position < 0)
+        return {};
+    const bool read = readNames(HoverBudget);
+    const QString about = a68::describeAt(m_editor.analysis(), position);
+    if (read)
+        return about;
+    // Never an empty answer that looks like nothing is there.
+    return about.isEmpty() ? QString() : about + QStringLiteral("\n") + notReadYet();
 }
 
 QString Completion::hoverText(int position)
@@ -406,10 +355,10 @@ QString Completion::hoverText(int position)
 
 void Completion::showInfo()
 {
-    const int caret = int(m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS));
+    const int caret = m_editor.caretPosition();
     const QString text = hoverText(caret);
     if (text.isEmpty()) {
-        emit message(tr("No name at the caret to describe"));
+        emit message(namesCurrent() ? tr("No name at the caret to describe") : notReadYet());
         return;
     }
     const int x = int(m_editor.SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0L, long(caret)));
@@ -420,35 +369,39 @@ void Completion::showInfo()
 
 bool Completion::gotoDeclaration()
 {
-    return gotoDeclarationAt(int(m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS)));
+    return gotoDeclarationAt(m_editor.caretPosition());
 }
 
 bool Completion::gotoDeclarationAt(int position)
 {
-    const a68::NameIndex* index = names();
-    if (!index) {
-        emit message(tr("The text is too large to look for declarations"));
+    if (!readNames(GotoBudget)) {
+        emit message(tr("The program's names are still being read: try again in a moment"));
         return false;
     }
-    const a68::NameAtPlace place = a68::nameAt(*index, position);
-    if (!place.found) {
+    const a68::Binding b = a68::bindingAt(m_editor.analysis(), position);
+    const QString name = QString::fromUtf8(b.name);
+    switch (b.kind) {
+    case a68::Binding::Kind::NoName:
         emit message(tr("No name at the caret"));
         return false;
-    }
-    const QString name = QString::fromUtf8(place.name);
-    const a68::Declaration* d = index->resolve(place.name, position, place.bold);
-    if (!d) {
-        const bool prelude = !a68::preludeLookup(a68::PreludeKind::Identifier, place.name).isEmpty()
-                             || !a68::preludeLookup(a68::PreludeKind::Mode, place.name).isEmpty()
-                             || !a68::preludeLookup(a68::PreludeKind::Operator, place.name).isEmpty();
-        emit message(prelude ? tr("%1 is declared in the standard prelude, not in the program").arg(name)
-                             : tr("%1 has no declaration in the program").arg(name));
+    case a68::Binding::Kind::Prelude:
+        emit message(b.isField ? tr("%1 is a field of %2 of the standard prelude").arg(name, QString::fromUtf8(b.structure))
+                               : tr("%1 is declared in the standard prelude, not in the program").arg(name));
         return false;
+    case a68::Binding::Kind::Undeclared:
+        emit message(tr("%1 has no declaration in the program").arg(name));
+        return false;
+    case a68::Binding::Kind::Undecided:
+        emit message(b.isField ? tr("Which structure %1 is selected from cannot be told here").arg(name)
+                               : tr("Which declaration of %1 its operands select cannot be told here").arg(name));
+        return false;
+    case a68::Binding::Kind::Program:
+        break;
     }
-    m_back.push_back(int(m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS)));
+    m_back.push_back(m_editor.caretPosition());
     if (int(m_back.size()) > BackStackMax)
         m_back.erase(m_back.begin());
-    m_editor.jumpTo(int(d->position));
+    m_editor.jumpTo(int(b.declaration->position));
     return true;
 }
 

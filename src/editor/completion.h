@@ -1,29 +1,28 @@
 // Help while writing, in the editor: the completion list (Ctrl+Space, and
 // by itself after three letters of a name), the signature of the call
-// being written in a tip below it, the parameter being typed in bold, the description of a name when the mouse
-// rests on it (after a diagnostic's message there), and Go to Declaration
-// with Go Back. What to offer comes from text/a68help.h; this class shows
-// it through Scintilla's list and a small tip window of its own.
+// being written in a tip below it, the parameter being typed in bold, the
+// description of a name when the mouse rests on it (after a diagnostic's
+// message there), and Go to Declaration with Go Back. What to offer comes
+// from text/completions.h, text/signaturetips.h, text/hovertext.h and
+// text/namebinding.h over the editor's analysed text; this class shows it
+// through Scintilla's list and a small tip window of its own.
 //
-// Nothing shows inside a comment, string, pragmat or format: the place is
-// read with the lexing core from per-line states kept here (the Java
-// highlighter keeps none), each edit dropping those from its line on. The
-// program's names follow an edit inside a name as it is typed (see
-// NameIndex::applyEdit); after any other edit they are read again once
-// typing pauses, or at once for Ctrl+Space, a hover or Go to Declaration,
-// for texts up to MaxAnalysedBytes; the list as you type and the signature
-// tip make do with the names as last read meanwhile in a text over
-// ReadWhileTypingBytes, so that no keystroke waits for the whole text. A larger text gets the prelude's names only,
-// and no declarations.
+// Nothing shows inside a comment, string, pragmat or format. The program's
+// names are read by the analysed text, which after an edit reads again
+// only what the edit touched; each request lets it read for a budget of
+// time (a keystroke's a little, Ctrl+Space and a hover more, Go to
+// Declaration most), and what it has not read by then it reads once typing
+// pauses, a slice at a time between the window's events. An answer given
+// before all is read says so in the window's status line.
 #pragma once
-
-#include "text/a68names.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,15 +34,22 @@ class Completion : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr qsizetype MaxAnalysedBytes = 2 * 1024 * 1024;
-    // Up to this size the names are read again at once even while typing.
-    static constexpr qsizetype ReadWhileTypingBytes = 256 * 1024;
     static constexpr int AsYouTypeLetters = 3;
     static constexpr int BackStackMax = 100;
-    // After an edit that has the names read again, how long typing pauses
-    // before they are: a hover or a list after the pause finds them ready.
+    // After an edit, how long typing pauses before the names are read on,
+    // so that a hover or a list after the pause finds them ready.
     static constexpr int RefreshMs = 300;
     static constexpr int TipMaxWidth = 560;  // pixels; a prelude note wraps within it
+    // How long each request may read the names for.
+    static constexpr std::chrono::microseconds TypingBudget{2000};
+    static constexpr std::chrono::microseconds ListBudget{15000};
+    static constexpr std::chrono::microseconds HoverBudget{7000};
+    static constexpr std::chrono::microseconds GotoBudget{250000};
+    // One slice of reading between the window's events; while a long
+    // command holds the editor's idle work (idlework.h), none, and a look
+    // again this often.
+    static constexpr std::chrono::microseconds SliceBudget{6000};
+    static constexpr int HeldRetryMs = 50;
 
     explicit Completion(SourceEditor& editor);
     ~Completion() override;
@@ -82,59 +88,54 @@ public:
     // Alt+Left: back to where the caret was before the last jump.
     bool goBack();
 
-    // The program's names as the text is now, or nullptr for a text over
-    // MaxAnalysedBytes.
-    const a68::NameIndex* names();
-    // The same, or, for a text over ReadWhileTypingBytes, the names as last
-    // read if the text has changed since: what the list as you type and the
-    // signature tip use.
-    const a68::NameIndex* namesWhileTyping();
-    // Whether the names as last read are those of the text as it is.
-    bool namesCurrent() const { return m_index && m_indexFresh; }
+    // Reads the program's names for at most `budget` (none: to the end);
+    // whether they are all read now.
+    bool readNames(std::optional<std::chrono::microseconds> budget = std::nullopt);
+    // Whether the names as read are those of the text as it is.
+    bool namesCurrent() const;
 
     // A new text: nothing is known of it.
     void reset();
 
 signals:
-    // A line for the window's status: why a command did nothing.
+    // A line for the window's status: why a command did nothing, or that
+    // its answer is of what is read so far.
     void message(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Lines;
     struct Word {
         int start = 0;
         QByteArray text;
     };
 
     Word wordBeforeCaret() const;
-    bool inCode(int position, bool afterWord);
-    int stateAt(int line);
+    bool inCode(int position, bool afterWord) const;
     void showList(const Word& word, bool explicitly);
     void charAdded(int ch);
     void listSelection(const char* selection, int position);
     void updateTip(bool mayOpen);
     void showTip(qsizetype at);
     void hideTip();
-    void edited(int position, int length, bool insertion);
-    void settleInsertion();
+    void edited();
+    void readSlice();
+    void readOnLater();
     void hookListClicks();
 
     SourceEditor& m_editor;
-    std::unique_ptr<Lines> m_lines;
-    std::unique_ptr<a68::NameIndex> m_index;
-    bool m_indexFresh = false;
-    std::pair<int, int> m_pendingInsertion{-1, 0};  // position and length of an insertion not yet followed
-    std::vector<int> m_lineStates;  // the lexer state at the start of each line known
     std::vector<int> m_back;
     bool m_asYouType = true;
     bool m_inTipUpdate = false;
+    // Whether anything asked for the names of this text: only then are
+    // they read on after an edit.
+    bool m_namesWanted = false;
     QByteArray m_tip;
     qsizetype m_tipOpen = -1;
     std::pair<int, int> m_tipHighlight{0, 0};
     std::unique_ptr<QLabel> m_tipLabel;  // made on first use
-    QPointer<QListWidget> m_hookedList;
-    QTimer m_refresh;  // Scintilla's list, once it has been shown
+    QPointer<QListWidget> m_hookedList;  // Scintilla's list, once it has been shown
+    QTimer m_refresh;  // the pause after an edit
+    QTimer m_slices;   // reading on, a slice at a time
 };

@@ -349,11 +349,7 @@ bool DiagnosticModel::applyFix(int row)
     const std::optional<HintFix> f = fix(row);
     if (!f)
         return false;
-    m_editor.SendScintilla(Sci::SCI_BEGINUNDOACTION);
-    m_editor.SendScintilla(Sci::SCI_SETTARGETRANGE, f->position, f->position + f->removed);
-    m_editor.SendScintilla(Sci::SCI_REPLACETARGET, f->inserted.size(), f->inserted.constData());
-    m_editor.SendScintilla(Sci::SCI_ENDUNDOACTION);
-    m_editor.jumpTo(int(f->position + f->inserted.size()));
+    m_editor.jumpTo(m_editor.replaceRange(int(f->position), int(f->position + f->removed), f->inserted));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/keywordpairs.h"
 
-#include "editor/lexers/scintillasourcelines.h"
+#include "editor/sourceeditor.h"
+#include "text/analysedtext.h"
 
 #include <QColor>
 #include <Qsci/qsciscintilla.h>
@@ -17,8 +18,7 @@ void KeywordPairs::defineIndicators()
 
 a68::PairResult KeywordPairs::match() const
 {
-    const ScintillaSourceLines lines(&m_editor);
-    return a68::matchPairs(lines, m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS));
+    return m_editor.analysis().pairsAt(m_editor.caretPosition());
 }
 
 void KeywordPairs::mark()

@@ -7,18 +7,18 @@
 #include "editor/marknumbers.h"
 #include "text/a68pairs.h"
 
-class QsciScintilla;
+class SourceEditor;
 
 class KeywordPairs {
 public:
     static constexpr int MatchedIndicator = MarkNumbers::MatchedPair;
     static constexpr int UnmatchedIndicator = MarkNumbers::UnmatchedPair;
 
-    explicit KeywordPairs(QsciScintilla& editor) : m_editor(editor) {}
+    explicit KeywordPairs(SourceEditor& editor) : m_editor(editor) {}
 
     void defineIndicators();
-    // Marks the construct at the caret; reads the lexer's line states, so
-    // only with the Algol 68 lexer attached.
+    // Marks the construct at the caret, as the editor's analysed text
+    // pairs its words.
     void mark();
     void clear();
     // Where the construct's next word starts, or -1 when the caret is on
@@ -28,7 +28,7 @@ public:
 private:
     a68::PairResult match() const;
 
-    QsciScintilla& m_editor;
+    SourceEditor& m_editor;
     // What is marked now, so that a caret move within the same word, or
     // one that keeps the same construct, repaints nothing.
     std::vector<a68::ByteRange> m_marked;

@@ -38,7 +38,7 @@ void ScrollRange::startCount()
 {
     m_pendingFirst = -1;
     m_widths.clear();
-    m_countedLines = 0;
+    m_countedTo = 0;
 }
 
 // Whole lines from where the count stands, up to a slice's bytes (at least
@@ -51,40 +51,50 @@ void ScrollRange::countSlice()
     }
     const ScintillaCall call(&m_editor);
     const intptr_t lines = call(Sci::SCI_GETLINECOUNT);
-    const intptr_t start = call(Sci::SCI_POSITIONFROMLINE, uintptr_t(m_countedLines));
     const intptr_t length = call(Sci::SCI_GETLENGTH);
+    const intptr_t start = std::min<intptr_t>(m_countedTo, length);
+    const intptr_t startLine = call(Sci::SCI_LINEFROMPOSITION, uintptr_t(start));
     intptr_t endLine = call(Sci::SCI_LINEFROMPOSITION, uintptr_t(std::min<intptr_t>(length, start + SliceBytes))) + 1;
-    if (endLine <= m_countedLines)
-        endLine = m_countedLines + 1;
-    endLine = std::min(endLine, lines);
+    endLine = std::min(std::max(endLine, startLine + 1), lines);
     const intptr_t end = endLine >= lines ? length : call(Sci::SCI_POSITIONFROMLINE, uintptr_t(endLine));
     if (end > start)
         m_widths.add(QByteArrayView(reinterpret_cast<const char*>(call(Sci::SCI_GETRANGEPOINTER, uintptr_t(start), end - start)),
                                     end - start));
     if (endLine >= lines) {
-        m_countedLines = -1;
+        m_countedTo = -1;
         m_slices.stop();
         update();
         return;
     }
-    m_countedLines = int(endLine);
+    m_countedTo = long(end);
     m_slices.start();
 }
 
 // An edit changes the lines from the one holding its position to the one
 // holding its end. Widths leave line ends out, so a CR and an LF that come
-// together or apart change no line's width.
+// together or apart change no line's width. While the first count goes on,
+// only the lines it has counted are counted again; those past it wait.
 void ScrollRange::beforeChange(long position, long length, bool insertion)
 {
-    if (!isCounted()) {
-        // The lines counted so far may be the ones that change: count anew.
-        startCount();
-        m_slices.start();
-        return;
-    }
     flush();
+    const bool counting = !isCounted();
+    if (counting && position >= m_countedTo)
+        return;  // past the count: counted when it gets there
     const int first = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position));
-    const int last = insertion ? first : int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position + length));
+    int last = insertion ? first : int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position + length));
+    if (counting) {
+        const int lastCounted = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, m_countedTo)) - 1;
+        if (!insertion && position + length >= m_countedTo) {
+            // The edit joins counted lines to the ones not counted yet: the
+            // count goes on from its first line.
+            for (int line = first; line <= lastCounted; ++line)
+                m_widths.removeLine(width(line));
+            m_countedTo = long(m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, first));
+            return;
+        }
+        last = std::min(last, lastCounted);
+        m_countedTo += insertion ? length : -length;
+    }
     for (int line = first; line <= last; ++line)
         m_widths.removeLine(width(line));
     m_pendingFirst = first;

@@ -6,8 +6,9 @@
 // edit recounts the lines it touches: those before it from Scintilla's
 // "before" notification, those after it once it is done (flush). A large
 // text is counted in slices between the window's events, so that opening
-// one never holds the window; an edit before the count is done starts it
-// again, and the range is set once it is.
+// one never holds the window; an edit while the count goes on recounts
+// only the counted lines it touches (the lines past the count are counted
+// when it gets there), and the range is set once the count is done.
 #pragma once
 
 #include "text/linewidths.h"
@@ -29,7 +30,7 @@ public:
     // of up to a slice, else once the slices are done.
     void reset();
     // The first count of the text is done.
-    bool isCounted() const { return m_countedLines < 0; }
+    bool isCounted() const { return m_countedTo < 0; }
     // Scintilla's "before insert" or "before delete" notification.
     void beforeChange(long position, long length, bool insertion);
     // Counts the lines of the last edit and sets the range when it changed.
@@ -49,6 +50,8 @@ private:
     int m_pendingFirst = -1;
     long m_pendingEnd = 0;
     int m_columns = -1;  // the range set, in columns
-    int m_countedLines = -1;  // how far the first count has come; -1 once it is done
+    // How far the first count has come: the start of the first line not
+    // counted; -1 once it is done.
+    long m_countedTo = -1;
     QTimer m_slices;
 };

@@ -17,10 +17,12 @@
 #include "editor/lexers/javalexer.h"
 #include "editor/linecommands.h"
 #include "editor/marknumbers.h"
+#include "editor/lexers/scintillaanalysis.h"
 #include "editor/scrollrange.h"
 #include "editor/selectshown.h"
 #include "editor/trailingspaces.h"
 #include "editor/wordmark.h"
+#include "text/analysedtext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -47,7 +49,7 @@ const QColor RightMarginColour(192, 192, 192);
 }  // namespace
 
 SourceEditor::SourceEditor(QWidget* parent)
-    : QsciScintilla(parent), m_javaLexer(new JavaLexer(this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
+    : QsciScintilla(parent), m_javaLexer(new JavaLexer(this)), m_analysis(new ScintillaAnalysis(*this)), m_changeBars(std::make_unique<ChangeBars>(*this)),
       m_trailingSpaces(std::make_unique<TrailingSpaces>(*this)), m_bookmarks(std::make_unique<Bookmarks>(*this)),
       m_wordMark(std::make_unique<WordMark>(*this)), m_keywordPairs(std::make_unique<KeywordPairs>(*this)),
       m_diagnosticMarks(std::make_unique<DiagnosticMarks>(*this)), m_breakpoints(std::make_unique<Breakpoints>(*this)),
@@ -89,6 +91,11 @@ SourceEditor::SourceEditor(QWidget* parent)
 }
 
 SourceEditor::~SourceEditor() = default;
+
+const a68::AnalysedText& SourceEditor::analysis() const
+{
+    return m_analysis->text();
+}
 
 void SourceEditor::setUpLook()
 {
@@ -183,7 +190,7 @@ void SourceEditor::setHighlighting(Highlighting highlighting)
         return;
     m_highlighting = highlighting;
     if (highlighting == Highlighting::Algol68 && !m_algol68Lexer) {
-        m_algol68Lexer = new Algol68Lexer(this);
+        m_algol68Lexer = new Algol68Lexer(m_analysis->text(), this);
         m_algol68Lexer->setFacesHeld(m_facesHeld);
     }
     // Folded regions would stay hidden under a lexer that has none.
@@ -431,6 +438,7 @@ void SourceEditor::resetDocumentState()
 // The features' state and the view; the document has no marks and no undo.
 void SourceEditor::resetForNewText()
 {
+    m_analysis->reset();
     m_changeBars->reset();
     m_trailingSpaces->reset();
     m_bookmarks->reset();
@@ -505,10 +513,28 @@ void SourceEditor::jumpTo(int caret, int anchor)
 
 void SourceEditor::replaceSelectionBytes(QByteArrayView text)
 {
-    SendScintilla(SCI_TARGETFROMSELECTION);
+    replaceRange(selectionStartPos(), selectionEndPos(), text);
+}
+
+int SourceEditor::replaceRange(int start, int end, QByteArrayView text)
+{
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETRANGE, long(start), long(end));
     SendScintilla(SCI_REPLACETARGET, text.size(), text.data());
-    const long end = SendScintilla(SCI_GETTARGETEND);
-    SendScintilla(SCI_SETEMPTYSELECTION, end);
+    const long after = SendScintilla(SCI_GETTARGETEND);
+    SendScintilla(SCI_SETEMPTYSELECTION, after);
+    SendScintilla(SCI_ENDUNDOACTION);
+    return int(after);
+}
+
+int SourceEditor::caretPosition() const
+{
+    return int(SendScintilla(SCI_GETCURRENTPOS));
+}
+
+int SourceEditor::lineStartPosition(int line) const
+{
+    return int(SendScintilla(SCI_POSITIONFROMLINE, long(line)));
 }
 
 bool SourceEditor::lineHasChangeBar(int line) const

@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace a68 {
+class AnalysedText;
+}
+
 class Algol68Lexer;
 class Bookmarks;
 class Breakpoints;
@@ -24,6 +28,7 @@ class EditorAccessibility;
 class JavaLexer;
 class KeywordPairs;
 class OwnKeys;
+class ScintillaAnalysis;
 class ScrollRange;
 class TrailingSpaces;
 class WordMark;
@@ -86,6 +91,17 @@ public:
     void jumpTo(int caret) { jumpTo(caret, caret); }
     // Replaces the selection as one undoable edit; the caret ends after it.
     void replaceSelectionBytes(QByteArrayView text);
+    // Every edit of a range the IDE makes (completion, a fix, Replace):
+    // [start, end) gives way to `text` as one undo step, and the caret
+    // stands after it with nothing selected. Returns where it ends.
+    int replaceRange(int start, int end, QByteArrayView text);
+    int caretPosition() const;
+    // Where a line (0-based) starts.
+    int lineStartPosition(int line) const;
+
+    // The text as every feature reads it: its lines, tokens, pairs and
+    // names, kept up to date through each edit.
+    const a68::AnalysedText& analysis() const;
 
     int fontSize() const { return m_fontSize; }
     void setFontSize(int points);
@@ -152,6 +168,7 @@ private:
     DirectFunction m_direct = nullptr;
     void* m_directPointer = nullptr;
     JavaLexer* m_javaLexer;
+    ScintillaAnalysis* m_analysis;  // a child, made before the features that read it
     Algol68Lexer* m_algol68Lexer = nullptr;  // made on first use
     Highlighting m_highlighting = Highlighting::Java;
     QFont m_baseFont;

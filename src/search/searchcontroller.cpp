@@ -123,7 +123,7 @@ void SearchController::ReplaceDialog1Replace()
     // editor takes the focus once anything was replaced.
     if (replaceCount > 0) {
         focusEditor();
-        m_editor.jumpTo(int(m_editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+        m_editor.jumpTo(m_editor.caretPosition());
     }
     m_dialogs.MessageBox(QString::number(replaceCount) + QStringLiteral("  replacements made."), ReplaceCaption,
                          MessageBoxFlags::Ok | MessageBoxFlags::IconInformation);
@@ -181,10 +181,7 @@ std::optional<TextMatch> SearchController::findFrom(qint32 start, const SearchPa
 // skipped selecting it, as one undoable edit.
 void SearchController::makeReplacement(const TextMatch& occurrence, QByteArrayView replacement)
 {
-    m_editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, long(occurrence.start), long(occurrence.end));
-    m_editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, replacement.size(), replacement.data());
-    const long end = m_editor.SendScintilla(QsciScintillaBase::SCI_GETTARGETEND);
-    m_editor.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, end);
+    m_editor.replaceRange(int(occurrence.start), int(occurrence.end), replacement);
     // The caret stands right after the inserted text: the next step starts
     // there, so the inserted text is never searched again.
     m_state.FPos = m_editor.selectionStartPos();

@@ -1,78 +1,53 @@
 #include "text/a68leadingcloser.h"
 
-#include "text/a68lexer.h"
 #include "text/a68pairs.h"
+#include "text/analysedtext.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <vector>
 
 namespace a68 {
 
 namespace {
 
-bool outdents(Token token)
+bool outdents(Structure token)
 {
     switch (token) {
-    case Token::End:
-    case Token::Fi:
-    case Token::Else:
-    case Token::Elif:
-    case Token::Esac:
-    case Token::Out:
-    case Token::Ouse:
-    case Token::Od:
-    case Token::CloseParen:
-    case Token::CloseBracket:
-    case Token::CloseBrace:
+    case Structure::End:
+    case Structure::Fi:
+    case Structure::Else:
+    case Structure::Elif:
+    case Structure::Esac:
+    case Structure::Out:
+    case Structure::Ouse:
+    case Structure::Od:
+    case Structure::CloseParen:
+    case Structure::CloseBracket:
+    case Structure::CloseBrace:
         return true;
     default:
         return false;
     }
 }
 
-// The line's first structural token only; the rest of the line is lexed
-// but not kept.
-class FirstToken : public TokenSink {
-public:
-    Token kind = Token::None;
-    int start = 0;
-    int end = 0;
-    void token(Token t, int s, int e) override
-    {
-        if (kind != Token::None)
-            return;
-        kind = t;
-        start = s;
-        end = e;
-    }
-};
-
-// Enough of the line past the caret to see whether a capital run goes on.
-constexpr qsizetype Lookahead = 64;
-
 }  // namespace
 
-std::optional<qsizetype> openerOfLeadingCloser(const SourceLines& lines, qsizetype caret)
+std::optional<qsizetype> openerOfLeadingCloser(const AnalysedText& text, qsizetype caret)
 {
-    if (lines.lineCount() <= 0)
+    const int line = text.lineAt(caret);
+    const qsizetype lineStart = text.lineStart(line);
+    // Words and brackets are short: a closer ends near the line's start;
+    // and a line far past what is lexed is not lexed for it.
+    if (caret - lineStart > 4 * 1024 || text.lineStart(line + 1) > text.lexedEnd() + PairOptions().lexAhead)
         return std::nullopt;
-    const int line = lines.lineAt(caret);
-    const std::optional<int> state = lines.stateAt(line);
-    const qsizetype lineStart = lines.lineStart(line);
-    const qsizetype column = caret - lineStart;
-    // Words and brackets are short: a closer ends near the line's start.
-    if (!state || column > 4 * 1024)
+    const std::vector<Token> tokens = text.tokens(lineStart, caret + 1);
+    const auto first = std::find_if(tokens.begin(), tokens.end(), [line](const Token& t) { return t.line == line; });
+    if (first == tokens.end() || !outdents(first->structure) || first->end != caret)
         return std::nullopt;
-    const QByteArrayView text = lines.lineText(line, column + Lookahead);
-    std::vector<std::uint8_t> styles(size_t(text.size()));
-    FirstToken first;
-    lexLine(text, *state, styles.data(), &first);
-    if (!outdents(first.kind) || first.end != column)
-        return std::nullopt;
-    for (int i = 0; i < first.start; ++i)
-        if (text[i] != ' ' && text[i] != '\t')
+    for (const char c : text.bytes(lineStart, first->start - lineStart))
+        if (c != ' ' && c != '\t')
             return std::nullopt;
-    const PairResult pairs = matchPairs(lines, lineStart + first.start);
+    const PairResult pairs = text.pairsAt(first->start);
     if ((pairs.status != PairStatus::Matched && pairs.status != PairStatus::Unmatched) || pairs.words.empty()
         || pairs.words.front() == pairs.caretWord)
         return std::nullopt;

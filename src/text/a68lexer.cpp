@@ -134,19 +134,19 @@ bool isComment(int mode)
     return mode == ModeCommentCo || mode == ModeCommentWord || mode == ModeCommentHash;
 }
 
-Token openToken(std::uint8_t c)
+Structure openToken(std::uint8_t c)
 {
-    return c == '(' ? Token::OpenParen : c == '[' ? Token::OpenBracket : Token::OpenBrace;
+    return c == '(' ? Structure::OpenParen : c == '[' ? Structure::OpenBracket : Structure::OpenBrace;
 }
 
-Token closeToken(std::uint8_t c)
+Structure closeToken(std::uint8_t c)
 {
-    return c == ')' ? Token::CloseParen : c == ']' ? Token::CloseBracket : Token::CloseBrace;
+    return c == ')' ? Structure::CloseParen : c == ']' ? Structure::CloseBracket : Structure::CloseBrace;
 }
 
 class Lexer {
 public:
-    Lexer(QByteArrayView line, std::uint8_t* styles, TokenSink* sink, State& state)
+    Lexer(QByteArrayView line, std::uint8_t* styles, StructureSink* sink, State& state)
         : m_s(reinterpret_cast<const std::uint8_t*>(line.data())), m_length(int(line.size())), m_styles(styles),
           m_sink(sink), m_state(state)
     {
@@ -218,10 +218,16 @@ private:
             std::memset(m_styles + from, int(style), size_t(to - from));
     }
 
-    void report(Token token, int start, int end)
+    void report(Structure token, int start, int end)
     {
         if (m_sink)
             m_sink->token(token, start, end);
+    }
+
+    void reportDepth(int end)
+    {
+        if (m_sink)
+            m_sink->formatDepth(end, m_state.depth);
     }
 
     void closeFold()
@@ -428,36 +434,36 @@ private:
             return end;
         }
         paint(start, end, info.style);
-        if (info.token != Token::None && m_state.depth == 0
-            && !(info.token == Token::To && m_state.prev == PrevGo)) {
+        if (info.token != Structure::None && m_state.depth == 0
+            && !(info.token == Structure::To && m_state.prev == PrevGo)) {
             report(info.token, start, end);
             switch (info.token) {
-            case Token::Begin:
-            case Token::If:
-            case Token::Case:
+            case Structure::Begin:
+            case Structure::If:
+            case Structure::Case:
                 ++m_fold;
                 break;
-            case Token::For:
-            case Token::From:
-            case Token::By:
-            case Token::To:
-            case Token::Downto:
-            case Token::While:
+            case Structure::For:
+            case Structure::From:
+            case Structure::By:
+            case Structure::To:
+            case Structure::Downto:
+            case Structure::While:
                 // The later words of a header stay in the region its first
                 // one opened.
                 if (!m_state.loopHeader)
                     ++m_fold;
                 m_state.loopHeader = true;
                 break;
-            case Token::Do:
+            case Structure::Do:
                 if (!m_state.loopHeader)
                     ++m_fold;
                 m_state.loopHeader = false;
                 break;
-            case Token::End:
-            case Token::Fi:
-            case Token::Esac:
-            case Token::Od:
+            case Structure::End:
+            case Structure::Fi:
+            case Structure::Esac:
+            case Structure::Od:
                 closeFold();
                 break;
             default:
@@ -580,11 +586,11 @@ private:
     {
         if (i + 1 < m_end && m_s[i + 1] == ':') {
             paint(i, i + 2, style);
-            report(Token::BarColon, i, i + 2);
+            report(Structure::BarColon, i, i + 2);
             return i + 2;
         }
         paint(i, i + 1, style);
-        report(Token::Bar, i, i + 1);
+        report(Structure::Bar, i, i + 1);
         return i + 1;
     }
 
@@ -636,7 +642,8 @@ private:
             }
             ++m_state.depth;
             paint(i, i + 1, Style::Format);
-            report(Token::FormatOpen, i, i + 1);
+            report(Structure::FormatOpen, i, i + 1);
+            reportDepth(i + 1);
             return i + 1;
         case COpen:
             paint(i, i + 1, Style::Bracket);
@@ -653,6 +660,7 @@ private:
                     open = 0;
                     --m_state.depth;
                     paint(i, i + 1, Style::Format);
+                    reportDepth(i + 1);
                     return i + 1;
                 }
                 --open;
@@ -707,7 +715,8 @@ private:
         case CDollar:
             --m_state.depth;
             paint(i, i + 1, Style::Format);
-            report(Token::FormatClose, i, i + 1);
+            report(Structure::FormatClose, i, i + 1);
+            reportDepth(i + 1);
             return i + 1;
         case COpen:
             paint(i, i + 1, Style::Format);
@@ -715,6 +724,7 @@ private:
             if (c == '(' && codeItem && m_state.depth < MaxDepth) {
                 ++m_state.depth;
                 m_state.parens[sectionIndex()] = 1;
+                reportDepth(i + 1);
             }
             return i + 1;
         case CClose:
@@ -739,7 +749,7 @@ private:
     int m_end = 0;  // where the line end starts
     bool m_joined = false;
     std::uint8_t* m_styles;
-    TokenSink* m_sink;
+    StructureSink* m_sink;
     State& m_state;
     // Whether the comment the line started in is still open.
     bool m_commentGoesOn = false;
@@ -750,7 +760,7 @@ private:
 
 }  // namespace
 
-LineResult lexLine(QByteArrayView line, int startState, std::uint8_t* styles, TokenSink* tokens)
+LineResult lexLine(QByteArrayView line, int startState, std::uint8_t* styles, StructureSink* tokens)
 {
     State state = State::decode(startState);
     LineResult result = Lexer(line, styles, tokens, state).run();
@@ -771,6 +781,11 @@ void lexText(QByteArrayView text, std::uint8_t* styles)
         Lexer(text.sliced(start, end - start), styles + start, nullptr, state).run();
         start = end;
     }
+}
+
+int formatDepthOf(int state)
+{
+    return State::decode(state).depth;
 }
 
 Context contextOf(int state)

@@ -44,7 +44,7 @@ inline constexpr int StyleCount = 14;
 // pair matcher sees them. Keywords inside format texts are not reported,
 // nor the TO of GO TO; brackets and bars are reported everywhere outside
 // comments, pragmats and strings, and `$` as it opens or closes a format.
-enum class Token : std::uint8_t {
+enum class Structure : std::uint8_t {
     None,
     Begin, End,
     If, Then, Elif, Else, Fi,
@@ -57,13 +57,20 @@ enum class Token : std::uint8_t {
 };
 
 // Receives the structural tokens of a line, in order; start and end are
-// byte offsets into the line.
-class TokenSink {
+// byte offsets into the line. A format text's depth (0 outside one, 1 in
+// its text, 2 in the code of one of its items, and so on) is told as it
+// changes, with the offset the byte that changes it ends at.
+class StructureSink {
 public:
-    virtual void token(Token token, int start, int end) = 0;
+    virtual void token(Structure token, int start, int end) = 0;
+    virtual void formatDepth(int end, int depth)
+    {
+        Q_UNUSED(end);
+        Q_UNUSED(depth);
+    }
 
 protected:
-    ~TokenSink() = default;
+    ~StructureSink() = default;
 };
 
 // The state at the start of a text's first line (where `#!` starts a line
@@ -93,7 +100,7 @@ struct LineResult {
 // none), `styles` receives one Style per byte of it (line.size() bytes).
 // `startState` is TextStartState for the first line and the previous line's
 // endState after that; any other int is read as some valid state.
-LineResult lexLine(QByteArrayView line, int startState, std::uint8_t* styles, TokenSink* tokens = nullptr);
+LineResult lexLine(QByteArrayView line, int startState, std::uint8_t* styles, StructureSink* tokens = nullptr);
 
 // Lexes a whole text from its start, line by line as Scintilla splits it,
 // carrying the state between lines in full rather than as an int: the
@@ -102,7 +109,11 @@ void lexText(QByteArrayView text, std::uint8_t* styles);
 
 // What a state is inside of at a line end: for callers that care whether the
 // next line starts inside a comment, a string and so on.
-enum class Context : std::uint8_t { Code, Comment, Pragmat, String, Format };
+// Error: inside what a68g rejects (a string cut off by the line end, a
+// stray byte), which no state is inside of.
+enum class Context : std::uint8_t { Code, Comment, Pragmat, String, Format, Error };
 Context contextOf(int state);
+// The format depth a state is at (see StructureSink::formatDepth).
+int formatDepthOf(int state);
 
 }  // namespace a68

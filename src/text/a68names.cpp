@@ -1,257 +1,298 @@
-// The name analysis: the lexing core's styles grouped into words, then one
-// pass over the words with a stack of open constructs that opens and
-// closes ranges and records declarations where a unit starts.
+// The name analysis: one pass over the analysed text's tokens with a stack
+// of open constructs that opens and closes ranges and records declarations
+// where a unit starts. The pass is cut at the pieces of the analysed text:
+// its state where each piece starts is kept, so that after an edit the
+// pass goes again from the piece before the edit, and stops at the first
+// piece after it whose start state comes out as it was.
 #include "text/a68names.h"
 
-#include "text/a68lexer.h"
 #include "text/a68prelude.h"
-#include "text/a68words.h"
+#include "text/analysedtext.h"
+#include "text/nameparse.h"
+#include "text/textchunk.h"
 
-#include <QSet>
+#include <QElapsedTimer>
 #include <algorithm>
-#include <climits>
-#include <cstring>
-#include <functional>
+#include <deque>
+#include <limits>
+#include <unordered_map>
 
 namespace a68 {
 
 namespace {
 
-bool isBlank(char c)
+// A stored declaration's modeAt where it has none: a place counted from
+// its piece's start may be before the piece.
+constexpr qsizetype NoPlace = std::numeric_limits<qsizetype>::min();
+
+bool isBoldKind(NameKind k)
 {
-    return c == ' ' || c == '\t';
+    return k == NameKind::Mode || k == NameKind::Operator || k == NameKind::Priority;
 }
 
-bool isOperatorChar(char c)
+// A defining operator written with its `=` (`OP +=(INT a, b)`): a68g reads
+// the symbol without the `=`, then the `=`.
+bool endsInEquals(const Token& t, QByteArrayView bytes)
 {
-    return std::strchr("+-*/<>=~^&%!?@\\", c) != nullptr && c != 0;
-}
-
-NameToken::Word boldWordOf(QByteArrayView w)
-{
-    struct Known {
-        const char* text;
-        NameToken::Word word;
-    };
-    static const Known known[] = {
-        {"LONG", NameToken::Long}, {"SHORT", NameToken::Short}, {"REF", NameToken::Ref}, {"FLEX", NameToken::Flex},
-        {"STRUCT", NameToken::Struct}, {"UNION", NameToken::Union}, {"PROC", NameToken::Proc},
-        {"LOC", NameToken::Loc}, {"HEAP", NameToken::Heap}, {"MODE", NameToken::ModeWord}, {"PRIO", NameToken::Prio},
-        {"OP", NameToken::Op}, {"EXIT", NameToken::Exit},
-    };
-    // Most bold words are none of these: INT, BEGIN, a user's mode.
-    if (w.size() < 2 || w.size() > 6 || !std::strchr("LSRFUPHMOE", w[0]))
-        return NameToken::NoWord;
-    for (const Known& k : known)
-        if (w == k.text)
-            return k.word;
-    return NameToken::NoWord;
+    return t.kind == TokenKind::OperatorSymbol && bytes.size() > 1 && bytes.back() == '=';
 }
 
 }  // namespace
 
-int readNameTokens(QByteArrayView line, int lineNumber, qsizetype base, int startState, std::vector<NameToken>& out)
-{
-    thread_local std::vector<std::uint8_t> styles;
-    styles.resize(size_t(line.size()));
-    const int endState = lexLine(line, startState, styles.data()).endState;
-    const qsizetype n = line.size();
-    const auto styleAt = [&](qsizetype i) { return Style(styles[size_t(i)]); };
-    const auto push = [&](NameToken::Kind kind, qsizetype start, qsizetype end, char bracket = 0) {
-        NameToken token;
-        token.kind = kind;
-        token.bracket = bracket;
-        token.line = lineNumber;
-        token.start = base + start;
-        token.end = base + end;
-        out.push_back(token);
-    };
-    for (qsizetype i = 0; i < n;) {
-        const Style s = styleAt(i);
-        const char c = line[i];
-        qsizetype j = i + 1;
-        switch (s) {
-        case Style::Identifier: {
-            while (j < n && styleAt(j) == Style::Identifier)
-                ++j;
-            // a68g drops blanks inside an identifier: `new line` is one name.
-            if (!out.empty() && out.back().kind == NameToken::Identifier && out.back().end >= base) {
-                bool blanksOnly = true;
-                for (qsizetype k = out.back().end - base; k < i && blanksOnly; ++k)
-                    blanksOnly = isBlank(line[k]);
-                if (blanksOnly) {
-                    out.back().end = base + j;
-                    break;
-                }
-            }
-            push(NameToken::Identifier, i, j);
-            break;
-        }
-        case Style::Keyword: case Style::Mode: case Style::PreludeOperator: case Style::BoldWord:
-            while (j < n && styleAt(j) == s && line[j] != ' ')
-                ++j;
-            push(NameToken::Bold, i, j);
-            out.back().style = s;
-            out.back().structure = classifyBoldWord(line.data() + i, int(j - i)).token;
-            out.back().word = boldWordOf(line.sliced(i, j - i));
-            break;
-        case Style::Number:
-            while (j < n && styleAt(j) == Style::Number)
-                ++j;
-            push(NameToken::Number, i, j);
-            break;
-        case Style::String:
-            while (j < n && styleAt(j) == Style::String)
-                ++j;
-            push(NameToken::String, i, j);
-            break;
-        case Style::Bracket:
-            if (c == '(' || c == '[' || c == '{')
-                push(NameToken::Open, i, j, c);
-            else if (c == ')' || c == ']' || c == '}')
-                push(NameToken::Close, i, j, c);
-            else if (c == '|' && j < n && line[j] == ':') {
-                push(NameToken::BarColon, i, j + 1);
-                ++j;
-            } else if (c == '|' || c == '!')
-                push(NameToken::Bar, i, j);
-            else
-                push(NameToken::Other, i, j);
-            break;
-        case Style::Operator:
-            if (c == ',') {
-                push(NameToken::Comma, i, j);
-            } else if (c == ';') {
-                push(NameToken::Semicolon, i, j);
-            } else if (c == ':') {
-                if (line.sliced(i).startsWith(":=:")) {
-                    j = i + 3;
-                    push(NameToken::OperatorSymbol, i, j);
-                } else if (line.sliced(i).startsWith(":/=:")) {
-                    j = i + 4;
-                    push(NameToken::OperatorSymbol, i, j);
-                } else if (j < n && line[j] == '=') {
-                    ++j;
-                    push(NameToken::Becomes, i, j);
-                } else {
-                    push(NameToken::Colon, i, j);
-                }
-            } else if (c == '=' && !(j < n && (line[j] == '=' || line[j] == ':'))) {
-                push(NameToken::Equals, i, j);
-            } else if (isOperatorChar(c)) {
-                // An operator symbol, with the := of an assigning operator.
-                while (j < n && styleAt(j) == Style::Operator && isOperatorChar(line[j]))
-                    ++j;
-                const bool colon = j + 1 < n && line[j] == ':';
-                if (colon && line[j + 1] == '=')
-                    j += 2;  // +:= and the like
-                else if (colon)
-                    ++j;  // +=: and the like
-                push(NameToken::OperatorSymbol, i, j);
-            } else {
-                push(NameToken::Other, i, j);
-            }
-            break;
-        default:
-            break;  // blanks, comments, pragmats, formats, errors
-        }
-        i = j;
+// The program text's tokens from a place on, across the pieces, each with
+// its bytes (a copy of its piece's text, so that the views stay valid
+// whatever the source does).
+class TokenReader {
+public:
+    TokenReader(const AnalysedText& text, qsizetype from) : m_text(text), m_from(from)
+    {
+        m_next = text.chunkAt(from);
     }
-    return endState;
-}
+
+    // The i-th token from where reading started, or nullptr past the
+    // text's end. A token used counts toward how far the reading looked.
+    const Token* get(qsizetype i, bool use = true)
+    {
+        while (i - m_base >= qsizetype(m_tokens.size()))
+            if (!load()) {
+                // Looked to the text's end: an edit anywhere on may give it more.
+                if (use)
+                    m_reach = m_text.size();
+                return nullptr;
+            }
+        const Token& t = m_tokens[size_t(i - m_base)];
+        if (use)
+            m_reach = std::max(m_reach, t.end);
+        return &t;
+    }
+    QByteArrayView bytes(qsizetype i)
+    {
+        const Token* t = get(i);
+        return t ? QByteArrayView(m_bytes[size_t(i - m_base)], t->end - t->start) : QByteArrayView();
+    }
+    qsizetype reach() const { return m_reach; }
+    void resetReach(qsizetype to) { m_reach = to; }
+    // The tokens before i are not asked for again.
+    void dropBefore(qsizetype i)
+    {
+        const qsizetype n = i - m_base;
+        if (n < 4096)
+            return;
+        m_tokens.erase(m_tokens.begin(), m_tokens.begin() + n);
+        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + n);
+        m_base = i;
+        while (m_copies.size() > 1 && m_copyFirst[1] <= m_base) {
+            m_copies.pop_front();
+            m_copyFirst.pop_front();
+        }
+    }
+
+private:
+    bool load()
+    {
+        if (m_next >= m_text.chunkCount())
+            return false;
+        const int k = m_next++;
+        const qsizetype start = m_text.chunkStart(k);
+        const std::vector<StoredToken>& tokens = m_text.chunkTokens(k);
+        m_copies.push_back(m_text.bytes(start, m_text.chunk(k).length).toByteArray());
+        m_copyFirst.push_back(m_base + qsizetype(m_tokens.size()));
+        const char* base = m_copies.back().constData();
+        for (const StoredToken& s : tokens) {
+            if (s.kind >= TokenKind::Format || start + s.start < m_from)
+                continue;
+            m_tokens.push_back(m_text.tokenOf(k, s));
+            m_bytes.push_back(base + s.start);
+        }
+        return true;
+    }
+
+    const AnalysedText& m_text;
+    qsizetype m_from;
+    int m_next = 0;
+    qsizetype m_base = 0;  // the number of m_tokens[0]
+    std::vector<Token> m_tokens;
+    std::vector<const char*> m_bytes;
+    std::deque<QByteArray> m_copies;
+    std::deque<qsizetype> m_copyFirst;
+    qsizetype m_reach = 0;
+};
 
 // One pass over the tokens; see the file's comment in a68names.h.
 class NameParser {
 public:
-    NameParser(NameIndex& index) : m(index), t(index.m_tokens), text(index.m_text) {}
+    NameParser(const NameAnalysis& analysis, TokenReader& reader) : m(analysis), r(reader) {}
 
-    void run();
+    void load(const ParseState& state, qsizetype base);
+    ParseState save(qsizetype base) const;
+    // Whether a piece may end before the next token: nothing half read
+    // waits for what comes after it.
+    bool quiet() const { return pendingRoutine < 0; }
+    // The next token, without reading it, or nullptr at the text's end.
+    const Token* next() { return r.get(i, false); }
+    // Where the last token read ends (or reading started).
+    qsizetype consumedEnd()
+    {
+        const Token* t = i > 0 ? r.get(i - 1, false) : nullptr;
+        return t ? t->end : m_readFrom;
+    }
+    void readingFrom(qsizetype position) { m_readFrom = position; }
+    // Reads on from the next token.
+    void step();
+    // The text's end.
+    void finish(qsizetype end);
+    // Where what the pass finds goes: a piece's names, positions from base.
+    void target(PieceNames* out, qsizetype base)
+    {
+        m_out = out;
+        m_outBase = base;
+    }
+    void startText();
+
+    std::vector<OpenConstruct> frames;
+    std::vector<RangeId> openRanges;
+    bool unitStart = true;
+    qsizetype i = 0;
 
 private:
-    enum class Frame : std::uint8_t { Begin, Paren, Square, Brace, If, Case, Loop, Routine };
-    struct Open {
-        Frame kind = Frame::Begin;
-        int rangeDepth = 0;  // open ranges before this construct
-        int keepDepth = 0;   // open ranges a part switch goes back to
-        // A declaration list going on after a comma: its declarer.
-        bool list = false;
-        NameKind listKind = NameKind::Identifier;
-        QByteArray listMode;
-        bool loopBody = false;
-        bool afterBar = false;  // a bracket's part after | or |: (a brief choice's)
-    };
-
-    qsizetype size() const { return qsizetype(t.size()); }
-    NameToken::Kind kind(qsizetype i) const { return i < size() ? t[size_t(i)].kind : NameToken::Other; }
-    QByteArrayView word(qsizetype i) const
+    TokenKind kind(qsizetype k)
     {
-        if (i >= size())
-            return {};
-        const NameToken& k = t[size_t(i)];
-        return QByteArrayView(text.constData() + k.start, k.end - k.start);
+        const Token* t = r.get(k);
+        return t ? t->kind : TokenKind::Other;
     }
-    bool isBold(qsizetype i, NameToken::Word w) const { return i < size() && t[size_t(i)].word == w; }
-    bool isOpen(qsizetype i, char b) const { return kind(i) == NameToken::Open && t[size_t(i)].bracket == b; }
-    bool isClose(qsizetype i, char b) const { return kind(i) == NameToken::Close && t[size_t(i)].bracket == b; }
-    Token wordToken(qsizetype i) const { return i < size() ? t[size_t(i)].structure : Token::None; }
-    bool isModeIndicant(qsizetype i) const
+    bool exists(qsizetype k) { return r.get(k) != nullptr; }
+    const Token& tok(qsizetype k) { return *r.get(k); }
+    QByteArrayView word(qsizetype k) { return r.bytes(k); }
+    bool isBold(qsizetype k, BoldWord w)
     {
-        if (kind(i) != NameToken::Bold)
-            return false;
-        const Style s = t[size_t(i)].style;
-        return s == Style::Mode
-               || (s == Style::BoldWord
-                   && (m_userOperators.isEmpty() || !m_userOperators.contains(word(i).toByteArray())));
+        const Token* t = r.get(k);
+        return t && t->kind == TokenKind::Bold && t->word == w;
     }
+    bool isOpen(qsizetype k, char b)
+    {
+        const Token* t = r.get(k);
+        return t && t->kind == TokenKind::Open && t->bracket == b;
+    }
+    bool isClose(qsizetype k, char b)
+    {
+        const Token* t = r.get(k);
+        return t && t->kind == TokenKind::Close && t->bracket == b;
+    }
+    Structure structure(qsizetype k)
+    {
+        const Token* t = r.get(k);
+        return t ? t->structure : Structure::None;
+    }
+    bool isModeIndicant(qsizetype k);
+    bool isOperatorWord(qsizetype k);
 
-    int openRange(qsizetype start);
+    void openRange(qsizetype start);
     void closeRangesTo(int depth, qsizetype end);
     void push(Frame kind, qsizetype start, bool withRange);
     void closeFrame(size_t frame, qsizetype end);
-    // Ends the routine texts whose body the token at i ends.
-    void endRoutines(qsizetype i);
+    // Ends the routine texts whose body the token at k ends.
+    void endRoutines(qsizetype k);
     int findFrame(Frame kind) const;
-    void partSwitch(Frame kind, qsizetype i, bool nests);
+    void partSwitch(Frame kind, qsizetype k, bool nests);
+    void loopWord(Structure w, qsizetype k);
 
-    qsizetype skipBalanced(qsizetype i) const;
-    qsizetype declarer(qsizetype i) const;
-    QByteArray modeText(qsizetype from, qsizetype to) const;
-    bool routineHeader(qsizetype i, qsizetype* next);
-    bool conformitySpecifier(qsizetype i, qsizetype* next);
-    Declaration& declare(NameKind kind, qsizetype token, QByteArray mode);
-    QByteArray nameText(qsizetype i) const;
-    qsizetype declaration(qsizetype i);
-    qsizetype declareList(qsizetype i, NameKind kind, const QByteArray& mode);
+    qsizetype skipBalanced(qsizetype k);
+    qsizetype declarer(qsizetype k);
+    bool isBounds(qsizetype k, qsizetype* after);
+    QByteArray modeText(qsizetype from, qsizetype to);
+    void recordFields(qsizetype from, qsizetype to);
+    bool routineHeader(qsizetype k, qsizetype* next);
+    bool conformitySpecifier(qsizetype k, qsizetype* next);
+    Declaration& declare(NameKind kind, qsizetype token, QByteArray mode, qsizetype modeAt = -1);
+    QByteArray nameText(qsizetype k);
+    qsizetype declaration(qsizetype k);
+    qsizetype declareList(qsizetype k, NameKind kind, const QByteArray& mode, qsizetype modeAt);
+    qsizetype operatorDefinition(qsizetype k, NameKind kind);
 
-    NameIndex& m;
-    const std::vector<NameToken>& t;
-    const QByteArray& text;
-    std::vector<Open> frames;
-    std::vector<int> openRanges;
-    int pendingRoutine = -1;  // the declaration the next routine text belongs to
-    QSet<QByteArray> m_userOperators;
+    const NameAnalysis& m;
+    TokenReader& r;
+    PieceNames* m_out = nullptr;
+    qsizetype m_outBase = 0;
+    qsizetype m_readFrom = 0;
+    int pendingRoutine = -1;  // the declaration (in m_out) the next routine text belongs to
 };
 
-int NameParser::openRange(qsizetype start)
+void NameParser::startText()
 {
-    const int parent = openRanges.empty() ? -1 : openRanges.back();
-    m.m_ranges.push_back({start, qsizetype(text.size()), parent});
-    m.m_rangeDeclarations.emplace_back();
-    openRanges.push_back(int(m.m_ranges.size()) - 1);
-    return openRanges.back();
+    frames.clear();
+    openRanges.assign(1, 0);  // the whole text's range
+    m_out->events.push_back({0, 0, true});
+    OpenConstruct f;
+    f.rangeDepth = f.keepDepth = 1;
+    frames.push_back(f);
+    unitStart = true;
+    i = 0;
+}
+
+void NameParser::load(const ParseState& state, qsizetype base)
+{
+    frames = state.frames;
+    for (OpenConstruct& f : frames)
+        f.listModeStart = f.listModeStart == NoPlace ? -1 : f.listModeStart + base;
+    openRanges = state.openRanges;
+    unitStart = state.unitStart;
+    pendingRoutine = -1;
+    i = 0;
+}
+
+ParseState NameParser::save(qsizetype base) const
+{
+    ParseState s;
+    s.frames = frames;
+    for (OpenConstruct& f : s.frames)
+        f.listModeStart = f.listModeStart < 0 ? NoPlace : f.listModeStart - base;
+    s.openRanges = openRanges;
+    s.unitStart = unitStart;
+    return s;
+}
+
+bool NameParser::isOperatorWord(qsizetype k)
+{
+    const Token* t = r.get(k);
+    if (!t || t->kind != TokenKind::Bold)
+        return false;
+    const QByteArrayView w = word(k);
+    if (m.declaresOperator(w))
+        return true;
+    return t->style == Style::PreludeOperator && !m.declaresMode(w);
+}
+
+bool NameParser::isModeIndicant(qsizetype k)
+{
+    const Token* t = r.get(k);
+    if (!t || t->kind != TokenKind::Bold)
+        return false;
+    switch (t->style) {
+    case Style::Mode: return true;
+    case Style::BoldWord: return !m.declaresOperator(word(k));
+    case Style::PreludeOperator: return m.declaresMode(word(k)) && !m.declaresOperator(word(k));
+    default: return false;
+    }
+}
+
+void NameParser::openRange(qsizetype start)
+{
+    const RangeId id = m.m_nextRange++;
+    m_out->events.push_back({start - m_outBase, id, true});
+    openRanges.push_back(id);
 }
 
 void NameParser::closeRangesTo(int depth, qsizetype end)
 {
     while (int(openRanges.size()) > depth && openRanges.size() > 1) {
-        m.m_ranges[size_t(openRanges.back())].end = end;
+        m_out->events.push_back({end - m_outBase, openRanges.back(), false});
         openRanges.pop_back();
     }
 }
 
 void NameParser::push(Frame kind, qsizetype start, bool withRange)
 {
-    Open f;
+    OpenConstruct f;
     f.kind = kind;
     f.rangeDepth = f.keepDepth = int(openRanges.size());
     if (withRange) {
@@ -267,10 +308,11 @@ void NameParser::closeFrame(size_t frame, qsizetype end)
     frames.resize(frame);
 }
 
-void NameParser::endRoutines(qsizetype i)
+void NameParser::endRoutines(qsizetype k)
 {
-    const qsizetype at = i < size() ? t[size_t(i)].start : qsizetype(text.size());
-    while (!frames.empty() && frames.back().kind == Frame::Routine)
+    const Token* t = r.get(k, false);
+    const qsizetype at = t ? t->start : m.m_text.size();
+    while (frames.size() > 1 && frames.back().kind == Frame::Routine)
         closeFrame(frames.size() - 1, at);
 }
 
@@ -285,46 +327,79 @@ int NameParser::findFrame(Frame kind) const
 // THEN, ELSE, IN, OUT, | and the like start a new part of the clause on
 // top; ELIF, OUSE, |: and WHILE start one that the parts after it are
 // inside of.
-void NameParser::partSwitch(Frame kind, qsizetype i, bool nests)
+void NameParser::partSwitch(Frame kind, qsizetype k, bool nests)
 {
     if (frames.empty() || frames.back().kind != kind)
         return;
-    Open& f = frames.back();
-    closeRangesTo(f.keepDepth, t[size_t(i)].start);
-    openRange(t[size_t(i)].end);
+    OpenConstruct& f = frames.back();
+    closeRangesTo(f.keepDepth, tok(k).start);
+    openRange(tok(k).end);
     if (nests)
         f.keepDepth = int(openRanges.size());
 }
 
-qsizetype NameParser::skipBalanced(qsizetype i) const
+// A bracket's contents from the open bracket at k: where they end, or -1
+// where a serial clause's ; or a construct word says they are no
+// declarer's (a bracket inside may hold a serial clause: `[(INT i = 1; i)]`).
+qsizetype NameParser::skipBalanced(qsizetype k)
 {
     int depth = 0;
-    for (; i < size(); ++i) {
-        if (kind(i) == NameToken::Open)
+    for (; exists(k); ++k) {
+        const TokenKind kk = kind(k);
+        if (kk == TokenKind::Open)
             ++depth;
-        else if (kind(i) == NameToken::Close && --depth == 0)
-            return i + 1;
-        else if (kind(i) == NameToken::Semicolon || (kind(i) == NameToken::Bold && wordToken(i) != Token::None))
+        else if (kk == TokenKind::Close && --depth == 0)
+            return k + 1;
+        else if ((kk == TokenKind::Semicolon && depth <= 1) || (kk == TokenKind::Bold && structure(k) != Structure::None
+                                                                && depth <= 1))
             return -1;  // not a declarer's brackets: give up early
     }
     return -1;
 }
 
-// The end of a declarer starting at i, or -1.
-qsizetype NameParser::declarer(qsizetype i) const
+// Bounds written in round brackets, `(1 : 3) INT f`: a bracket holding a
+// `:` at its own level, and a declarer after it.
+bool NameParser::isBounds(qsizetype k, qsizetype* after)
 {
-    while (isBold(i, NameToken::Long) || isBold(i, NameToken::Short))
-        ++i;
-    if (isBold(i, NameToken::Ref) || isBold(i, NameToken::Flex))
-        return declarer(i + 1);
-    if (isOpen(i, '[')) {
-        const qsizetype after = skipBalanced(i);
+    if (!isOpen(k, '('))
+        return false;
+    int depth = 0;
+    bool colon = false;
+    for (qsizetype j = k; exists(j); ++j) {
+        const TokenKind kk = kind(j);
+        if (kk == TokenKind::Open)
+            ++depth;
+        else if (kk == TokenKind::Close && --depth == 0) {
+            *after = j + 1;
+            return colon;
+        } else if (depth == 1 && kk == TokenKind::Colon)
+            colon = true;
+        else if (kk == TokenKind::Semicolon || (kk == TokenKind::Bold && structure(j) != Structure::None))
+            return false;
+    }
+    return false;
+}
+
+// The end of a declarer starting at k, or -1.
+qsizetype NameParser::declarer(qsizetype k)
+{
+    while (isBold(k, BoldWord::Long) || isBold(k, BoldWord::Short))
+        ++k;
+    if (isBold(k, BoldWord::Ref) || isBold(k, BoldWord::Flex))
+        return declarer(k + 1);
+    if (isOpen(k, '[')) {
+        const qsizetype after = skipBalanced(k);
         return after < 0 ? -1 : declarer(after);
     }
-    if (isBold(i, NameToken::Struct) || isBold(i, NameToken::Union))
-        return isOpen(i + 1, '(') ? skipBalanced(i + 1) : -1;
-    if (isBold(i, NameToken::Proc)) {
-        qsizetype j = i + 1;
+    qsizetype after = -1;
+    if (isBounds(k, &after)) {
+        const qsizetype end = declarer(after);
+        return end;
+    }
+    if (isBold(k, BoldWord::Struct) || isBold(k, BoldWord::Union))
+        return isOpen(k + 1, '(') ? skipBalanced(k + 1) : -1;
+    if (isBold(k, BoldWord::Proc)) {
+        qsizetype j = k + 1;
         if (isOpen(j, '(')) {
             j = skipBalanced(j);
             if (j < 0)
@@ -332,89 +407,179 @@ qsizetype NameParser::declarer(qsizetype i) const
         }
         return declarer(j);
     }
-    return isModeIndicant(i) ? i + 1 : -1;
+    return isModeIndicant(k) ? k + 1 : -1;
 }
 
-QByteArray NameParser::modeText(qsizetype from, qsizetype to) const
+QByteArray NameParser::modeText(qsizetype from, qsizetype to)
 {
-    m.m_modeSpans.emplace_back(int(from), int(to));
+    recordFields(from, to);
     QByteArray out;
-    int square = 0;
-    for (qsizetype i = from; i < to && i < size(); ++i) {
-        const NameToken::Kind k = kind(i);
-        if (square > 0 && !(k == NameToken::Comma || isClose(i, ']') || isOpen(i, '['))) {
+    int bounds = 0;  // inside the brackets of bounds, which the mode leaves out
+    for (qsizetype k = from; k < to && exists(k); ++k) {
+        const TokenKind kk = kind(k);
+        const bool boundsOpen = isOpen(k, '[') || (bounds == 0 && isOpen(k, '(') && !isBold(k - 1, BoldWord::Struct)
+                                                   && !isBold(k - 1, BoldWord::Union) && !isBold(k - 1, BoldWord::Proc)
+                                                   && !(k > from && kind(k - 1) == TokenKind::Close && bounds > 0));
+        if (bounds > 0) {
+            if (kk == TokenKind::Open)
+                ++bounds;
+            else if (kk == TokenKind::Close && --bounds == 0)
+                out += ']';
+            else if (bounds == 1 && kk == TokenKind::Comma)
+                out += ',';
             continue;
         }
-        const bool tight = out.isEmpty() || out.endsWith('(') || out.endsWith('[') || k == NameToken::Close
-                           || (k == NameToken::Comma);
-        if (!tight && !(square > 0))
+        if (boundsOpen && k == from) {
+            // Round bounds at the declarer's start read as square ones.
+            qsizetype after = -1;
+            if (isBounds(k, &after) || isOpen(k, '[')) {
+                if (!out.isEmpty())
+                    out += ' ';
+                out += '[';
+                bounds = 1;
+                continue;
+            }
+        }
+        if (isOpen(k, '[')) {
+            if (!out.isEmpty())
+                out += ' ';
+            out += '[';
+            bounds = 1;
+            continue;
+        }
+        if (isOpen(k, '(') && k > from) {
+            qsizetype after = -1;
+            const bool afterDeclarerWord = isBold(k - 1, BoldWord::Struct) || isBold(k - 1, BoldWord::Union)
+                                           || isBold(k - 1, BoldWord::Proc);
+            if (!afterDeclarerWord && isBounds(k, &after)) {
+                if (!out.isEmpty())
+                    out += ' ';
+                out += '[';
+                bounds = 1;
+                continue;
+            }
+        }
+        const bool tight = out.isEmpty() || out.endsWith('(') || out.endsWith('[') || kk == TokenKind::Close
+                           || kk == TokenKind::Comma;
+        if (!tight)
             out += ' ';
-        if (k == NameToken::Identifier)
-            out += nameText(i);
+        if (kk == TokenKind::Identifier)
+            out += nameText(k);
         else
-            out += word(i).toByteArray();
-        if (isOpen(i, '['))
-            ++square;
-        else if (isClose(i, ']'))
-            --square;
+            out += word(k).toByteArray();
     }
     return out;
 }
 
-QByteArray NameParser::nameText(qsizetype i) const
+// The fields of the STRUCTs written in [from, to): each name in a
+// structure's pack at its own level, with the declarer before it.
+void NameParser::recordFields(qsizetype from, qsizetype to)
 {
-    return withoutBlanks(word(i));
+    struct Pack {
+        int depth;
+        qsizetype declarerStart;
+        QByteArray mode;
+    };
+    std::vector<Pack> packs;
+    int depth = 0;
+    qsizetype itemStart = -1;
+    for (qsizetype k = from; k < to && exists(k); ++k) {
+        const TokenKind kk = kind(k);
+        if (kk == TokenKind::Open) {
+            ++depth;
+            if (isBold(k - 1, BoldWord::Struct) && k > from) {
+                packs.push_back({depth, k + 1, QByteArray()});
+                itemStart = k + 1;
+            }
+            continue;
+        }
+        if (kk == TokenKind::Close) {
+            if (!packs.empty() && packs.back().depth == depth)
+                packs.pop_back();
+            --depth;
+            continue;
+        }
+        if (packs.empty() || packs.back().depth != depth)
+            continue;
+        Pack& p = packs.back();
+        if (kk == TokenKind::Comma) {
+            itemStart = k + 1;
+            continue;
+        }
+        const TokenKind after = kind(k + 1);
+        if (kk == TokenKind::Identifier && (after == TokenKind::Comma || after == TokenKind::Close)) {
+            if (k > itemStart) {
+                p.declarerStart = itemStart;
+                // The declarer's text, without recording its own fields again.
+                QByteArray mode;
+                for (qsizetype j = itemStart; j < k; ++j) {
+                    if (!mode.isEmpty() && !mode.endsWith('(') && !mode.endsWith('[') && kind(j) != TokenKind::Close
+                        && kind(j) != TokenKind::Comma)
+                        mode += ' ';
+                    mode += kind(j) == TokenKind::Identifier ? nameText(j) : word(j).toByteArray();
+                }
+                p.mode = mode;
+            }
+            Declaration& d = declare(NameKind::Field, k, p.mode, p.declarerStart >= 0 ? tok(p.declarerStart).start : -1);
+            (void)d;
+        }
+    }
 }
 
-Declaration& NameParser::declare(NameKind kind, qsizetype token, QByteArray mode)
+QByteArray NameParser::nameText(qsizetype k)
+{
+    return tokenText(tok(k), word(k));
+}
+
+Declaration& NameParser::declare(NameKind kind, qsizetype token, QByteArray mode, qsizetype modeAt)
 {
     Declaration d;
     d.kind = kind;
-    d.name = kind == NameKind::Mode || kind == NameKind::Operator || kind == NameKind::Priority
-                 ? word(token).toByteArray()
-                 : nameText(token);
+    d.name = isBoldKind(kind) ? word(token).toByteArray() : nameText(token);
     d.mode = std::move(mode);
-    d.position = t[size_t(token)].start;
-    d.line = t[size_t(token)].line;
-    d.range = openRanges.back();
+    d.position = tok(token).start - m_outBase;
+    d.modeAt = modeAt < 0 ? NoPlace : modeAt - m_outBase;
+    d.range = int(openRanges.back());
     if (d.kind != NameKind::Procedure && d.kind != NameKind::Operator) {
         const ProcModeParts parts = splitProcMode(d.mode);
         d.isProc = parts.isProc;
         d.parameters = parts.parameters;
         d.result = parts.result;
     }
-    m.m_declarations.push_back(std::move(d));
-    m.m_rangeDeclarations[size_t(m.m_declarations.back().range)].push_back(int(m.m_declarations.size()) - 1);
-    return m.m_declarations.back();
+    m_out->declarations.push_back(std::move(d));
+    return m_out->declarations.back();
 }
 
-// A routine text's header at i: `(INT a, b, REAL x) INT:` or `VOID:`. On
+// A routine text's header at k: `(INT a, b, REAL x) INT:` or `VOID:`. On
 // a match it opens the routine's range, declares the parameters, fills in
 // the declaration it belongs to, and sets next after the colon.
-bool NameParser::routineHeader(qsizetype i, qsizetype* next)
+bool NameParser::routineHeader(qsizetype k, qsizetype* next)
 {
     struct Param {
         QByteArray mode;
+        qsizetype modeAt;
         qsizetype token;
     };
     std::vector<Param> params;
-    qsizetype j = i;
-    if (isOpen(i, '(')) {
-        j = i + 1;
+    qsizetype j = k;
+    if (isOpen(k, '(')) {
+        j = k + 1;
         QByteArray mode;
+        qsizetype modeAt = -1;
         for (;;) {
-            if (kind(j) == NameToken::Identifier && !mode.isEmpty()) {
-                params.push_back({mode, j});
+            if (kind(j) == TokenKind::Identifier && !mode.isEmpty()) {
+                params.push_back({mode, modeAt, j});
                 ++j;
             } else {
                 const qsizetype end = declarer(j);
-                if (end < 0 || kind(end) != NameToken::Identifier)
+                if (end < 0 || kind(end) != TokenKind::Identifier)
                     return false;
                 mode = modeText(j, end);
-                params.push_back({mode, end});
+                modeAt = tok(j).start;
+                params.push_back({mode, modeAt, end});
                 j = end + 1;
             }
-            if (kind(j) == NameToken::Comma) {
+            if (kind(j) == TokenKind::Comma) {
                 ++j;
                 continue;
             }
@@ -425,18 +590,18 @@ bool NameParser::routineHeader(qsizetype i, qsizetype* next)
         ++j;
     }
     const qsizetype resultEnd = declarer(j);
-    if (resultEnd < 0 || kind(resultEnd) != NameToken::Colon)
+    if (resultEnd < 0 || kind(resultEnd) != TokenKind::Colon)
         return false;
     const QByteArray result = modeText(j, resultEnd);
-    push(Frame::Routine, t[size_t(i)].start, true);
+    push(Frame::Routine, tok(k).start, true);
     QByteArrayList written, modes;
     for (const Param& p : params) {
-        declare(NameKind::Parameter, p.token, p.mode);
+        declare(NameKind::Parameter, p.token, p.mode, p.modeAt);
         written.append(p.mode + ' ' + nameText(p.token));
         modes.append(p.mode);
     }
     if (pendingRoutine >= 0) {
-        Declaration& d = m.m_declarations[size_t(pendingRoutine)];
+        Declaration& d = m_out->declarations[size_t(pendingRoutine)];
         d.parameters = written;
         d.result = result;
         d.isProc = true;
@@ -452,430 +617,1098 @@ bool NameParser::routineHeader(qsizetype i, qsizetype* next)
 // A conformity case's specifier `(INT i):` in its IN part, or after the
 // bar of the brief form `(u | (INT i): ...)`: i is visible in the unit
 // after the colon, which ends as a routine's body does.
-bool NameParser::conformitySpecifier(qsizetype i, qsizetype* next)
+bool NameParser::conformitySpecifier(qsizetype k, qsizetype* next)
 {
-    if (frames.empty() || !isOpen(i, '(')
+    if (frames.empty() || !isOpen(k, '(')
         || !(frames.back().kind == Frame::Case || (frames.back().kind == Frame::Paren && frames.back().afterBar)))
         return false;
-    const qsizetype end = declarer(i + 1);
+    const qsizetype end = declarer(k + 1);
     if (end < 0)
         return false;
-    const bool named = kind(end) == NameToken::Identifier;
+    const bool named = kind(end) == TokenKind::Identifier;
     const qsizetype close = named ? end + 1 : end;
-    if (!isClose(close, ')') || kind(close + 1) != NameToken::Colon)
+    if (!isClose(close, ')') || kind(close + 1) != TokenKind::Colon)
         return false;
-    push(Frame::Routine, t[size_t(i)].start, true);
+    push(Frame::Routine, tok(k).start, true);
     if (named)
-        declare(NameKind::Identifier, end, modeText(i + 1, end));
+        declare(NameKind::Identifier, end, modeText(k + 1, end), tok(k + 1).start);
     *next = close + 2;
     return true;
 }
 
 // Declares the names of a list `name = unit, name := unit, name` with one
 // declarer; returns where the unit of the first name starts.
-qsizetype NameParser::declareList(qsizetype i, NameKind kind, const QByteArray& mode)
+qsizetype NameParser::declareList(qsizetype k, NameKind kind, const QByteArray& mode, qsizetype modeAt)
 {
-    if (this->kind(i) != NameToken::Identifier)
-        return i;
-    const NameToken::Kind after = this->kind(i + 1);
-    NameKind k = kind;
+    if (this->kind(k) != TokenKind::Identifier)
+        return k;
+    const TokenKind after = this->kind(k + 1);
+    NameKind n = kind;
     if (kind != NameKind::Procedure)
-        k = after == NameToken::Equals ? NameKind::Identifier : NameKind::Variable;
+        n = after == TokenKind::Equals ? NameKind::Identifier : NameKind::Variable;
     QByteArray declared = mode;
-    if (k == NameKind::Variable && kind != NameKind::Procedure)
+    if (n == NameKind::Variable && kind != NameKind::Procedure)
         declared = "REF " + mode;
-    Declaration& d = declare(k, i, declared);
-    if (kind == NameKind::Procedure && after == NameToken::Becomes)
+    Declaration& d = declare(n, k, declared, modeAt);
+    if (kind == NameKind::Procedure && after == TokenKind::Becomes)
         d.kind = NameKind::Variable;
-    if (after == NameToken::Equals || after == NameToken::Becomes) {
-        pendingRoutine = kind == NameKind::Procedure || mode.startsWith("PROC") ? int(m.m_declarations.size()) - 1 : -1;
-        return i + 2;
+    if (after == TokenKind::Equals || after == TokenKind::Becomes) {
+        pendingRoutine = kind == NameKind::Procedure || mode.startsWith("PROC")
+                             ? int(m_out->declarations.size()) - 1
+                             : -1;
+        return k + 2;
     }
-    return i + 1;
+    return k + 1;
 }
 
-// A declaration starting at i, at the start of a unit: returns where
-// reading goes on, or i when there is none.
-qsizetype NameParser::declaration(qsizetype i)
+// An operator's or a priority's name at k and its `=`: returns where its
+// unit starts, or -1. The `=` may be written onto the symbol (`+=(`).
+qsizetype NameParser::operatorDefinition(qsizetype k, NameKind kind)
 {
-    Open& frame = frames.back();
-    if (isBold(i, NameToken::ModeWord)) {
-        qsizetype j = i + 1;
-        while (kind(j) == NameToken::Bold && kind(j + 1) == NameToken::Equals) {
+    const TokenKind kk = this->kind(k);
+    if (kk != TokenKind::Bold && kk != TokenKind::OperatorSymbol)
+        return -1;
+    QByteArray name = word(k).toByteArray();
+    qsizetype unit = -1;
+    if (this->kind(k + 1) == TokenKind::Equals)
+        unit = k + 2;
+    else if (endsInEquals(tok(k), word(k)))
+        unit = k + 1, name.chop(1);
+    if (unit < 0)
+        return -1;
+    if (kind == NameKind::Priority && this->kind(unit) != TokenKind::Number)
+        return -1;
+    Declaration& d = declare(kind, k, kind == NameKind::Priority ? word(unit).toByteArray() : QByteArray());
+    d.name = name;
+    if (kind == NameKind::Priority)
+        return unit + 1;
+    pendingRoutine = int(m_out->declarations.size()) - 1;
+    return unit;
+}
+
+// A declaration starting at k, at the start of a unit: returns where
+// reading goes on, or k when there is none.
+qsizetype NameParser::declaration(qsizetype k)
+{
+    OpenConstruct& frame = frames.back();
+    if (isBold(k, BoldWord::Mode)) {
+        qsizetype j = k + 1;
+        while (kind(j) == TokenKind::Bold && kind(j + 1) == TokenKind::Equals) {
             qsizetype end = j + 2;
             int depth = 0;
-            for (; end < size(); ++end) {
-                const NameToken::Kind k = kind(end);
-                if (k == NameToken::Open)
+            for (; exists(end); ++end) {
+                const TokenKind kk = kind(end);
+                if (kk == TokenKind::Open)
                     ++depth;
-                else if (k == NameToken::Close && --depth < 0)
+                else if (kk == TokenKind::Close && --depth < 0)
                     break;
-                else if (depth == 0 && (k == NameToken::Comma || k == NameToken::Semicolon))
+                else if (depth == 0 && (kk == TokenKind::Comma || kk == TokenKind::Semicolon))
                     break;
-                else if (k == NameToken::Bold && wordToken(end) != Token::None)
+                else if (kk == TokenKind::Bold && structure(end) != Structure::None)
                     break;
             }
-            declare(NameKind::Mode, j, modeText(j + 2, end));
-            j = kind(end) == NameToken::Comma ? end + 1 : end;
-            if (j == end)
-                break;
+            const qsizetype modeAt = exists(j + 2) ? tok(j + 2).start : -1;
+            declare(NameKind::Mode, j, modeText(j + 2, end), modeAt);
+            // The next of a list, or another declaration after the comma.
+            if (kind(end) != TokenKind::Comma)
+                return end;
+            j = end + 1;
         }
         return j;
     }
-    if (isBold(i, NameToken::Prio)) {
-        qsizetype j = i + 1;
-        while (kind(j + 1) == NameToken::Equals && kind(j + 2) == NameToken::Number) {
-            declare(NameKind::Priority, j, word(j + 2).toByteArray());
-            m_userOperators.insert(word(j).toByteArray());
-            j += 3;
-            if (kind(j) != NameToken::Comma)
+    if (isBold(k, BoldWord::Prio)) {
+        qsizetype j = k + 1;
+        for (;;) {
+            const qsizetype after = operatorDefinition(j, NameKind::Priority);
+            if (after < 0)
+                break;
+            j = after;
+            if (kind(j) != TokenKind::Comma || (kind(j + 1) != TokenKind::Bold && kind(j + 1) != TokenKind::OperatorSymbol))
                 break;
             ++j;
         }
         return j;
     }
-    if (isBold(i, NameToken::Op)) {
-        qsizetype j = i + 1;
+    if (isBold(k, BoldWord::Op)) {
+        qsizetype j = k + 1;
         if (isOpen(j, '(')) {  // OP (INT, INT) INT name = ...
             j = skipBalanced(j);
             j = j < 0 ? -1 : declarer(j);
             if (j < 0)
-                return i + 1;
+                return k + 1;
         }
-        if ((kind(j) == NameToken::Bold || kind(j) == NameToken::OperatorSymbol) && kind(j + 1) == NameToken::Equals) {
-            m_userOperators.insert(word(j).toByteArray());
-            declare(NameKind::Operator, j, QByteArray());
-            pendingRoutine = int(m.m_declarations.size()) - 1;
-            return j + 2;
-        }
-        return i + 1;
+        const qsizetype unit = operatorDefinition(j, NameKind::Operator);
+        if (unit < 0)
+            return k + 1;
+        frame.list = true;
+        frame.listKind = NameKind::Operator;
+        frame.listMode.clear();
+        frame.listModeStart = -1;
+        return unit;
     }
-    qsizetype j = i;
-    if (isBold(j, NameToken::Loc) || isBold(j, NameToken::Heap))
+    qsizetype j = k;
+    if (isBold(j, BoldWord::Loc) || isBold(j, BoldWord::Heap))
         ++j;
-    if (isBold(j, NameToken::Proc) && kind(j + 1) == NameToken::Identifier) {
+    if (isBold(j, BoldWord::Proc) && kind(j + 1) == TokenKind::Identifier) {
         frame.list = true;
         frame.listKind = NameKind::Procedure;
         frame.listMode.clear();
-        return declareList(j + 1, NameKind::Procedure, QByteArray());
+        frame.listModeStart = -1;
+        return declareList(j + 1, NameKind::Procedure, QByteArray(), -1);
     }
     const qsizetype end = declarer(j);
-    if (end < 0 || kind(end) != NameToken::Identifier)
-        return j == i ? i : j;
-    const NameToken::Kind after = kind(end + 1);
-    if (!(after == NameToken::Equals || after == NameToken::Becomes || after == NameToken::Comma
-          || after == NameToken::Semicolon || after == NameToken::Close || after == NameToken::Bold
-          || end + 1 >= size()))
-        return i;
+    if (end < 0 || kind(end) != TokenKind::Identifier)
+        return j == k ? k : j;
+    const TokenKind after = kind(end + 1);
+    if (!(after == TokenKind::Equals || after == TokenKind::Becomes || after == TokenKind::Comma
+          || after == TokenKind::Semicolon || after == TokenKind::Close || after == TokenKind::Bold
+          || !exists(end + 1)))
+        return k;
     frame.list = true;
     frame.listKind = NameKind::Identifier;
+    frame.listModeStart = tok(j).start;
     frame.listMode = modeText(j, end);
-    return declareList(end, NameKind::Identifier, frame.listMode);
+    return declareList(end, NameKind::Identifier, frame.listMode, frame.listModeStart);
 }
 
-void NameParser::run()
+// FOR, FROM, BY, TO, DOWNTO, WHILE and DO: the first of them opens a loop
+// (a later one continues its header; one inside the WHILE part or the body
+// opens another). The loop's range, where its counter is visible, starts at
+// WHILE or DO: FROM, BY and TO are read outside it.
+void NameParser::loopWord(Structure w, qsizetype k)
 {
-    openRange(0);  // the whole text
-    push(Frame::Begin, 0, false);
-    bool unitStart = true;
-    for (qsizetype i = 0; i < size();) {
-        const NameToken& k = t[size_t(i)];
-        const NameToken::Kind kk = k.kind;
-        const Token w = wordToken(i);
-        if (unitStart) {
-            if (kk == NameToken::Identifier && kind(i + 1) == NameToken::Colon) {
-                declare(NameKind::Label, i, QByteArray());
-                i += 2;
-                continue;
+    const OpenConstruct& top = frames.back();
+    const bool header = top.kind == Frame::Loop && !top.loopBody && (w == Structure::Do || !top.inWhile);
+    if (!header)
+        push(Frame::Loop, tok(k).start, false);
+    OpenConstruct& f = frames.back();
+    if (w == Structure::For && kind(k + 1) == TokenKind::Identifier) {
+        // Declared at once, in the range the loop opens at its WHILE or DO.
+        f.list = true;  // a counter waits for its range
+        f.listKind = NameKind::LoopCounter;
+        f.listModeStart = tok(k + 1).start;
+        ++i;
+        return;
+    }
+    if (w != Structure::While && w != Structure::Do)
+        return;
+    if (f.keepDepth == f.rangeDepth) {
+        // The loop's own range, from here.
+        openRange(tok(k).end);
+        f.keepDepth = int(openRanges.size());
+        if (f.list && f.listKind == NameKind::LoopCounter) {
+            // The counter named after FOR.
+            Declaration d;
+            d.kind = NameKind::LoopCounter;
+            d.mode = "INT";
+            d.position = f.listModeStart - m_outBase;
+            d.modeAt = NoPlace;
+            d.range = int(openRanges.back());
+            d.name = f.listMode;
+            m_out->declarations.push_back(d);
+            f.list = false;
+        }
+        if (w == Structure::While) {
+            f.inWhile = true;
+            return;
+        }
+    } else if (w == Structure::Do) {
+        // After a WHILE part: the body is a part of its own inside it.
+        partSwitch(Frame::Loop, k, false);
+    } else {
+        return;  // a second WHILE of one loop: none
+    }
+    f.loopBody = true;
+    f.inWhile = false;
+}
+
+void NameParser::step()
+{
+    const Token t = tok(i);
+    const TokenKind kk = t.kind;
+    // A bold word's part in a construct; brackets go by their kind.
+    const Structure w = kk == TokenKind::Bold ? t.structure : Structure::None;
+    if (unitStart) {
+        if (kk == TokenKind::Identifier && kind(i + 1) == TokenKind::Colon) {
+            declare(NameKind::Label, i, QByteArray());
+            i += 2;
+            return;
+        }
+        const qsizetype next = declaration(i);
+        if (next != i) {
+            // A list of declarations of other kinds may go on after a comma.
+            unitStart = next > 0 && kind(next - 1) == TokenKind::Comma;
+            i = next;
+            return;
+        }
+    }
+    unitStart = false;
+    // A routine text: after a PROC or OP declaration's `=`, or a bracket
+    // of formal parameters anywhere.
+    if (kk == TokenKind::Open || pendingRoutine >= 0) {
+        qsizetype next = i;
+        if (routineHeader(i, &next) || conformitySpecifier(i, &next)) {
+            i = next;
+            unitStart = false;
+            return;
+        }
+        pendingRoutine = -1;
+    }
+    const OpenConstruct& top = frames.back();
+    const bool inHeader = top.kind == Frame::Loop && !top.loopBody;
+    const bool opensLoop = w == Structure::Do ? !inHeader
+                           : (w == Structure::For || w == Structure::From || w == Structure::By || w == Structure::To
+                              || w == Structure::Downto || w == Structure::While)
+                               && !(inHeader && !top.inWhile);
+    const bool endsUnit = kk == TokenKind::Semicolon || kk == TokenKind::Comma || kk == TokenKind::Close
+                          || kk == TokenKind::Bar || kk == TokenKind::BarColon
+                          || (w != Structure::None && w != Structure::Begin && w != Structure::If
+                              && w != Structure::Case && w != Structure::Code && !opensLoop)
+                          || isBold(i, BoldWord::Exit);
+    if (endsUnit)
+        endRoutines(i);
+    switch (kk) {
+    case TokenKind::Semicolon:
+        frames.back().list = frames.back().list && frames.back().listKind == NameKind::LoopCounter;
+        unitStart = true;
+        break;
+    case TokenKind::Comma: {
+        OpenConstruct& f = frames.back();
+        if (f.list && f.listKind == NameKind::Operator) {
+            const qsizetype unit = operatorDefinition(i + 1, NameKind::Operator);
+            if (unit >= 0) {
+                i = unit;
+                return;
             }
-            const qsizetype next = declaration(i);
-            if (next != i) {
-                unitStart = false;
-                i = next;
-                continue;
+        } else if (f.list && f.listKind != NameKind::LoopCounter && kind(i + 1) == TokenKind::Identifier) {
+            const TokenKind after = kind(i + 2);
+            if (after == TokenKind::Equals || after == TokenKind::Becomes || after == TokenKind::Comma
+                || after == TokenKind::Semicolon || after == TokenKind::Close) {
+                const QByteArray mode = f.listMode;
+                i = declareList(i + 1, f.listKind, mode, f.listModeStart);
+                return;
             }
         }
-        unitStart = false;
-        // A routine text: after a PROC or OP declaration's `=`, or a
-        // bracket of formal parameters anywhere.
-        if (kk == NameToken::Open || pendingRoutine >= 0) {
-            qsizetype next = i;
-            if (routineHeader(i, &next) || conformitySpecifier(i, &next)) {
-                i = next;
-                unitStart = false;
-                continue;
-            }
-            pendingRoutine = -1;
-        }
-        const bool endsUnit = kk == NameToken::Semicolon || kk == NameToken::Comma || kk == NameToken::Close
-                              || kk == NameToken::Bar || kk == NameToken::BarColon
-                              || (w != Token::None && w != Token::Begin && w != Token::If && w != Token::Case
-                                  && w != Token::For && w != Token::Code)
-                              || isBold(i, NameToken::Exit);
-        if (endsUnit)
-            endRoutines(i);
-        switch (kk) {
-        case NameToken::Semicolon:
-            frames.back().list = false;
+        unitStart = f.kind != Frame::Square;
+        break;
+    }
+    case TokenKind::Open:
+        push(t.bracket == '(' ? Frame::Paren : t.bracket == '[' ? Frame::Square : Frame::Brace, t.start,
+             t.bracket == '(');
+        unitStart = t.bracket == '(';
+        break;
+    case TokenKind::Close: {
+        const Frame want = t.bracket == ')' ? Frame::Paren : t.bracket == ']' ? Frame::Square : Frame::Brace;
+        const int f = findFrame(want);
+        if (f > 0)
+            closeFrame(size_t(f), t.start);
+        break;
+    }
+    case TokenKind::Bar:
+    case TokenKind::BarColon:
+        partSwitch(Frame::Paren, i, kk == TokenKind::BarColon);
+        if (frames.back().kind == Frame::Paren)
+            frames.back().afterBar = true;
+        unitStart = true;
+        break;
+    case TokenKind::Colon:
+        unitStart = true;  // after a label or a case's specifier
+        break;
+    default:
+        break;
+    }
+    switch (w) {
+    case Structure::Begin: push(Frame::Begin, t.start, true); unitStart = true; break;
+    case Structure::If: push(Frame::If, t.start, true); unitStart = true; break;
+    case Structure::Case: push(Frame::Case, t.start, true); unitStart = true; break;
+    case Structure::Then: case Structure::Else: partSwitch(Frame::If, i, false); unitStart = true; break;
+    case Structure::Elif: partSwitch(Frame::If, i, true); unitStart = true; break;
+    case Structure::In: case Structure::Out: partSwitch(Frame::Case, i, false); unitStart = true; break;
+    case Structure::Ouse: partSwitch(Frame::Case, i, true); unitStart = true; break;
+    case Structure::For: {
+        // The counter's name: kept until the loop's range opens.
+        const bool named = kind(i + 1) == TokenKind::Identifier;
+        const QByteArray name = named ? nameText(i + 1) : QByteArray();
+        loopWord(w, i);
+        if (named)
+            frames.back().listMode = name;
+        break;
+    }
+    case Structure::From: case Structure::By: case Structure::To: case Structure::Downto:
+        loopWord(w, i);
+        break;
+    case Structure::While:
+    case Structure::Do:
+        loopWord(w, i);
+        unitStart = true;
+        break;
+    case Structure::End: case Structure::Fi: case Structure::Esac: case Structure::Od: {
+        const Frame want = w == Structure::End ? Frame::Begin
+                           : w == Structure::Fi ? Frame::If
+                           : w == Structure::Esac ? Frame::Case
+                                                  : Frame::Loop;
+        const int f = findFrame(want);
+        if (f > 0)
+            closeFrame(size_t(f), t.start);
+        break;
+    }
+    default:
+        if (isBold(i, BoldWord::Exit))
             unitStart = true;
+        break;
+    }
+    ++i;
+}
+
+void NameParser::finish(qsizetype end)
+{
+    pendingRoutine = -1;
+    endRoutines(i);
+    closeRangesTo(1, end);
+}
+
+// ---- The analysis: pieces read, their names indexed ----
+
+NameAnalysis::NameAnalysis(const AnalysedText& text) : m_text(text) {}
+
+NameAnalysis::~NameAnalysis() = default;
+
+void NameAnalysis::clear()
+{
+    m_names.clear();
+    m_bold.clear();
+    m_priorities.clear();
+    m_fields.clear();
+    m_operatorWords.clear();
+    m_modeWords.clear();
+    m_classifiedOperators.clear();
+    m_classifiedModes.clear();
+    m_readUpTo = 0;
+    m_nextRange = 1;
+    m_longestReach = 0;
+}
+
+int NameAnalysis::chunkIndex(const Chunk* c) const
+{
+    return c->order;
+}
+
+void NameAnalysis::chunksChanged(int from)
+{
+    for (int k = std::max(0, from); k < m_text.chunkCount(); ++k)
+        m_text.chunk(k).order = k;
+    invalidateFrom(from);
+}
+
+void NameAnalysis::invalidateFrom(int chunk) const
+{
+    chunk = std::max(0, chunk);
+    m_readUpTo = std::min(m_readUpTo, chunk);
+    if (chunk < m_text.chunkCount())
+        m_text.chunk(chunk).names.read = false;
+}
+
+// The pieces from `chunk` on are read again, and those before it whose
+// reading looked as far as `position`.
+void NameAnalysis::edited(int chunk, qsizetype position)
+{
+    int from = chunk;
+    for (int k = chunk - 1; k >= 0; --k) {
+        const qsizetype start = m_text.chunkStart(k);
+        if (start + m_longestReach < position)
             break;
-        case NameToken::Comma: {
-            Open& f = frames.back();
-            if (f.list && kind(i + 1) == NameToken::Identifier) {
-                const NameToken::Kind after = kind(i + 2);
-                if (after == NameToken::Equals || after == NameToken::Becomes || after == NameToken::Comma
-                    || after == NameToken::Semicolon || after == NameToken::Close) {
-                    const QByteArray mode = f.listMode;
-                    i = declareList(i + 1, f.listKind, mode);
+        const Chunk& c = m_text.chunk(k);
+        if (start + c.names.reach >= position)
+            from = k;
+    }
+    for (int k = from; k <= chunk && k < m_text.chunkCount(); ++k)
+        m_text.chunk(k).names.read = false;
+    invalidateFrom(from);
+}
+
+void NameAnalysis::tokensChanged(int chunk)
+{
+    edited(chunk, m_text.chunkStart(chunk));
+}
+
+void NameAnalysis::forget(Chunk& c)
+{
+    unindex(c);
+    c.names.declarations.clear();
+    c.names.events.clear();
+    c.names.read = false;
+    for (const QByteArray& w : c.operatorWords)
+        if (--m_operatorWords[w] <= 0)
+            m_operatorWords.remove(w);
+    for (const QByteArray& w : c.modeWords)
+        if (--m_modeWords[w] <= 0)
+            m_modeWords.remove(w);
+    c.operatorWords.clear();
+    c.modeWords.clear();
+}
+
+// A first look at a piece's tokens for the bold words it declares: after
+// OP, its list's names (`OP A = ..., B = ...`); after PRIO, its names;
+// after MODE, its indicants. Reading the names needs them all first: a
+// bold word is an operator or a mode wherever the program declares it.
+void NameAnalysis::lookAtDeclarations(int chunk)
+{
+    Chunk& c = m_text.chunk(chunk);
+    for (const QByteArray& w : c.operatorWords)
+        if (--m_operatorWords[w] <= 0)
+            m_operatorWords.remove(w);
+    for (const QByteArray& w : c.modeWords)
+        if (--m_modeWords[w] <= 0)
+            m_modeWords.remove(w);
+    c.operatorWords.clear();
+    c.modeWords.clear();
+    const qsizetype base = m_text.chunkStart(chunk);
+    const QByteArrayView bytes = m_text.bytes(base, c.length);
+    std::vector<const StoredToken*> code;
+    for (const StoredToken& t : c.tokens)
+        if (t.kind < TokenKind::Format)
+            code.push_back(&t);
+    const auto text = [&](size_t k) { return bytes.sliced(code[k]->start, code[k]->end - code[k]->start); };
+    const auto isWord = [&](size_t k, BoldWord w) {
+        return k < code.size() && code[k]->kind == TokenKind::Bold && code[k]->word == w;
+    };
+    // A name and its `=` at k: the name, or nothing.
+    const auto defined = [&](size_t k) -> std::optional<QByteArray> {
+        if (k >= code.size())
+            return std::nullopt;
+        const StoredToken& t = *code[k];
+        if (t.kind != TokenKind::Bold && t.kind != TokenKind::OperatorSymbol)
+            return std::nullopt;
+        QByteArray name = text(k).toByteArray();
+        if (k + 1 < code.size() && code[k + 1]->kind == TokenKind::Equals)
+            return name;
+        if (t.kind == TokenKind::OperatorSymbol && name.size() > 1 && name.endsWith('=')) {
+            name.chop(1);
+            return name;
+        }
+        return std::nullopt;
+    };
+    for (size_t k = 0; k < code.size(); ++k) {
+        const bool op = isWord(k, BoldWord::Op), prio = isWord(k, BoldWord::Prio), mode = isWord(k, BoldWord::Mode);
+        if (!op && !prio && !mode)
+            continue;
+        std::vector<QByteArray>& out = mode ? c.modeWords : c.operatorWords;
+        // The first name, past an operator's (INT, INT) INT.
+        size_t j = k + 1;
+        while (op && j < code.size() && !defined(j) && code[j]->kind != TokenKind::Semicolon
+               && code[j]->structure == Structure::None)
+            ++j;
+        // Then each name after a comma at the list's own level, past the
+        // units between, whose clauses may hold commas of their own.
+        int depth = 0;
+        bool atItem = true;
+        for (; j < code.size(); ++j) {
+            const StoredToken& t = *code[j];
+            if (atItem && depth == 0) {
+                atItem = false;
+                if (const std::optional<QByteArray> name = defined(j)) {
+                    out.push_back(*name);
                     continue;
                 }
             }
-            unitStart = f.kind != Frame::Square;
-            break;
-        }
-        case NameToken::Open:
-            push(k.bracket == '(' ? Frame::Paren : k.bracket == '[' ? Frame::Square : Frame::Brace, k.start,
-                 k.bracket == '(');
-            unitStart = k.bracket == '(';
-            break;
-        case NameToken::Close: {
-            const Frame want = k.bracket == ')' ? Frame::Paren : k.bracket == ']' ? Frame::Square : Frame::Brace;
-            const int f = findFrame(want);
-            if (f > 0)
-                closeFrame(size_t(f), k.start);
-            break;
-        }
-        case NameToken::Bar:
-        case NameToken::BarColon:
-            partSwitch(Frame::Paren, i, kk == NameToken::BarColon);
-            if (frames.back().kind == Frame::Paren)
-                frames.back().afterBar = true;
-            unitStart = true;
-            break;
-        case NameToken::Colon:
-            unitStart = true;  // after a label or a case's specifier
-            break;
-        default:
-            break;
-        }
-        switch (w) {
-        case Token::Begin: push(Frame::Begin, k.start, true); unitStart = true; break;
-        case Token::If: push(Frame::If, k.start, true); unitStart = true; break;
-        case Token::Case: push(Frame::Case, k.start, true); unitStart = true; break;
-        case Token::Then: case Token::Else: partSwitch(Frame::If, i, false); unitStart = true; break;
-        case Token::Elif: partSwitch(Frame::If, i, true); unitStart = true; break;
-        case Token::In: case Token::Out: partSwitch(Frame::Case, i, false); unitStart = true; break;
-        case Token::Ouse: partSwitch(Frame::Case, i, true); unitStart = true; break;
-        case Token::For: case Token::From: case Token::By: case Token::To: case Token::Downto:
-            if (frames.back().kind != Frame::Loop || frames.back().loopBody)
-                push(Frame::Loop, k.start, true);
-            if (w == Token::For && kind(i + 1) == NameToken::Identifier) {
-                declare(NameKind::LoopCounter, i + 1, "INT");
-                ++i;
+            switch (t.structure) {
+            case Structure::Begin: case Structure::If: case Structure::Case: case Structure::Do:
+            case Structure::Code: case Structure::OpenParen: case Structure::OpenBracket: case Structure::OpenBrace:
+                ++depth;
+                break;
+            case Structure::End: case Structure::Fi: case Structure::Esac: case Structure::Od:
+            case Structure::Edoc: case Structure::CloseParen: case Structure::CloseBracket: case Structure::CloseBrace:
+                --depth;
+                break;
+            default:
+                break;
             }
-            break;
-        case Token::While:
-            if (frames.back().kind != Frame::Loop || frames.back().loopBody)
-                push(Frame::Loop, k.start, true);
-            partSwitch(Frame::Loop, i, true);
-            unitStart = true;
-            break;
-        case Token::Do:
-            if (frames.back().kind != Frame::Loop || frames.back().loopBody)
-                push(Frame::Loop, k.start, true);
-            partSwitch(Frame::Loop, i, false);
-            frames.back().loopBody = true;
-            unitStart = true;
-            break;
-        case Token::End: case Token::Fi: case Token::Esac: case Token::Od: {
-            const Frame want = w == Token::End ? Frame::Begin
-                               : w == Token::Fi ? Frame::If
-                               : w == Token::Esac ? Frame::Case
-                                                  : Frame::Loop;
-            const int f = findFrame(want);
-            if (f > 0)
-                closeFrame(size_t(f), k.start);
-            break;
+            if (depth < 0 || (depth == 0 && t.kind == TokenKind::Semicolon))
+                break;
+            if (depth == 0 && t.kind == TokenKind::Comma)
+                atItem = true;
         }
-        default:
-            if (isBold(i, NameToken::Exit))
-                unitStart = true;
-            break;
-        }
-        ++i;
+        k = j;
     }
-    closeRangesTo(1, qsizetype(text.size()));
+    for (const QByteArray& w : c.operatorWords)
+        ++m_operatorWords[w];
+    for (const QByteArray& w : c.modeWords)
+        ++m_modeWords[w];
 }
 
-void NameIndex::read(QByteArrayView text)
+bool NameAnalysis::declaresOperator(QByteArrayView word) const
 {
-    m_text.resize(text.size());
-    if (!text.isEmpty())
-        std::memcpy(m_text.data(), text.data(), size_t(text.size()));
-    m_ranges.clear();
-    m_declarations.clear();
-    m_rangeDeclarations.clear();
-    m_tokens.clear();
-    m_modeSpans.clear();
-    m_modeSpanReach.clear();
-    const char* s = m_text.constData();
-    const qsizetype n = m_text.size();
-    int state = TextStartState;
-    qsizetype start = 0;
-    int line = 0;
-    m_tokens.reserve(size_t(n / 3));  // about one token in three bytes of a program
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i == n || s[i] == '\n' || (s[i] == '\r' && (i + 1 == n || s[i + 1] != '\n'))) {
-            const qsizetype end = i == n ? n : i + 1;
-            if (end > start || i == n)
-                state = readNameTokens(QByteArrayView(s + start, end - start), line, start, state, m_tokens);
-            start = end;
-            ++line;
-        }
-    }
-    NameParser(*this).run();
-    std::sort(m_modeSpans.begin(), m_modeSpans.end());
-    m_modeSpanReach.reserve(m_modeSpans.size());
-    for (const auto& [first, last] : m_modeSpans)
-        m_modeSpanReach.push_back(std::max(last, m_modeSpanReach.empty() ? 0 : m_modeSpanReach.back()));
+    return !m_classifiedOperators.isEmpty()
+           && m_classifiedOperators.contains(QByteArray::fromRawData(word.data(), word.size()));
 }
 
-int NameIndex::rangeAt(qsizetype position) const
+bool NameAnalysis::declaresMode(QByteArrayView word) const
 {
-    if (m_ranges.empty())
-        return -1;
-    // The last range to start at or before the position, then out to the
-    // first that holds it.
-    const auto after = std::upper_bound(m_ranges.begin(), m_ranges.end(), position,
-                                        [](qsizetype p, const NameRange& r) { return p < r.start; });
-    int r = int(after - m_ranges.begin()) - 1;
-    while (r > 0 && !(m_ranges[size_t(r)].start <= position && position <= m_ranges[size_t(r)].end))
-        r = m_ranges[size_t(r)].parent;
-    return std::max(r, 0);
+    return !m_classifiedModes.isEmpty() && m_classifiedModes.contains(QByteArray::fromRawData(word.data(), word.size()));
+}
+
+std::map<QByteArray, std::vector<NameAnalysis::Ref>>& NameAnalysis::mapFor(NameKind kind) const
+{
+    switch (kind) {
+    case NameKind::Field: return m_fields;
+    case NameKind::Priority: return m_priorities;
+    case NameKind::Mode:
+    case NameKind::Operator: return m_bold;
+    default: return m_names;
+    }
+}
+
+void NameAnalysis::index(Chunk& c) const
+{
+    for (int k = 0; k < int(c.names.declarations.size()); ++k) {
+        const Declaration& d = c.names.declarations[size_t(k)];
+        mapFor(d.kind)[d.name].push_back({&c, k});
+    }
+}
+
+void NameAnalysis::unindex(Chunk& c) const
+{
+    for (const Declaration& d : c.names.declarations) {
+        auto& map = mapFor(d.kind);
+        const auto at = map.find(d.name);
+        if (at == map.end())
+            continue;
+        std::vector<Ref>& refs = at->second;
+        refs.erase(std::remove_if(refs.begin(), refs.end(), [&](const Ref& r) { return r.chunk == &c; }), refs.end());
+        if (refs.empty())
+            map.erase(at);
+    }
+}
+
+bool NameAnalysis::isRead() const
+{
+    return m_readUpTo >= m_text.chunkCount() && m_text.m_unscanned == 0;
+}
+
+qsizetype NameAnalysis::readUpTo() const
+{
+    m_text.scanAll();
+    return m_readUpTo >= m_text.chunkCount() ? m_text.size() : m_text.chunkStart(m_readUpTo);
+}
+
+bool NameAnalysis::read(std::optional<std::chrono::nanoseconds> budget) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto late = [&] { return budget && std::chrono::nanoseconds(clock.nsecsElapsed()) > *budget; };
+    m_text.scanAll();
+    // Every piece lexed first: its first look at the bold words it declares.
+    while (m_text.m_lexedUpTo < m_text.chunkCount()) {
+        m_text.lexThrough(m_text.m_lexedUpTo);
+        if (late())
+            return false;
+    }
+    const QSet<QByteArray> operators(m_operatorWords.keyBegin(), m_operatorWords.keyEnd());
+    const QSet<QByteArray> modes(m_modeWords.keyBegin(), m_modeWords.keyEnd());
+    if (operators != m_classifiedOperators || modes != m_classifiedModes) {
+        m_classifiedOperators = operators;
+        m_classifiedModes = modes;
+        invalidateFrom(0);
+    }
+    while (m_readUpTo < m_text.chunkCount()) {
+        if (!readRun(budget ? std::optional<std::chrono::nanoseconds>(*budget - std::chrono::nanoseconds(clock.nsecsElapsed())) : std::nullopt))
+            return false;
+    }
+    return true;
 }
 
 namespace {
 
-bool isBoldKind(NameKind k)
+// Whether the state a piece starts with now is the one it was read from
+// before, up to the names of the ranges opened since the reading started:
+// those read now take the names they had then.
+bool sameState(const ParseState& now, const ParseState& before, const std::vector<RangeId>& startRanges,
+               RangeId firstNew, std::unordered_map<RangeId, RangeId>& renames)
 {
-    return k == NameKind::Mode || k == NameKind::Operator || k == NameKind::Priority;
+    if (now.position != before.position || now.unitStart != before.unitStart || now.frames != before.frames
+        || now.openRanges.size() != before.openRanges.size())
+        return false;
+    for (size_t l = 0; l < now.openRanges.size(); ++l) {
+        const RangeId a = now.openRanges[l], b = before.openRanges[l];
+        if (a == b)
+            continue;
+        if (a < firstNew || std::find(startRanges.begin(), startRanges.end(), b) != startRanges.end())
+            return false;
+        renames[a] = b;
+    }
+    return true;
 }
 
 }  // namespace
 
-QList<const Declaration*> NameIndex::visibleAt(qsizetype position) const
+// Reads from the first piece not read, until its names come out as they
+// were (or the text ends, or the budget is spent).
+bool NameAnalysis::readRun(std::optional<std::chrono::nanoseconds> budget) const
 {
-    QList<const Declaration*> visible;
-    // Names hidden by a declaration in a range further in: an identifier and
-    // a bold word of the same letters never hide each other.
+    QElapsedTimer clock;
+    clock.start();
+    const int count = m_text.chunkCount();
+    while (m_readUpTo < count && m_text.chunk(m_readUpTo).names.read)
+        ++m_readUpTo;
+    if (m_readUpTo >= count)
+        return true;
+    const int first = m_readUpTo;
+    Chunk& firstChunk = m_text.chunk(first);
+    const qsizetype firstStart = m_text.chunkStart(first);
+    const qsizetype readFrom = first == 0 ? 0 : firstStart + firstChunk.names.start.position;
+    TokenReader reader(m_text, readFrom);
+    NameParser parser(*this, reader);
+    parser.readingFrom(readFrom);
+    const std::vector<RangeId> startRanges = first == 0 ? std::vector<RangeId>() : firstChunk.names.start.openRanges;
+    const RangeId firstNew = m_nextRange;
+    std::vector<int> touched{first};
+    const auto begin = [&](int k) {
+        Chunk& c = m_text.chunk(k);
+        unindex(c);
+        c.names.declarations.clear();
+        c.names.events.clear();
+        c.names.read = false;
+        parser.target(&c.names, m_text.chunkStart(k));
+    };
+    begin(first);
+    if (first == 0) {
+        firstChunk.names.start = ParseState();
+        parser.startText();
+    } else {
+        parser.load(firstChunk.names.start, firstStart);
+    }
+    int current = first;
+    reader.resetReach(firstStart);
+    const auto finishPiece = [&](int k) {
+        Chunk& c = m_text.chunk(k);
+        c.names.reach = std::max<qsizetype>(0, reader.reach() - m_text.chunkStart(k));
+        m_longestReach = std::max(m_longestReach, c.names.reach);
+        c.names.read = true;
+    };
+    for (;;) {
+        const Token* t = parser.next();
+        const qsizetype position = t ? t->start : m_text.size();
+        while (current + 1 < count && position >= m_text.chunkStart(current + 1) && (parser.quiet() || !t)) {
+            finishPiece(current);
+            const int next = current + 1;
+            const qsizetype nextStart = m_text.chunkStart(next);
+            ParseState state = parser.save(nextStart);
+            // Reading goes on from the end of what was read, not from the
+            // next token: that one is the next piece's, which an edit of
+            // that piece may move.
+            state.position = std::max<qsizetype>(0, parser.consumedEnd() - nextStart);
+            Chunk& n = m_text.chunk(next);
+            std::unordered_map<RangeId, RangeId> renames;
+            if (n.names.read && sameState(state, n.names.start, startRanges, firstNew, renames)) {
+                for (const int k : touched) {
+                    // Where the pieces read now start, and what they hold.
+                    for (RangeId& r : m_text.chunk(k).names.start.openRanges)
+                        if (const auto to = renames.find(r); to != renames.end())
+                            r = to->second;
+                    for (Declaration& d : m_text.chunk(k).names.declarations)
+                        if (const auto r = renames.find(RangeId(d.range)); r != renames.end())
+                            d.range = int(r->second);
+                    for (RangeEvent& e : m_text.chunk(k).names.events)
+                        if (const auto r = renames.find(e.range); r != renames.end())
+                            e.range = r->second;
+                    index(m_text.chunk(k));
+                }
+                m_readUpTo = next;
+                return true;
+            }
+            begin(next);
+            n.names.start = std::move(state);
+            touched.push_back(next);
+            current = next;
+            reader.resetReach(nextStart);
+            if (budget && std::chrono::nanoseconds(clock.nsecsElapsed()) > *budget) {
+                // This piece's start is right: reading goes on from it.
+                for (const int k : touched)
+                    if (k != current)
+                        index(m_text.chunk(k));
+                m_text.chunk(current).names.read = false;
+                m_readUpTo = current;
+                return false;
+            }
+        }
+        if (!t) {
+            parser.finish(m_text.size());
+            finishPiece(current);
+            for (const int k : touched)
+                index(m_text.chunk(k));
+            m_readUpTo = count;
+            return true;
+        }
+        parser.step();
+        reader.dropBefore(parser.i);
+    }
+}
+
+// ---- Questions ----
+
+std::vector<std::uint32_t> NameAnalysis::scopeAt(qsizetype position) const
+{
+    std::vector<RangeId> scope;
+    m_text.scanAll();
+    if (m_readUpTo <= 0)
+        return scope;
+    int j = std::min(m_text.chunkAt(position), m_readUpTo - 1);
+    if (m_text.chunkAt(position) >= m_readUpTo && m_readUpTo < m_text.chunkCount())
+        return scope;  // not read there yet
+    while (j > 0 && m_text.chunkStart(j) + m_text.chunk(j).names.start.position > position)
+        --j;
+    const Chunk& c = m_text.chunk(j);
+    const qsizetype base = m_text.chunkStart(j);
+    scope = j == 0 ? std::vector<RangeId>() : c.names.start.openRanges;
+    // A range holds its end too; but where another opens at that end, the
+    // place is the new one's and no longer the old one's.
+    std::vector<RangeId> endingHere;
+    const auto close = [&scope](RangeId range) {
+        const auto it = std::find(scope.begin(), scope.end(), range);
+        if (it != scope.end())
+            scope.erase(it);
+    };
+    for (const RangeEvent& e : c.names.events) {
+        const qsizetype at = base + e.position;
+        if (at > position)
+            break;
+        if (!e.opens) {
+            if (at < position)
+                close(e.range);
+            else
+                endingHere.push_back(e.range);
+            continue;
+        }
+        if (at == position) {
+            for (const RangeId r : endingHere)
+                close(r);
+            endingHere.clear();
+        }
+        scope.push_back(e.range);
+    }
+    return scope;
+}
+
+Declaration NameAnalysis::absolute(const Ref& ref) const
+{
+    Declaration d = ref.chunk->names.declarations[size_t(ref.index)];
+    const qsizetype base = m_text.chunkStart(ref.chunk->order);
+    d.position += base;
+    d.modeAt = d.modeAt == NoPlace ? -1 : d.modeAt + base;
+    d.line = m_text.lineAt(d.position);
+    return d;
+}
+
+namespace {
+
+// How deep a range lies in a scope (outermost 0), or -1 outside it.
+int depthIn(const std::vector<RangeId>& scope, int range)
+{
+    for (int l = int(scope.size()) - 1; l >= 0; --l)
+        if (scope[size_t(l)] == RangeId(range))
+            return l;
+    return -1;
+}
+
+struct Found {
+    int depth;
+    qsizetype position;
+    Declaration d;
+};
+
+void sortInnermostFirst(std::vector<Found>& found)
+{
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.position < b.position;
+    });
+}
+
+}  // namespace
+
+template <typename Visit>
+void NameAnalysis::forEachNamed(QByteArrayView key, bool bold, Visit visit) const
+{
+    const auto& map = bold ? m_bold : m_names;
+    const auto at = map.find(key.toByteArray());
+    if (at == map.end())
+        return;
+    for (const Ref& r : at->second)
+        if (r.chunk->order < m_readUpTo)
+            visit(r);
+}
+
+QList<Declaration> NameAnalysis::visibleAt(qsizetype position) const
+{
+    const std::vector<RangeId> scope = scopeAt(position);
+    std::vector<Found> found;
+    for (int k = 0; k < std::min(m_readUpTo, m_text.chunkCount()); ++k) {
+        const Chunk& c = m_text.chunk(k);
+        for (int i = 0; i < int(c.names.declarations.size()); ++i) {
+            const Declaration& d = c.names.declarations[size_t(i)];
+            if (d.kind == NameKind::Field)
+                continue;
+            const int depth = depthIn(scope, d.range);
+            if (depth >= 0)
+                found.push_back({depth, 0, absolute({&c, i})});
+        }
+    }
+    for (Found& f : found)
+        f.position = f.d.position;
+    sortInnermostFirst(found);
+    // Names hidden by a declaration in a range further in: an identifier
+    // and a bold word of the same letters never hide each other.
+    QList<Declaration> visible;
     QSet<QByteArray> seen;
     const auto keyOf = [](const Declaration& d) {
         return (isBoldKind(d.kind) ? d.kind == NameKind::Priority ? "P" : "B" : "I") + d.name;
     };
-    for (int r = rangeAt(position); r >= 0; r = m_ranges[size_t(r)].parent) {
-        const std::vector<int>& here = m_rangeDeclarations[size_t(r)];
-        for (int d : here) {
-            const Declaration& decl = m_declarations[size_t(d)];
-            if (decl.kind == NameKind::Operator || !seen.contains(keyOf(decl)))
-                visible.append(&decl);
-        }
-        for (int d : here)
-            seen.insert(keyOf(m_declarations[size_t(d)]));
+    for (size_t f = 0; f < found.size();) {
+        size_t g = f;
+        while (g < found.size() && found[g].depth == found[f].depth)
+            ++g;
+        for (size_t k = f; k < g; ++k)
+            if (found[k].d.kind == NameKind::Operator || !seen.contains(keyOf(found[k].d)))
+                visible.append(found[k].d);
+        for (size_t k = f; k < g; ++k)
+            seen.insert(keyOf(found[k].d));
+        f = g;
     }
     return visible;
 }
 
-const Declaration* NameIndex::resolve(QByteArrayView name, qsizetype position, bool bold) const
+QList<Declaration> NameAnalysis::visibleStartingWith(qsizetype position, QByteArrayView prefix, bool bold) const
 {
-    const QByteArray key = withoutBlanks(name);
-    for (int r = rangeAt(position); r >= 0; r = m_ranges[size_t(r)].parent)
-        for (int d : m_rangeDeclarations[size_t(r)]) {
-            const Declaration& decl = m_declarations[size_t(d)];
-            if (isBoldKind(decl.kind) == bold && decl.kind != NameKind::Priority && decl.name == key)
-                return &decl;
-        }
-    return nullptr;
-}
-
-QList<const Declaration*> NameIndex::operatorsAt(QByteArrayView symbol, qsizetype position) const
-{
-    QList<const Declaration*> found;
-    bool priorityFound = false;
-    for (int r = rangeAt(position); r >= 0; r = m_ranges[size_t(r)].parent) {
-        bool priorityHere = false;
-        for (int d : m_rangeDeclarations[size_t(r)]) {
-            const Declaration& decl = m_declarations[size_t(d)];
-            if (decl.name != symbol)
+    const std::vector<RangeId> scope = scopeAt(position);
+    const QByteArray key = bold ? prefix.toByteArray() : withoutBlanks(prefix);
+    const auto& map = bold ? m_bold : m_names;
+    std::vector<Found> found;
+    for (auto at = map.lower_bound(key); at != map.end() && at->first.startsWith(key); ++at) {
+        const Ref* best = nullptr;
+        int bestDepth = -1;
+        qsizetype bestPosition = 0;
+        for (const Ref& r : at->second) {
+            if (r.chunk->order >= m_readUpTo)
                 continue;
-            if (decl.kind == NameKind::Operator) {
-                found.append(&decl);
-            } else if (decl.kind == NameKind::Priority && !priorityFound) {
-                found.append(&decl);
-                priorityHere = true;
+            const Declaration& d = r.chunk->names.declarations[size_t(r.index)];
+            const int depth = depthIn(scope, d.range);
+            if (depth < 0 || depth < bestDepth)
+                continue;
+            const qsizetype p = m_text.chunkStart(r.chunk->order) + d.position;
+            if (depth > bestDepth || p < bestPosition) {
+                best = &r;
+                bestDepth = depth;
+                bestPosition = p;
             }
         }
-        priorityFound = priorityFound || priorityHere;
+        if (best)
+            found.push_back({bestDepth, bestPosition, absolute(*best)});
     }
-    return found;
-}
-
-int NameIndex::tokenAt(qsizetype position) const
-{
-    const auto after = std::upper_bound(m_tokens.begin(), m_tokens.end(), position,
-                                        [](qsizetype p, const NameToken& k) { return p < k.start; });
-    if (after == m_tokens.begin())
-        return -1;
-    const int k = int(after - m_tokens.begin()) - 1;
-    return position <= m_tokens[size_t(k)].end ? k : -1;
-}
-
-QByteArray NameIndex::tokenText(int token) const
-{
-    const NameToken& k = m_tokens[size_t(token)];
-    QByteArray out;
-    for (qsizetype i = k.start; i < k.end; ++i)
-        if (k.kind != NameToken::Identifier || !isBlank(m_text[i]))
-            out += m_text[i];
+    sortInnermostFirst(found);
+    QList<Declaration> out;
+    out.reserve(qsizetype(found.size()));
+    for (Found& f : found)
+        out.append(std::move(f.d));
     return out;
 }
 
-CallAt callAt(const SourceLines& lines, qsizetype position, int maxLines)
+std::optional<Declaration> NameAnalysis::resolve(QByteArrayView name, qsizetype position, bool bold) const
+{
+    const std::vector<RangeId> scope = scopeAt(position);
+    const QByteArray key = bold ? name.toByteArray() : withoutBlanks(name);
+    const Ref* best = nullptr;
+    int bestDepth = -1;
+    qsizetype bestPosition = 0;
+    forEachNamed(key, bold, [&](const Ref& r) {
+        const Declaration& d = r.chunk->names.declarations[size_t(r.index)];
+        const int depth = depthIn(scope, d.range);
+        const qsizetype p = m_text.chunkStart(r.chunk->order) + d.position;
+        if (depth > bestDepth || (depth == bestDepth && depth >= 0 && p < bestPosition)) {
+            best = &r;
+            bestDepth = depth;
+            bestPosition = p;
+        }
+    });
+    if (!best || bestDepth < 0)
+        return std::nullopt;
+    return absolute(*best);
+}
+
+QList<Declaration> NameAnalysis::operatorsAt(QByteArrayView symbol, qsizetype position) const
+{
+    const std::vector<RangeId> scope = scopeAt(position);
+    std::vector<Found> found;
+    forEachNamed(symbol, true, [&](const Ref& r) {
+        const Declaration& d = r.chunk->names.declarations[size_t(r.index)];
+        const int depth = depthIn(scope, d.range);
+        if (d.kind == NameKind::Operator && depth >= 0) {
+            Declaration a = absolute(r);
+            found.push_back({depth, a.position, a});
+        }
+    });
+    // The priority of the innermost range that gives the symbol one.
+    std::vector<Found> priorities;
+    int deepest = -1;
+    if (const auto at = m_priorities.find(symbol.toByteArray()); at != m_priorities.end())
+        for (const Ref& r : at->second) {
+            if (r.chunk->order >= m_readUpTo)
+                continue;
+            const int depth = depthIn(scope, r.chunk->names.declarations[size_t(r.index)].range);
+            if (depth < 0 || depth < deepest)
+                continue;
+            if (depth > deepest)
+                priorities.clear();
+            deepest = depth;
+            Declaration a = absolute(r);
+            priorities.push_back({depth, a.position, a});
+        }
+    found.insert(found.end(), priorities.begin(), priorities.end());
+    sortInnermostFirst(found);
+    QList<Declaration> out;
+    for (Found& f : found)
+        out.append(std::move(f.d));
+    return out;
+}
+
+std::optional<Declaration> NameAnalysis::declaredAt(qsizetype position) const
+{
+    const std::optional<Token> t = m_text.codeTokenAt(position);
+    if (!t || t->start != position)
+        return std::nullopt;
+    const QByteArray name = m_text.textOf(*t);
+    for (auto* map : {&m_names, &m_bold, &m_priorities, &m_fields}) {
+        const auto at = map->find(name);
+        if (at == map->end())
+            continue;
+        for (const Ref& r : at->second)
+            if (r.chunk->order < m_readUpTo
+                && m_text.chunkStart(r.chunk->order) + r.chunk->names.declarations[size_t(r.index)].position == position)
+                return absolute(r);
+    }
+    return std::nullopt;
+}
+
+std::optional<Declaration> NameAnalysis::fieldIn(QByteArrayView name, qsizetype start, qsizetype end) const
+{
+    const auto at = m_fields.find(name.toByteArray());
+    if (at == m_fields.end())
+        return std::nullopt;
+    std::optional<Declaration> first;
+    for (const Ref& r : at->second) {
+        if (r.chunk->order >= m_readUpTo)
+            continue;
+        const qsizetype p = m_text.chunkStart(r.chunk->order) + r.chunk->names.declarations[size_t(r.index)].position;
+        if (p >= start && p < end && (!first || p < first->position))
+            first = absolute(r);
+    }
+    return first;
+}
+
+NameTable NameAnalysis::table() const
+{
+    NameTable table;
+    std::unordered_map<RangeId, int> number;
+    std::vector<int> open;
+    const int count = std::min(m_readUpTo, m_text.chunkCount());
+    for (int k = 0; k < count; ++k) {
+        const Chunk& c = m_text.chunk(k);
+        const qsizetype base = m_text.chunkStart(k);
+        for (const RangeEvent& e : c.names.events) {
+            if (e.opens) {
+                number[e.range] = int(table.ranges.size());
+                table.ranges.push_back({base + e.position, m_text.size(), open.empty() ? -1 : open.back()});
+                open.push_back(int(table.ranges.size()) - 1);
+            } else if (const auto n = number.find(e.range); n != number.end()) {
+                table.ranges[size_t(n->second)].end = base + e.position;
+                const auto it = std::find(open.begin(), open.end(), n->second);
+                if (it != open.end())
+                    open.erase(it);
+            }
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        const Chunk& c = m_text.chunk(k);
+        for (int i = 0; i < int(c.names.declarations.size()); ++i) {
+            Declaration d = absolute({&c, i});
+            const auto n = number.find(RangeId(d.range));
+            d.range = n == number.end() ? 0 : n->second;
+            (d.kind == NameKind::Field ? table.fields : table.declarations).push_back(std::move(d));
+        }
+    }
+    const auto byPosition = [](const Declaration& a, const Declaration& b) { return a.position < b.position; };
+    std::stable_sort(table.declarations.begin(), table.declarations.end(), byPosition);
+    std::stable_sort(table.fields.begin(), table.fields.end(), byPosition);
+    return table;
+}
+
+// ---- A table of them all ----
+
+int NameTable::rangeAt(qsizetype position) const
+{
+    if (ranges.empty())
+        return -1;
+    // The last range to start at or before the position, then out to the
+    // first that holds it.
+    const auto after = std::upper_bound(ranges.begin(), ranges.end(), position,
+                                        [](qsizetype p, const NameRange& r) { return p < r.start; });
+    int r = int(after - ranges.begin()) - 1;
+    while (r > 0 && !(ranges[size_t(r)].start <= position && position <= ranges[size_t(r)].end))
+        r = ranges[size_t(r)].parent;
+    return std::max(r, 0);
+}
+
+std::vector<int> NameTable::rangesHolding(qsizetype position) const
+{
+    std::vector<int> chain;
+    for (int r = rangeAt(position); r >= 0; r = ranges[size_t(r)].parent)
+        chain.push_back(r);
+    return chain;
+}
+
+QList<const Declaration*> NameTable::visibleAt(qsizetype position) const
+{
+    QList<const Declaration*> visible;
+    QSet<QByteArray> seen;
+    const auto keyOf = [](const Declaration& d) {
+        return (isBoldKind(d.kind) ? d.kind == NameKind::Priority ? "P" : "B" : "I") + d.name;
+    };
+    for (const int r : rangesHolding(position)) {
+        std::vector<const Declaration*> here;
+        for (const Declaration& d : declarations)
+            if (d.range == r)
+                here.push_back(&d);
+        for (const Declaration* d : here)
+            if (d->kind == NameKind::Operator || !seen.contains(keyOf(*d)))
+                visible.append(d);
+        for (const Declaration* d : here)
+            seen.insert(keyOf(*d));
+    }
+    return visible;
+}
+
+// ---- The call being written ----
+
+CallAt callAt(const AnalysedText& text, qsizetype position, int maxLines)
 {
     CallAt call;
-    const int last = lines.lineAt(position);
-    int first = std::max(0, last - maxLines + 1);
-    // Start where the lexer state is known.
-    while (first < last && !lines.stateAt(first))
-        ++first;
-    const std::optional<int> state = lines.stateAt(first);
-    if (!state)
-        return call;
-    std::vector<NameToken> tokens;
-    std::vector<QByteArray> texts;
-    int st = *state;
-    for (int line = first; line <= last; ++line) {
-        const qsizetype start = lines.lineStart(line);
-        const qsizetype length = (line == last ? position : lines.lineStart(line + 1)) - start;
-        const QByteArrayView bytes = lines.lineText(line, length);
-        const size_t before = tokens.size();
-        st = readNameTokens(bytes, line, start, st, tokens);
-        for (size_t k = before; k < tokens.size(); ++k)
-            texts.push_back(bytes.sliced(tokens[k].start - start, tokens[k].end - tokens[k].start).toByteArray());
-    }
+    position = std::clamp<qsizetype>(position, 0, text.size());
+    const int last = text.lineAt(position);
+    const int first = std::max(0, last - maxLines + 1);
+    std::vector<Token> tokens = text.tokens(text.lineStart(first), position);
+    tokens.erase(std::remove_if(tokens.begin(), tokens.end(),
+                                [&](const Token& t) { return !t.isCode() || t.end > position; }),
+                 tokens.end());
     int commas = 0, depth = 0;
     for (int k = int(tokens.size()) - 1; k >= 0; --k) {
-        const NameToken& tk = tokens[size_t(k)];
-        if (tk.end > position)
-            continue;
-        if (tk.kind == NameToken::Close) {
+        const Token& tk = tokens[size_t(k)];
+        if (tk.kind == TokenKind::Close) {
             ++depth;
-        } else if (tk.kind == NameToken::Open) {
+        } else if (tk.kind == TokenKind::Open) {
             if (depth > 0) {
                 --depth;
                 continue;
             }
-            if (tk.bracket == '(' && k > 0 && tokens[size_t(k - 1)].kind == NameToken::Identifier) {
-                call.name = withoutBlanks(texts[size_t(k - 1)]);
+            if (tk.bracket == '(' && k > 0 && tokens[size_t(k - 1)].kind == TokenKind::Identifier) {
+                call.name = text.textOf(tokens[size_t(k - 1)]);
                 call.nameStart = tokens[size_t(k - 1)].start;
                 call.open = tk.start;
                 call.argument = commas;
@@ -885,118 +1718,15 @@ CallAt callAt(const SourceLines& lines, qsizetype position, int maxLines)
             // are not the call's.
             commas = 0;
         } else if (depth == 0) {
-            if (tk.kind == NameToken::Comma)
+            if (tk.kind == TokenKind::Comma)
                 ++commas;
-            else if (tk.kind == NameToken::Semicolon)
+            else if (tk.kind == TokenKind::Semicolon)
                 return call;
-            else if (tk.structure != Token::None)
+            else if (tk.structure != Structure::None)
                 return call;  // THEN, BEGIN ...: a unit of its own
         }
     }
     return call;
-}
-
-namespace {
-
-bool isNameByte(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-}  // namespace
-
-bool NameIndex::applyEdit(qsizetype position, qsizetype removed, QByteArrayView inserted)
-{
-    if (position < 0 || removed < 0 || position + removed > m_text.size() || (removed == 0 && inserted.isEmpty()))
-        return false;
-    for (char c : inserted)
-        if (!isNameByte(c))
-            return false;
-    for (qsizetype i = position; i < position + removed; ++i)
-        if (!isNameByte(m_text[i]))
-            return false;
-    // The identifier the edit is inside of, its ends included. Letters at
-    // its end never join the next token (they would be one name already);
-    // at its start they could join a number before it (1e5).
-    int k = tokenAt(position);
-    if (k > 0 && m_tokens[size_t(k)].start == position && m_tokens[size_t(k)].kind != NameToken::Identifier
-        && m_tokens[size_t(k - 1)].end == position)
-        --k;  // at a name's end, with a bracket right after it
-    if (k < 0)
-        return false;
-    NameToken& token = m_tokens[size_t(k)];
-    if (token.kind != NameToken::Identifier || position + removed > token.end)
-        return false;
-    if (position == token.start && k > 0 && m_tokens[size_t(k - 1)].end == token.start
-        && m_tokens[size_t(k - 1)].kind != NameToken::Bold)
-        return false;
-    // A name inside a mode's text (a field of a STRUCT) is part of that
-    // mode: read the text again.
-    const auto span = std::upper_bound(m_modeSpans.begin(), m_modeSpans.end(), std::make_pair(k, INT_MAX));
-    if (span != m_modeSpans.begin() && m_modeSpanReach[size_t(span - m_modeSpans.begin() - 1)] > k)
-        return false;
-    const qsizetype delta = inserted.size() - removed;
-    const qsizetype oldEnd = token.end;
-    // It stays a name: not empty, and starting with a letter.
-    QByteArray name = m_text.mid(token.start, position - token.start) + inserted.toByteArray()
-                      + m_text.mid(position + removed, oldEnd - position - removed);
-    // A name's blanks lie inside it: one left at an end is no longer the name's.
-    if (name.isEmpty() || isBlank(name.front()) || isBlank(name.back()))
-        return false;
-    name = withoutBlanks(name);
-    if (name[0] < 'a' || name[0] > 'z')
-        return false;
-
-    const auto first = std::lower_bound(m_declarations.begin(), m_declarations.end(), token.start,
-                                        [](const Declaration& d, qsizetype p) { return d.position < p; });
-    // A parameter's name is written into its procedure's signature too.
-    QByteArray* written = nullptr;
-    if (first != m_declarations.end() && first->position == token.start && first->kind == NameKind::Parameter) {
-        written = signatureEntry(size_t(first - m_declarations.begin()));
-        if (!written)
-            return false;  // read the text again
-    }
-
-    m_text.replace(position, removed, inserted.toByteArray());
-    token.end += delta;
-    for (size_t t = size_t(k) + 1; t < m_tokens.size(); ++t) {
-        m_tokens[t].start += delta;
-        m_tokens[t].end += delta;
-    }
-    for (NameRange& r : m_ranges) {
-        if (r.start >= oldEnd)
-            r.start += delta;
-        if (r.end >= oldEnd)
-            r.end += delta;
-    }
-    // Declarations are in the order of the text: those after the name move,
-    // the one it names is renamed.
-    if (written)
-        *written = first->mode + ' ' + name;
-    for (auto d = first; d != m_declarations.end(); ++d) {
-        if (d->position == token.start)
-            d->name = name;
-        else
-            d->position += delta;
-    }
-    return true;
-}
-
-// The parameters of one routine are declared one after the other, just
-// after the procedure whose signature lists them as written.
-QByteArray* NameIndex::signatureEntry(size_t parameter)
-{
-    size_t firstOfRun = parameter;
-    while (firstOfRun > 0 && m_declarations[firstOfRun - 1].kind == NameKind::Parameter)
-        --firstOfRun;
-    if (firstOfRun == 0)
-        return nullptr;
-    Declaration& owner = m_declarations[firstOfRun - 1];
-    const qsizetype index = qsizetype(parameter - firstOfRun);
-    const Declaration& p = m_declarations[parameter];
-    if (!owner.isProc || index >= owner.parameters.size() || owner.parameters[index] != p.mode + ' ' + p.name)
-        return nullptr;
-    return &owner.parameters[index];
 }
 
 }  // namespace a68

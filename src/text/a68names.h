@@ -1,30 +1,39 @@
 // The program's own names, read from its text without a68g: declarations
 // (identifiers and variables with their modes, procedures with their
 // parameters and result, modes, operators, priorities, labels, loop
-// counters) and the ranges they are visible in (serial and enclosed
-// clauses, the parts of conditional, case and loop clauses, routine texts).
-// The text is read with the lexing core under upper stropping, as the
-// highlighter reads it; a text that is unfinished (unbalanced brackets, a
-// half-typed declaration, an open string or comment) gives what can be read
-// up to there, its open ranges running to the end of the text.
+// counters, the fields of structures) and the ranges they are visible in
+// (serial and enclosed clauses, the parts of conditional, case and loop
+// clauses, routine texts). The text is read from the analysed text's
+// tokens; a text that is unfinished (unbalanced brackets, a half-typed
+// declaration, an open string or comment) gives what can be read up to
+// there, its open ranges running to the end of the text.
 //
-// A name is visible in the whole of the range it is declared in, before its
-// declaration too (a mode used before it is declared), and in the ranges
-// inside that, unless one of them declares the same name again.
+// A name is visible in the whole of the range it is declared in, before
+// its declaration too (a mode used before it is declared), and in the
+// ranges inside that, unless one of them declares the same name again. A
+// loop's counter is visible from its WHILE or DO on, not in its FROM, BY
+// or TO parts, as in a68g. A bold word is an operator where the program
+// declares it as one (OP or PRIO, anywhere), a mode where it declares it
+// as a mode, and otherwise what the prelude makes it.
 #pragma once
-
-#include "text/a68lexer.h"
-#include "text/a68sourcelines.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
+#include <QSet>
+#include <chrono>
 #include <cstdint>
-#include <utility>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace a68 {
+
+class AnalysedText;
+struct Chunk;
+struct ParseState;
 
 enum class NameKind : std::uint8_t {
     Identifier,  // an identity declaration: INT n = 3
@@ -36,6 +45,7 @@ enum class NameKind : std::uint8_t {
     Mode,
     Operator,
     Priority,
+    Field,       // a field of a STRUCT, where the STRUCT is written
 };
 
 struct Declaration {
@@ -51,12 +61,17 @@ struct Declaration {
     QByteArrayList parameters;
     QByteArray result;
     bool isProc = false;
-    qsizetype position = 0;  // the name's first byte
-    int line = 0;            // 0-based
+    qsizetype position = 0;   // the name's first byte
+    // Where the mode is written (its declarer's first byte), or -1: a
+    // mode's, a field's, a variable's, a parameter's declarer.
+    qsizetype modeAt = -1;
+    int line = 0;             // 0-based
+    // The range it is declared in: in a NameTable, its number there; in
+    // the analysis's answers, a name of the range that orders nothing.
     int range = 0;
 };
 
-// One range: [start, end) of the text, inside its parent (-1 for the
+// One range: [start, end] of the text, inside its parent (-1 for the
 // whole text's).
 struct NameRange {
     qsizetype start = 0;
@@ -64,81 +79,100 @@ struct NameRange {
     int parent = -1;
 };
 
-// A word of the text as the analysis reads it.
-struct NameToken {
-    enum Kind : std::uint8_t {
-        Identifier, Bold, OperatorSymbol, Open, Close, Comma, Semicolon, Colon, Equals, Becomes, Bar, BarColon,
-        Number, String, Other
-    };
-    // The bold words the analysis looks for, told apart once when read.
-    enum Word : std::uint8_t { NoWord, Long, Short, Ref, Flex, Struct, Union, Proc, Loc, Heap, ModeWord, Prio, Op, Exit };
-    Kind kind = Other;
-    char bracket = 0;  // ( ) [ ] { } for Open and Close
-    Word word = NoWord;
-    Token structure = Token::None;  // a bold word's part in a construct (BEGIN, THEN ...)
-    Style style = Style::Default;   // a bold word's: Keyword, Mode, PreludeOperator or BoldWord
-    int line = 0;      // 0-based, of the token's start
-    qsizetype start = 0;
-    qsizetype end = 0;
-};
-
-// Reads one line's words into `out`: `line`, line number `lineNumber`,
-// starts `base` bytes into the text; returns the lexer state at its end.
-int readNameTokens(QByteArrayView line, int lineNumber, qsizetype base, int startState, std::vector<NameToken>& out);
-
-class NameIndex {
-public:
-    NameIndex() = default;
-    // Reads the whole text (lines end as in Scintilla: LF, CR LF or CR).
-    explicit NameIndex(QByteArrayView text) { read(text); }
-    // Reads a text anew, in the room the last one took.
-    void read(QByteArrayView text);
-
-    const std::vector<NameRange>& ranges() const { return m_ranges; }
-    const std::vector<Declaration>& declarations() const { return m_declarations; }
-    const std::vector<NameToken>& tokens() const { return m_tokens; }
-
+// Every declaration and range of a text at once, numbered: what a test or
+// a scan over the whole text reads.
+struct NameTable {
+    std::vector<Declaration> declarations;  // in the order of the text
+    std::vector<Declaration> fields;        // the fields of the STRUCTs, in the order of the text
+    std::vector<NameRange> ranges;          // in the order of their starts; the whole text's first
     // The innermost range holding a position.
     int rangeAt(qsizetype position) const;
+    // Everything visible at a position, as NameAnalysis::visibleAt.
+    QList<const Declaration*> visibleAt(qsizetype position) const;
+    // The ranges holding a position, innermost first.
+    std::vector<int> rangesHolding(qsizetype position) const;
+};
+
+// The names of an analysed text; see the file's comment. Every question
+// is answered from what is read: a text read only in part (see
+// AnalysedText::readNames) gives what its read part declares.
+class NameAnalysis {
+public:
+    explicit NameAnalysis(const AnalysedText& text);
+    ~NameAnalysis();
+
     // Everything visible at a position, innermost range first; a name
     // declared again inside hides the outer one. Every visible declaration
     // of an operator is listed, with the priorities.
-    QList<const Declaration*> visibleAt(qsizetype position) const;
-    // The declaration a name used at a position refers to, or nullptr.
-    // Identifiers are compared without blanks; `bold` looks among modes,
-    // operators and priorities instead of identifiers and labels.
-    const Declaration* resolve(QByteArrayView name, qsizetype position, bool bold) const;
+    QList<Declaration> visibleAt(qsizetype position) const;
+    // The visible names that start with `prefix` (blanks aside): bold
+    // words (modes and operators) or the others, innermost first, each once.
+    QList<Declaration> visibleStartingWith(qsizetype position, QByteArrayView prefix, bool bold) const;
+    // The declaration a name used at a position refers to. Identifiers are
+    // compared without blanks; `bold` looks among modes and operators
+    // instead of identifiers and labels.
+    std::optional<Declaration> resolve(QByteArrayView name, qsizetype position, bool bold) const;
     // Every visible declaration of an operator symbol or bold operator,
     // its priorities included.
-    QList<const Declaration*> operatorsAt(QByteArrayView symbol, qsizetype position) const;
-    // The token holding a position (or ending right at it), or -1.
-    int tokenAt(qsizetype position) const;
-    // A token's text, identifiers without blanks.
-    QByteArray tokenText(int token) const;
+    QList<Declaration> operatorsAt(QByteArrayView symbol, qsizetype position) const;
+    // The declaration whose name starts at a position (a defining
+    // occurrence), fields included.
+    std::optional<Declaration> declaredAt(qsizetype position) const;
+    // The field of that name written inside [start, end) (a STRUCT's).
+    std::optional<Declaration> fieldIn(QByteArrayView name, qsizetype start, qsizetype end) const;
+    // Every declaration and range, numbered.
+    NameTable table() const;
+    // Whether the program declares a bold word as an operator (or
+    // priority), or as a mode.
+    bool declaresOperator(QByteArrayView word) const;
+    bool declaresMode(QByteArrayView word) const;
 
-    // Follows an edit of the text that keeps its structure: letters, digits
-    // and underscores typed or deleted inside one identifier that stays an
-    // identifier (the name being typed). Everything after it moves; the
-    // identifier, and a declaration it names, take the new text. False,
-    // changing nothing, for any other edit: read the text again then.
-    // `position` and `removed` are in the text as the index has it.
-    bool applyEdit(qsizetype position, qsizetype removed, QByteArrayView inserted);
+    // For the analysed text.
+    void clear();
+    void edited(int chunk, qsizetype position);
+    void forget(Chunk& c);
+    void chunksChanged(int from);
+    void tokensChanged(int chunk);
+    void lookAtDeclarations(int chunk);
+    bool read(std::optional<std::chrono::nanoseconds> budget) const;
+    bool isRead() const;
+    qsizetype readUpTo() const;
 
 private:
     friend class NameParser;
-    // Where the signature of the procedure a parameter belongs to lists it
-    // as written; null when that cannot be told.
-    QByteArray* signatureEntry(size_t parameter);
+    struct Ref {
+        const Chunk* chunk;
+        int index;
+    };
+    // The open ranges at a position, outermost first.
+    std::vector<std::uint32_t> scopeAt(qsizetype position) const;
+    Declaration absolute(const Ref& ref) const;
+    std::map<QByteArray, std::vector<Ref>>& mapFor(NameKind kind) const;
+    int chunkIndex(const Chunk* c) const;
+    void index(Chunk& c) const;
+    void unindex(Chunk& c) const;
+    void invalidateFrom(int chunk) const;
+    bool readRun(std::optional<std::chrono::nanoseconds> budget) const;
+    template <typename Visit>
+    void forEachNamed(QByteArrayView key, bool bold, Visit visit) const;
 
-    QByteArray m_text;  // a copy: the index outlives the editor's buffer
-    std::vector<NameRange> m_ranges;
-    std::vector<Declaration> m_declarations;
-    std::vector<std::vector<int>> m_rangeDeclarations;
-    std::vector<NameToken> m_tokens;
-    // The tokens [first, last) each mode text was written from: a name in
-    // one (a field's) is in a declaration's mode too.
-    std::vector<std::pair<int, int>> m_modeSpans;  // sorted
-    std::vector<int> m_modeSpanReach;              // the furthest last of the spans up to each
+    const AnalysedText& m_text;
+    // The pieces before this one are read from the right states.
+    mutable int m_readUpTo = 0;
+    mutable std::uint32_t m_nextRange = 1;
+    // Declarations by key: identifiers and labels, bold words, priorities;
+    // fields apart. std::map for the names starting with a prefix.
+    mutable std::map<QByteArray, std::vector<Ref>> m_names;
+    mutable std::map<QByteArray, std::vector<Ref>> m_bold;
+    mutable std::map<QByteArray, std::vector<Ref>> m_priorities;
+    mutable std::map<QByteArray, std::vector<Ref>> m_fields;
+    // The bold words the pieces declare as operators and as modes, counted.
+    QHash<QByteArray, int> m_operatorWords;
+    QHash<QByteArray, int> m_modeWords;
+    // Those the pieces read now were read with.
+    mutable QSet<QByteArray> m_classifiedOperators;
+    mutable QSet<QByteArray> m_classifiedModes;
+    mutable qsizetype m_longestReach = 0;
 };
 
 // A call being written at a position: the name of the procedure whose
@@ -151,6 +185,6 @@ struct CallAt {
 };
 // Looks back from `position` over at most `maxLines` lines, through nested
 // brackets and displays: `print ((x, |` is in print's first argument.
-CallAt callAt(const SourceLines& lines, qsizetype position, int maxLines = 40);
+CallAt callAt(const AnalysedText& text, qsizetype position, int maxLines = 40);
 
 }  // namespace a68

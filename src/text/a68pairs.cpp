@@ -1,12 +1,14 @@
-// The pair matcher: lexes the lines around the caret with the lexing core
-// and runs their structural tokens through a stack of open constructs.
+// The pair matcher: runs the analysed text's construct words around the
+// caret through a stack of open constructs, and the whole text's through
+// the same stack for what is left open.
 //
 // It reads forward from a window before the caret, so that a closer or a
 // middle word finds its opener on the stack; the window starts small and
 // grows while the caret's word finds no opener, up to the bound.
 #include "text/a68pairs.h"
 
-#include "text/a68lexer.h"
+#include "text/a68words.h"
+#include "text/analysedtext.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,9 +18,6 @@ namespace a68 {
 namespace {
 
 constexpr qsizetype InitialWindow = 4 * 1024;
-// Bytes of the caret's line lexed past the caret to find the word there:
-// longer than any construct word, so a cut never makes one.
-constexpr qsizetype CaretLookahead = 256;
 
 enum class Kind : std::uint8_t { Closed, Cond, Case, Loop, Paren, Bracket, Brace, Format, Code };
 
@@ -32,58 +31,46 @@ struct TokenRole {
 
 constexpr int DoRank = 6;
 
-TokenRole roleOf(Token token)
+TokenRole roleOf(Structure token)
 {
     switch (token) {
-    case Token::Begin: return {Role::Open, Kind::Closed};
-    case Token::End: return {Role::Close, Kind::Closed};
-    case Token::If: return {Role::Open, Kind::Cond};
-    case Token::Then:
-    case Token::Elif:
-    case Token::Else: return {Role::Middle, Kind::Cond};
-    case Token::Fi: return {Role::Close, Kind::Cond};
-    case Token::Case: return {Role::Open, Kind::Case};
-    case Token::In:
-    case Token::Ouse:
-    case Token::Out: return {Role::Middle, Kind::Case};
-    case Token::Esac: return {Role::Close, Kind::Case};
-    case Token::For: return {Role::LoopHeader, Kind::Loop, 1};
-    case Token::From: return {Role::LoopHeader, Kind::Loop, 2};
-    case Token::By: return {Role::LoopHeader, Kind::Loop, 3};
-    case Token::To:
-    case Token::Downto: return {Role::LoopHeader, Kind::Loop, 4};
-    case Token::While: return {Role::LoopHeader, Kind::Loop, 5};
-    case Token::Do: return {Role::LoopDo, Kind::Loop, DoRank};
-    case Token::Until: return {Role::LoopUntil, Kind::Loop};
-    case Token::Od: return {Role::Close, Kind::Loop};
-    case Token::Code: return {Role::Open, Kind::Code};
-    case Token::Edoc: return {Role::Close, Kind::Code};
-    case Token::OpenParen: return {Role::Open, Kind::Paren};
-    case Token::Bar:
-    case Token::BarColon: return {Role::Middle, Kind::Paren};
-    case Token::CloseParen: return {Role::Close, Kind::Paren};
-    case Token::OpenBracket: return {Role::Open, Kind::Bracket};
-    case Token::CloseBracket: return {Role::Close, Kind::Bracket};
-    case Token::OpenBrace: return {Role::Open, Kind::Brace};
-    case Token::CloseBrace: return {Role::Close, Kind::Brace};
-    case Token::FormatOpen: return {Role::Open, Kind::Format};
-    case Token::FormatClose: return {Role::Close, Kind::Format};
-    case Token::None: break;
+    case Structure::Begin: return {Role::Open, Kind::Closed};
+    case Structure::End: return {Role::Close, Kind::Closed};
+    case Structure::If: return {Role::Open, Kind::Cond};
+    case Structure::Then:
+    case Structure::Elif:
+    case Structure::Else: return {Role::Middle, Kind::Cond};
+    case Structure::Fi: return {Role::Close, Kind::Cond};
+    case Structure::Case: return {Role::Open, Kind::Case};
+    case Structure::In:
+    case Structure::Ouse:
+    case Structure::Out: return {Role::Middle, Kind::Case};
+    case Structure::Esac: return {Role::Close, Kind::Case};
+    case Structure::For: return {Role::LoopHeader, Kind::Loop, 1};
+    case Structure::From: return {Role::LoopHeader, Kind::Loop, 2};
+    case Structure::By: return {Role::LoopHeader, Kind::Loop, 3};
+    case Structure::To:
+    case Structure::Downto: return {Role::LoopHeader, Kind::Loop, 4};
+    case Structure::While: return {Role::LoopHeader, Kind::Loop, 5};
+    case Structure::Do: return {Role::LoopDo, Kind::Loop, DoRank};
+    case Structure::Until: return {Role::LoopUntil, Kind::Loop};
+    case Structure::Od: return {Role::Close, Kind::Loop};
+    case Structure::Code: return {Role::Open, Kind::Code};
+    case Structure::Edoc: return {Role::Close, Kind::Code};
+    case Structure::OpenParen: return {Role::Open, Kind::Paren};
+    case Structure::Bar:
+    case Structure::BarColon: return {Role::Middle, Kind::Paren};
+    case Structure::CloseParen: return {Role::Close, Kind::Paren};
+    case Structure::OpenBracket: return {Role::Open, Kind::Bracket};
+    case Structure::CloseBracket: return {Role::Close, Kind::Bracket};
+    case Structure::OpenBrace: return {Role::Open, Kind::Brace};
+    case Structure::CloseBrace: return {Role::Close, Kind::Brace};
+    case Structure::FormatOpen: return {Role::Open, Kind::Format};
+    case Structure::FormatClose: return {Role::Close, Kind::Format};
+    case Structure::None: break;
     }
     return {};
 }
-
-struct LineToken {
-    Token token;
-    int start;
-    int end;
-};
-
-class Collector : public TokenSink {
-public:
-    std::vector<LineToken> tokens;
-    void token(Token token, int start, int end) override { tokens.push_back({token, start, end}); }
-};
 
 enum class Outcome {
     Going,      // the caret's construct is still open
@@ -92,22 +79,24 @@ enum class Outcome {
     Stray,      // the caret's word has no opener in what was read
 };
 
-// The stack of open constructs, following one of them: the one the caret's
-// word belongs to. Words are kept only for open constructs, and only the
-// innermost takes new ones, so each construct's words lie together at the
-// end of one list.
+// The stack of open constructs. Following one of them (the one the
+// caret's word belongs to), it decides that one's outcome; over a whole
+// text it records what is left open and what closes nothing. Words are
+// kept only for open constructs, and only the innermost takes new ones, so
+// each construct's words lie together at the end of one list.
 class Parser {
 public:
     explicit Parser(ByteRange caretWord) : m_caretWord(caretWord) {}
+    explicit Parser(PairScan& scan) : m_scan(&scan) {}
 
     Outcome outcome() const { return m_outcome; }
     bool caretSeen() const { return m_caretSeen; }
     const std::vector<ByteRange>& result() const { return m_result; }
 
     // Takes the next token; returns whether the outcome is decided.
-    bool feed(Token token, ByteRange range)
+    bool feed(Structure token, ByteRange range)
     {
-        const bool atCaret = range == m_caretWord;
+        const bool atCaret = !m_scan && range == m_caretWord;
         m_caretSeen = m_caretSeen || atCaret;
         const TokenRole role = roleOf(token);
         int joined = -1;  // the entry the token becomes part of
@@ -143,6 +132,8 @@ public:
             if (joined < 0) {
                 if (atCaret)
                     return decide(Outcome::Stray);
+                if (m_scan && role.role == Role::Close)
+                    m_scan->extraClosers.push_back(range);
                 return false;  // closes nothing that was read
             }
             if (popAbove(joined))
@@ -153,7 +144,7 @@ public:
         if (atCaret)
             m_tracked = joined;
         if (role.role == Role::Close) {
-            if (joined == m_tracked) {
+            if (!m_scan && joined == m_tracked) {
                 m_result.assign(m_words.begin() + qsizetype(m_stack.back().firstWord), m_words.end());
                 return decide(Outcome::Matched);
             }
@@ -163,11 +154,16 @@ public:
         return false;
     }
 
-    // The text ended with the caret's construct open.
+    // The text ended: the caret's construct, or every one, is left open.
     void endOfText()
     {
-        if (m_tracked >= 0 && m_outcome == Outcome::Going)
+        if (m_scan) {
+            leaveOpen(0);
+            std::sort(m_scan->unclosed.begin(), m_scan->unclosed.end(),
+                      [](const auto& a, const auto& b) { return a.front().start < b.front().start; });
+        } else if (m_tracked >= 0 && m_outcome == Outcome::Going) {
             unmatched();
+        }
     }
 
 private:
@@ -209,11 +205,24 @@ private:
             unmatched();
             return true;
         }
-        if (i < top()) {
-            m_words.resize(m_stack[size_t(i) + 1].firstWord);
-            m_stack.resize(size_t(i) + 1);
-        }
+        if (i < top())
+            leaveOpen(i + 1);
         return false;
+    }
+
+    // The constructs from entry `from` up are left open.
+    void leaveOpen(int from)
+    {
+        if (m_scan)
+            for (int e = from; e <= top(); ++e) {
+                const size_t end = e < top() ? m_stack[size_t(e) + 1].firstWord : m_words.size();
+                m_scan->unclosed.emplace_back(m_words.begin() + qsizetype(m_stack[size_t(e)].firstWord),
+                                              m_words.begin() + qsizetype(end));
+            }
+        if (from <= top()) {
+            m_words.resize(m_stack[size_t(from)].firstWord);
+            m_stack.resize(size_t(from));
+        }
     }
 
     void unmatched()
@@ -229,6 +238,7 @@ private:
     }
 
     ByteRange m_caretWord;
+    PairScan* m_scan = nullptr;
     bool m_caretSeen = false;
     int m_tracked = -1;  // the stack entry of the caret's construct, once read
     Outcome m_outcome = Outcome::Going;
@@ -237,18 +247,15 @@ private:
     std::vector<ByteRange> m_result;
 };
 
-// The structural token at the caret, or right before it.
-std::optional<ByteRange> tokenAtCaret(const SourceLines& lines, int line, int state, qsizetype caret,
-                                      Collector& collector, std::vector<std::uint8_t>& styles)
+// The construct word at the caret, or right before it.
+std::optional<ByteRange> wordAtCaret(const AnalysedText& text, qsizetype caret)
 {
-    const qsizetype start = lines.lineStart(line);
-    const QByteArrayView text = lines.lineText(line, caret - start + CaretLookahead);
-    styles.resize(size_t(text.size()));
-    collector.tokens.clear();
-    lexLine(text, state, styles.data(), &collector);
+    const int line = text.lineAt(caret);
     std::optional<ByteRange> before;
-    for (const LineToken& t : collector.tokens) {
-        const ByteRange r{start + t.start, start + t.end};
+    for (const Token& t : text.tokens(std::max(text.lineStart(line), caret - 1), caret + 1)) {
+        if (t.structure == Structure::None || t.line != line)
+            continue;
+        const ByteRange r{t.start, t.end};
         if (r.start <= caret && caret < r.end)
             return r;
         if (r.end == caret)
@@ -257,75 +264,67 @@ std::optional<ByteRange> tokenAtCaret(const SourceLines& lines, int line, int st
     return before;
 }
 
-// Reads from startLine on until the outcome is decided, the text ends, or
+// Reads from `start` on until the outcome is decided, the text ends, or
 // the bound (limit, a byte position) is reached.
-Outcome parse(const SourceLines& lines, int startLine, int state, qsizetype limit, Parser& parser,
-              Collector& collector, std::vector<std::uint8_t>& styles)
+Outcome parse(const AnalysedText& text, qsizetype start, qsizetype limit, Parser& parser)
 {
-    const int lineCount = lines.lineCount();
-    for (int line = startLine; line < lineCount; ++line) {
-        const qsizetype start = lines.lineStart(line);
-        if (start >= limit)
-            return Outcome::Going;
-        const qsizetype length = lines.lineStart(line + 1) - start;
-        const qsizetype cut = std::min(length, limit - start);
-        const QByteArrayView text = lines.lineText(line, cut);
-        styles.resize(size_t(text.size()));
-        collector.tokens.clear();
-        state = lexLine(text, state, styles.data(), &collector).endState;
-        for (const LineToken& t : collector.tokens) {
+    // A piece at a time, so that the window is lexed as far as it is read.
+    constexpr qsizetype Step = 16 * 1024;
+    const qsizetype size = text.size();
+    for (qsizetype from = start; from < std::min(limit, size); from += Step) {
+        const qsizetype to = std::min({from + Step, limit, size});
+        for (const Token& t : text.tokens(from, to)) {
+            if (t.start < from)
+                continue;  // read with the step before
             // A word the bound cuts through is not read.
-            if (cut < length && t.end >= cut)
+            if (t.end > limit)
                 return Outcome::Going;
-            if (parser.feed(t.token, {start + t.start, start + t.end}))
+            if (t.structure != Structure::None && parser.feed(t.structure, {t.start, t.end}))
                 return parser.outcome();
         }
-        if (cut < length)
-            return Outcome::Going;
     }
+    if (limit < size)
+        return Outcome::Going;
     parser.endOfText();
     return parser.outcome();
 }
 
 }  // namespace
 
-PairResult matchPairs(const SourceLines& lines, qsizetype caret, const PairOptions& options)
+PairResult matchPairs(const AnalysedText& text, qsizetype caret, const PairOptions& options)
 {
     PairResult result;
-    const int lineCount = lines.lineCount();
-    if (lineCount <= 0)
-        return result;
+    const qsizetype size = text.size();
     const qsizetype maxDistance = std::max<qsizetype>(options.maxDistance, 1);
-    caret = std::clamp<qsizetype>(caret, 0, lines.lineStart(lineCount));
-    const int caretLine = lines.lineAt(caret);
-    const std::optional<int> caretState = lines.stateAt(caretLine);
-    // The state inside a line is known only from its start.
-    if (!caretState || caret - lines.lineStart(caretLine) > maxDistance) {
-        result.status = PairStatus::NotFound;
+    caret = std::clamp<qsizetype>(caret, 0, size);
+    const int caretLine = text.lineAt(caret);
+    // The state inside a line is known only from its start; and lexing as
+    // far as the caret reads no more than it may.
+    const qsizetype lexedEnd = text.lexedEnd();
+    if (caret - text.lineStart(caretLine) > maxDistance
+        || text.lineStart(caretLine + 1) > lexedEnd + options.lexAhead) {
+        result.status = size == 0 ? PairStatus::NoWord : PairStatus::NotFound;
         return result;
     }
-    Collector collector;
-    std::vector<std::uint8_t> styles;
-    const std::optional<ByteRange> word = tokenAtCaret(lines, caretLine, *caretState, caret, collector, styles);
+    const std::optional<ByteRange> word = wordAtCaret(text, caret);
     if (!word)
         return result;
     result.caretWord = *word;
     result.status = PairStatus::NotFound;
+    // Beyond what may be lexed, nothing is read.
+    const qsizetype limit = std::min(caret + maxDistance, std::max(lexedEnd, text.lexedEnd()) + options.lexAhead);
 
     for (qsizetype window = std::min(InitialWindow, maxDistance);; window = std::min(window * 4, maxDistance)) {
-        int startLine = lines.lineAt(std::max<qsizetype>(0, caret - window));
-        if (lines.lineStart(startLine) < caret - maxDistance)
+        int startLine = text.lineAt(std::max<qsizetype>(0, caret - window));
+        if (text.lineStart(startLine) < caret - maxDistance)
             ++startLine;
-        const std::optional<int> startState = lines.stateAt(startLine);
-        if (!startState)
-            return result;
         Parser parser(result.caretWord);
-        const Outcome outcome = parse(lines, startLine, *startState, caret + maxDistance, parser, collector, styles);
+        const Outcome outcome = parse(text, text.lineStart(startLine), limit, parser);
         if (!parser.caretSeen())
-            return result;  // the stored states disagree with the text
+            return result;
         switch (outcome) {
         case Outcome::Stray:
-            if (lines.lineStart(startLine) == 0) {
+            if (startLine == 0) {
                 result.status = PairStatus::Unmatched;
                 result.words = {result.caretWord};
                 return result;
@@ -353,6 +352,61 @@ PairResult matchPairs(const SourceLines& lines, qsizetype caret, const PairOptio
         }
         }
     }
+}
+
+PairPart pairPart(Structure s)
+{
+    switch (roleOf(s).role) {
+    case Role::Open: case Role::LoopHeader: case Role::LoopDo: return PairPart::Opener;
+    case Role::Middle: case Role::LoopUntil: return PairPart::Middle;
+    case Role::Close: return PairPart::Closer;
+    case Role::None: break;
+    }
+    return PairPart::None;
+}
+
+Structure structureOf(QByteArrayView word)
+{
+    if (word.size() == 1 || word == "|:") {
+        switch (word[0]) {
+        case '(': return Structure::OpenParen;
+        case ')': return Structure::CloseParen;
+        case '[': return Structure::OpenBracket;
+        case ']': return Structure::CloseBracket;
+        case '{': return Structure::OpenBrace;
+        case '}': return Structure::CloseBrace;
+        case '|': return word.size() == 2 ? Structure::BarColon : Structure::Bar;
+        default: break;
+        }
+    }
+    return classifyBoldWord(word.data(), int(word.size())).token;
+}
+
+QByteArray closingWord(Structure s)
+{
+    const TokenRole r = roleOf(s);
+    if (r.role == Role::None)
+        return {};
+    switch (r.kind) {
+    case Kind::Closed: return "END";
+    case Kind::Cond: return "FI";
+    case Kind::Case: return "ESAC";
+    case Kind::Loop: return "OD";
+    case Kind::Paren: return ")";
+    case Kind::Bracket: return "]";
+    case Kind::Brace: return "}";
+    case Kind::Format: return "$";
+    case Kind::Code: return "EDOC";
+    }
+    return {};
+}
+
+PairScan scanPairs(const AnalysedText& text)
+{
+    PairScan scan;
+    Parser parser(scan);
+    parse(text, 0, text.size(), parser);
+    return scan;
 }
 
 }  // namespace a68

@@ -16,17 +16,22 @@
 // BEGIN); one that closes nothing at all is skipped.
 //
 // The scan is bounded: it reads no further than maxDistance bytes before
-// and after the caret. A partner not found within that is NotFound, which
-// says nothing about the text beyond, while Unmatched means the text has
-// no partner.
+// and after the caret, and lexes no more than lexAhead bytes of text not
+// lexed yet. A partner not found within that is NotFound, which says
+// nothing about the text beyond, while Unmatched means the text has no
+// partner.
 #pragma once
 
-#include "text/a68sourcelines.h"
+#include "text/a68lexer.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 #include <vector>
 
 namespace a68 {
+
+class AnalysedText;
 
 struct ByteRange {
     qsizetype start = 0;
@@ -44,6 +49,7 @@ enum class PairStatus {
 
 struct PairOptions {
     qsizetype maxDistance = 64 * 1024;  // bytes before and after the caret
+    qsizetype lexAhead = 256 * 1024;    // bytes not lexed yet that a match may lex
 };
 
 struct PairResult {
@@ -60,6 +66,28 @@ struct PairResult {
 
 // The construct of the word or bracket that the caret is on or right after
 // (the one it is on wins). `caret` is a byte position in the text.
-PairResult matchPairs(const SourceLines& lines, qsizetype caret, const PairOptions& options = {});
+PairResult matchPairs(const AnalysedText& text, qsizetype caret, const PairOptions& options = {});
+
+// What the whole text leaves open, by the same rule as matchPairs: each
+// construct never closed with its words up to where it was left (in the
+// order of its first word), and each closer that closes nothing.
+struct PairScan {
+    std::vector<std::vector<ByteRange>> unclosed;
+    std::vector<ByteRange> extraClosers;
+};
+PairScan scanPairs(const AnalysedText& text);
+
+// A construct's word or bracket by the same rule: BEGIN, IF, CASE, the
+// loop words (FOR ... DO), CODE, ( [ { and a format's $ open one; END, FI,
+// ESAC, OD, EDOC and ) ] } close one; THEN, ELSE, | and the like stand
+// in between.
+enum class PairPart { None, Opener, Middle, Closer };
+PairPart pairPart(Structure s);
+// A bold word's or a bracket's part in a construct (Structure::None for
+// anything else), as the lexer reads it outside a format.
+Structure structureOf(QByteArrayView word);
+// The word that closes the construct a word opens or stands in: END for
+// BEGIN, OD for FOR and DO, ) for ( and |; empty for none.
+QByteArray closingWord(Structure s);
 
 }  // namespace a68

@@ -23,7 +23,7 @@ enum class BoldRole : std::uint8_t {
 
 struct BoldWordInfo {
     Style style = Style::BoldWord;
-    Token token = Token::None;
+    Structure token = Structure::None;
     BoldRole role = BoldRole::Plain;
 };
 

@@ -2,10 +2,10 @@
 // tokens: the kind of fault, where to act and what edit fixes it.
 #include "text/diagnostichints.h"
 
-#include "text/a68codetokens.h"
 #include "text/a68lexer.h"
+#include "text/a68pairs.h"
 #include "text/a68prelude.h"
-#include "text/a68textlines.h"
+#include "text/analysedtext.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -13,8 +13,6 @@
 #include <deque>
 #include <optional>
 
-using a68::CodeToken;
-using a68::CodeTokenKind;
 
 namespace {
 
@@ -48,33 +46,40 @@ QByteArray symbolText(const QString& symbol)
     return words.value(symbol);
 }
 
-// Openers and their closers, as the pair scan pairs them.
-struct PairWord {
-    const char* opener;
-    const char* closer;
+// How the hints tell tokens apart: the lexer's kinds, bold words by their
+// style, brackets and bars together.
+enum class CodeTokenKind {
+    Keyword, Mode, PreludeOperator, BoldWord, Identifier, Number, String, Format, Operator, Bracket, Error,
 };
-constexpr PairWord PairWords[] = {{"BEGIN", "END"}, {"IF", "FI"}, {"CASE", "ESAC"}, {"DO", "OD"},
-                                  {"(", ")"},       {"[", "]"},   {"{", "}"}};
 
-int openerKind(const QByteArray& text)
-{
-    for (int k = 0; k < int(std::size(PairWords)); ++k)
-        if (text == PairWords[k].opener)
-            return k;
-    return -1;
-}
+// A token of the analysed text as the hints read it: with its text and
+// its line counted from 1, as a68g's diagnostics count lines.
+struct CodeToken {
+    CodeTokenKind kind = CodeTokenKind::Error;
+    QByteArray text;
+    qsizetype start = 0;
+    qsizetype end = 0;
+    int line = 1;
+    a68::Structure structure = a68::Structure::None;
+};
 
-int closerKind(const QByteArray& text)
+CodeTokenKind kindOf(const a68::Token& t)
 {
-    for (int k = 0; k < int(std::size(PairWords)); ++k)
-        if (text == PairWords[k].closer)
-            return k;
-    return -1;
-}
-
-bool isPairToken(const CodeToken& t)
-{
-    return t.kind == CodeTokenKind::Keyword || t.kind == CodeTokenKind::Bracket;
+    switch (t.kind) {
+    case a68::TokenKind::Identifier: return CodeTokenKind::Identifier;
+    case a68::TokenKind::Bold:
+        return t.style == a68::Style::Keyword   ? CodeTokenKind::Keyword
+               : t.style == a68::Style::Mode    ? CodeTokenKind::Mode
+               : t.style == a68::Style::PreludeOperator ? CodeTokenKind::PreludeOperator
+                                                        : CodeTokenKind::BoldWord;
+    case a68::TokenKind::Number: return CodeTokenKind::Number;
+    case a68::TokenKind::String: return CodeTokenKind::String;
+    case a68::TokenKind::Format: return CodeTokenKind::Format;
+    case a68::TokenKind::Error: return CodeTokenKind::Error;
+    case a68::TokenKind::Open: case a68::TokenKind::Close: case a68::TokenKind::Bar: case a68::TokenKind::BarColon:
+        return CodeTokenKind::Bracket;
+    default: return CodeTokenKind::Operator;
+    }
 }
 
 // What can end a unit, so that a ; may follow it.
@@ -115,46 +120,38 @@ bool startsUnit(const CodeToken& t)
 }  // namespace
 
 struct DiagnosticHints::Text {
-    explicit Text(const QByteArray& source)
-        : lines(source), tokens(a68::codeTokens(lines.text(), lines.styles().data()))
+    // Lines by LF, as a68g's diagnostics count them.
+    explicit Text(const QByteArray& source) : analysed(source, a68::LineBreaks::LineFeed), source(source)
     {
         eol = source.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-        starts.push_back(0);
-        for (qsizetype i = source.indexOf('\n'); i >= 0; i = source.indexOf('\n', i + 1))
-            starts.push_back(i + 1);
-        starts.push_back(source.size());
+        for (const a68::Token& t : analysed.allTokens())
+            if (t.kind != a68::TokenKind::Comment && t.kind != a68::TokenKind::Pragmat)
+                tokens.push_back({kindOf(t), analysed.textOf(t), t.start, t.end, t.line + 1, t.structure});
     }
 
-    // The lexer's styles; its lines are not the diagnostics' (a CR alone
-    // ends one of its lines, and none of a68g's).
-    a68::A68TextLines lines;
-    // Each line's start by LF, then the text's length.
-    std::vector<qsizetype> starts;
+    a68::AnalysedText analysed;
+    QByteArray source;
     std::vector<CodeToken> tokens;
     QByteArray eol;
     // Built when a hint first needs them.
     mutable std::optional<NameCandidates> names;
     struct Pairs {
-        std::vector<size_t> extraClosers;  // token indexes, closers that close nothing
-        std::vector<size_t> unclosed;      // openers never closed, in text order
+        std::vector<size_t> extraClosers;             // token indexes, closers that close nothing
+        std::vector<std::vector<size_t>> unclosed;    // each construct never closed: its words' tokens
     };
     mutable std::optional<Pairs> pairs;
 
-    const QByteArray& text() const { return lines.text(); }
-    int lineCount() const { return int(starts.size()) - 1; }
+    const QByteArray& text() const { return source; }
+    int lineCount() const { return analysed.lineCount(); }
     // The first byte of a line (0-based); lineCount() gives the text's end.
-    qsizetype lineStart(int line) const { return starts[size_t(qBound(0, line, lineCount()))]; }
+    qsizetype lineStart(int line) const { return analysed.lineStart(qBound(0, line, lineCount())); }
     // The line (0-based) a position is on.
-    int lineAt(qsizetype position) const
-    {
-        const auto after = std::upper_bound(starts.begin(), starts.end() - 1, position);
-        return qMax(0, int(after - starts.begin()) - 1);
-    }
+    int lineAt(qsizetype position) const { return analysed.lineAt(position); }
 
     const NameCandidates& nameCandidates() const
     {
         if (!names)
-            names.emplace(text());
+            names.emplace(analysed);
         return *names;
     }
 
@@ -231,40 +228,33 @@ struct DiagnosticHints::Text {
         return bytes.first(n).toByteArray();
     }
 
+    // What the text leaves open, by the pair matcher's rule, as tokens.
     const Pairs& pairScan() const
     {
         if (pairs)
             return *pairs;
         pairs.emplace();
-        std::vector<size_t> stack;
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            const CodeToken& t = tokens[i];
-            if (!isPairToken(t))
-                continue;
-            if (openerKind(t.text) >= 0) {
-                // FOR ... DO is one loop: its DO opens, a FOR or WHILE alone does not.
-                stack.push_back(i);
-                continue;
-            }
-            const int kind = closerKind(t.text);
-            if (kind < 0)
-                continue;
-            const auto match = std::find_if(stack.rbegin(), stack.rend(), [&](size_t o) {
-                return openerKind(tokens[o].text) == kind;
-            });
-            if (match == stack.rend()) {
-                pairs->extraClosers.push_back(i);
-                continue;
-            }
-            // The openers above the match were never closed.
-            const size_t keep = size_t(stack.rend() - match) - 1;
-            pairs->unclosed.insert(pairs->unclosed.end(), stack.begin() + qsizetype(keep) + 1, stack.end());
-            stack.resize(keep);
+        const a68::PairScan scan = analysed.pairScan();
+        const auto index = [&](const a68::ByteRange& r) {
+            const int i = tokenAt(r.start);
+            return i >= 0 && tokens[size_t(i)].start == r.start ? i : -1;
+        };
+        for (const a68::ByteRange& r : scan.extraClosers)
+            if (const int i = index(r); i >= 0)
+                pairs->extraClosers.push_back(size_t(i));
+        for (const std::vector<a68::ByteRange>& words : scan.unclosed) {
+            std::vector<size_t> construct;
+            for (const a68::ByteRange& r : words)
+                if (const int i = index(r); i >= 0)
+                    construct.push_back(size_t(i));
+            if (!construct.empty())
+                pairs->unclosed.push_back(std::move(construct));
         }
-        pairs->unclosed.insert(pairs->unclosed.end(), stack.begin(), stack.end());
-        std::sort(pairs->unclosed.begin(), pairs->unclosed.end());
         return *pairs;
     }
+
+    // The tokens of a line (1-based) with a kind of this style's, in order.
+    std::vector<a68::Token> lexedTokens(int line) const { return analysed.lineTokens(line - 1); }
 
     HintFix insertion(qsizetype position, const QByteArray& bytes, const QString& label) const
     {
@@ -468,7 +458,8 @@ std::optional<DiagnosticHint> unmatched(const Text& t, const A68gDiagnostic& d, 
     // In an included file the lines a68g names are not this text's.
     if (at < 0)
         encounteredLine = 0;
-    if (openerKind(wordBytes) >= 0) {
+    const a68::PairPart part = a68::pairPart(a68::structureOf(wordBytes));
+    if (part == a68::PairPart::Opener) {
         DiagnosticHint h = make(HintKind::UnclosedOpener, QString());
         int opener = at < 0 ? -1 : t.tokenAt(at);
         if (opener >= 0 && t.tokens[size_t(opener)].text != wordBytes)
@@ -494,7 +485,7 @@ std::optional<DiagnosticHint> unmatched(const Text& t, const A68gDiagnostic& d, 
         }
         return h;
     }
-    if (closerKind(wordBytes) >= 0) {
+    if (part == a68::PairPart::Closer) {
         DiagnosticHint h = make(HintKind::ExtraCloser, QString());
         // The closer a68g met, on the line it names, that closes nothing.
         std::optional<int> extra;
@@ -524,14 +515,15 @@ std::optional<DiagnosticHint> incorrectNesting(const Text& t, qsizetype at, cons
         return std::nullopt;
     const Text::Pairs& pairs = t.pairScan();
     const QByteArray wordBytes = word.toUtf8();
-    const int kind = openerKind(wordBytes);
-    if (kind >= 0) {
-        const QString partner = QString::fromLatin1(PairWords[kind].closer);
+    const a68::Structure structure = a68::structureOf(wordBytes);
+    if (a68::pairPart(structure) == a68::PairPart::Opener) {
+        const QString partner = QString::fromLatin1(a68::closingWord(structure));
         // a68g names the opener; the scan finds which one is left open.
         std::optional<size_t> open;
-        for (const size_t i : pairs.unclosed)
-            if (t.tokens[i].text == wordBytes)
-                open = i;
+        for (const std::vector<size_t>& construct : pairs.unclosed)
+            for (const size_t i : construct)
+                if (t.tokens[i].text == wordBytes)
+                    open = i;
         if (!open)
             return std::nullopt;
         const CodeToken& o = t.tokens[*open];
@@ -566,22 +558,30 @@ std::optional<DiagnosticHint> incorrectNesting(const Text& t, qsizetype at, cons
     return h;
 }
 
-// The first byte of the last run of `style` on a line that goes on to the
-// end of the text (or of the line for a string), or -1.
-qsizetype runToEnd(const Text& t, int line, a68::Style style, bool lineOnly)
+// The start of the last token of `kind` on a line (1-based) that goes on
+// to the end of the text (or of the line, for a string cut off by it),
+// with nothing but line ends between it and the tokens of its kind after
+// it; or -1.
+qsizetype runToEnd(const Text& t, int line, a68::TokenKind kind, bool lineOnly)
 {
-    const std::vector<std::uint8_t>& styles = t.lines.styles();
-    const qsizetype start = t.lineStart(line - 1);
-    const QByteArrayView bytes = t.lineBytes(line - 1);
-    const qsizetype end = lineOnly ? start + bytes.size() : t.text().size();
     qsizetype runStart = -1;
-    for (qsizetype p = start; p < start + bytes.size(); ++p)
-        if (a68::Style(styles[size_t(p)]) == style && (p == start || a68::Style(styles[size_t(p - 1)]) != style))
-            runStart = p;
+    for (const a68::Token& k : t.lexedTokens(line))
+        if (k.kind == kind)
+            runStart = k.start;
     if (runStart < 0)
         return -1;
-    for (qsizetype p = runStart; p < end; ++p)
-        if (a68::Style(styles[size_t(p)]) != style && t.text()[p] != '\n' && t.text()[p] != '\r')
+    const qsizetype end = lineOnly ? t.lineStart(line - 1) + t.lineBytes(line - 1).size() : t.text().size();
+    qsizetype covered = runStart;
+    for (const a68::Token& k : t.analysed.tokens(runStart, end)) {
+        if (k.kind != kind)
+            return -1;
+        for (qsizetype p = covered; p < k.start; ++p)
+            if (t.text()[p] != '\n' && t.text()[p] != '\r')
+                return -1;
+        covered = std::max(covered, k.end);
+    }
+    for (qsizetype p = covered; p < end; ++p)
+        if (t.text()[p] != '\n' && t.text()[p] != '\r')
             return -1;
     return runStart;
 }
@@ -594,7 +594,7 @@ std::optional<DiagnosticHint> unterminatedString(const Text& t, const A68gDiagno
     if (at < 0)
         return h;
     // The lexer marks the string that the line end cut off.
-    const qsizetype open = runToEnd(t, d.line, a68::Style::Error, true);
+    const qsizetype open = runToEnd(t, d.line, a68::TokenKind::Error, true);
     if (open >= 0 && t.text()[open] == '"' && open != at)
         h.spot = t.placeAt(open);
     return h;
@@ -610,7 +610,7 @@ std::optional<DiagnosticHint> unterminatedComment(const Text& t, const A68gDiagn
                                                      "starts with (# ... #, CO ... CO or COMMENT ... COMMENT)."));
     if (at < 0)
         return h;
-    const qsizetype open = runToEnd(t, d.line, pragmat ? a68::Style::Pragmat : a68::Style::Comment, false);
+    const qsizetype open = runToEnd(t, d.line, pragmat ? a68::TokenKind::Pragmat : a68::TokenKind::Comment, false);
     if (open >= 0 && open != at)
         h.spot = t.placeAt(open);
     return h;
@@ -635,15 +635,18 @@ std::optional<DiagnosticHint> unworthy(const Text& t, const A68gDiagnostic& d, q
     if (at < 0)
         return h;
     // a68g marks the line's start; the lexer knows the byte.
-    const std::vector<std::uint8_t>& styles = t.lines.styles();
-    const qsizetype start = t.lineStart(d.line - 1);
-    const QByteArrayView bytes = t.lineBytes(d.line - 1);
-    for (qsizetype p = start; p < start + bytes.size(); ++p)
-        if (uchar(t.text()[p]) == byte && a68::Style(styles[size_t(p)]) == a68::Style::Error) {
+    for (const a68::Token& k : t.lexedTokens(d.line)) {
+        if (k.kind != a68::TokenKind::Error)
+            continue;
+        qsizetype p = k.start;
+        while (p < k.end && uchar(t.text()[p]) != byte)
+            ++p;
+        if (p < k.end) {
             if (p != at)
                 h.spot = t.placeAt(p);
             break;
         }
+    }
     return h;
 }
 

@@ -3,6 +3,7 @@
 #include "text/namecandidates.h"
 
 #include "text/a68prelude.h"
+#include "text/analysedtext.h"
 
 #include <QSet>
 #include <algorithm>
@@ -120,13 +121,12 @@ const PreludeCandidates& prelude()
 
 }  // namespace
 
-NameCandidates::NameCandidates(const QByteArray& text) : m_index(text), m_text(text)
+NameCandidates::NameCandidates(const a68::AnalysedText& text) : m_text(text)
 {
-    m_lineStarts.push_back(0);
-    for (qsizetype i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1))
-        m_lineStarts.push_back(i + 1);
-    const std::vector<a68::Declaration>& all = m_index.declarations();
-    m_ranges.resize(m_index.ranges().size());
+    text.readNames();
+    m_table = text.names().table();
+    const std::vector<a68::Declaration>& all = m_table.declarations;
+    m_ranges.resize(m_table.ranges.size());
     for (int i = 0; i < int(all.size()); ++i) {
         const a68::Declaration& d = all[size_t(i)];
         if (!isOffered(d.kind) || d.range < 0 || d.range >= int(m_ranges.size()))
@@ -140,24 +140,17 @@ NameCandidates::NameCandidates(const QByteArray& text) : m_index(text), m_text(t
 
 NameCandidate NameCandidates::candidate(int declaration) const
 {
-    const a68::Declaration& d = m_index.declarations()[size_t(declaration)];
+    const a68::Declaration& d = m_table.declarations[size_t(declaration)];
     // The name as written, blanks and all: its token's bytes.
     QString name = QString::fromUtf8(d.name);
-    const int token = m_index.tokenAt(d.position);
-    if (token >= 0) {
-        const a68::NameToken& t = m_index.tokens()[size_t(token)];
-        if (t.start == d.position)
-            name = QString::fromUtf8(m_text.mid(t.start, t.end - t.start));
-    }
-    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), d.position);
-    return {name, int(after - m_lineStarts.begin()), d.kind == a68::NameKind::Mode};
+    if (const std::optional<a68::Token> t = m_text.codeTokenAt(d.position); t && t->start == d.position)
+        name = QString::fromUtf8(m_text.bytes(t->start, t->end - t->start).toByteArray());
+    return {name, d.line + 1, d.kind == a68::NameKind::Mode};
 }
 
 std::vector<int> NameCandidates::rangesHolding(qsizetype place) const
 {
-    std::vector<int> chain;
-    for (int r = m_index.rangeAt(place); r >= 0; r = m_index.ranges()[size_t(r)].parent)
-        chain.push_back(r);
+    std::vector<int> chain = m_table.rangesHolding(place);
     std::sort(chain.begin(), chain.end());  // for binary_search
     return chain;
 }
@@ -165,9 +158,9 @@ std::vector<int> NameCandidates::rangesHolding(qsizetype place) const
 QList<NameCandidate> NameCandidates::visibleAt(qsizetype place) const
 {
     std::vector<int> visible;
-    for (const a68::Declaration* d : m_index.visibleAt(place))
+    for (const a68::Declaration* d : m_table.visibleAt(place))
         if (isOffered(d->kind))
-            visible.push_back(int(d - m_index.declarations().data()));
+            visible.push_back(int(d - m_table.declarations.data()));
     std::sort(visible.begin(), visible.end());
     QList<NameCandidate> out;
     for (const int i : visible)
@@ -186,8 +179,8 @@ QList<NameCandidate> NameCandidates::closestAt(const QString& name, qsizetype pl
     // outer one of the same name.
     std::vector<int> visible;
     QSet<QByteArray> seen;
-    const std::vector<a68::Declaration>& all = m_index.declarations();
-    for (int r = m_index.rangeAt(place); r >= 0; r = m_index.ranges()[size_t(r)].parent) {
+    const std::vector<a68::Declaration>& all = m_table.declarations;
+    for (int r = m_table.rangeAt(place); r >= 0; r = m_table.ranges[size_t(r)].parent) {
         const size_t first = visible.size();
         for (const Brief& b : m_ranges[size_t(r)])
             if (b.isMode == mode && mayBeNear(key.size(), letters, b.keyLength, b.letters, most) &&
@@ -213,7 +206,7 @@ std::optional<NameCandidate> NameCandidates::declaredOutside(const QString& name
 {
     const std::vector<int> holding = rangesHolding(place);
     for (const int i : m_byKey.value(lookupKey(isBoldName(name), name)))
-        if (!std::binary_search(holding.begin(), holding.end(), m_index.declarations()[size_t(i)].range))
+        if (!std::binary_search(holding.begin(), holding.end(), m_table.declarations[size_t(i)].range))
             return candidate(i);
     return std::nullopt;
 }
@@ -224,7 +217,7 @@ QList<NameCandidate> NameCandidates::declarationsBefore(const QString& name, qsi
     const std::vector<int> holding = rangesHolding(place);
     QList<NameCandidate> out;
     for (auto i = same.rbegin(); i != same.rend(); ++i) {
-        const a68::Declaration& d = m_index.declarations()[size_t(*i)];
+        const a68::Declaration& d = m_table.declarations[size_t(*i)];
         if (d.position < place && std::binary_search(holding.begin(), holding.end(), d.range))
             out << candidate(*i);
     }
@@ -233,7 +226,8 @@ QList<NameCandidate> NameCandidates::declarationsBefore(const QString& name, qsi
 
 QList<NameCandidate> visibleNames(const QByteArray& text, qsizetype place)
 {
-    return NameCandidates(text).visibleAt(place);
+    const a68::AnalysedText analysed(text, a68::LineBreaks::LineFeed);
+    return NameCandidates(analysed).visibleAt(place);
 }
 
 const QList<NameCandidate>& preludeCandidates()

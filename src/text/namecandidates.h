@@ -1,6 +1,6 @@
 // The names a "did you mean" can offer for a name a68g did not find: those
-// the program declares where the name stands (read by the name analysis,
-// a68::NameIndex, which completion and Go to Declaration read too), then
+// the program declares where the name stands (read by the name analysis of
+// an analysed text, which completion and Go to Declaration read too), then
 // the prelude's (the generated table), and the closest of them by edit
 // distance.
 #pragma once
@@ -24,11 +24,16 @@ struct NameCandidate {
     }
 };
 
+namespace a68 {
+class AnalysedText;
+}
+
 // The program's declarations, read once, for asking about many places.
-// Lines are counted by LF, as a68g's diagnostics count them.
+// Lines are the analysed text's (for the hints, counted by LF as a68g's
+// diagnostics count them).
 class NameCandidates {
 public:
-    explicit NameCandidates(const QByteArray& text);
+    explicit NameCandidates(const a68::AnalysedText& text);
 
     // The names (identifiers, labels, modes) visible at `place` (a byte
     // position): the program's, in the order declared, each name once;
@@ -58,10 +63,9 @@ private:
     // The innermost range at `place` and those around it, in index order.
     std::vector<int> rangesHolding(qsizetype place) const;
 
-    a68::NameIndex m_index;
-    QByteArray m_text;  // shared with the caller's, for the names as written
-    std::vector<qsizetype> m_lineStarts;      // by LF
-    std::vector<std::vector<Brief>> m_ranges;  // each range's names, by the index's ranges
+    const a68::AnalysedText& m_text;
+    a68::NameTable m_table;
+    std::vector<std::vector<Brief>> m_ranges;  // each range's names, by the table's ranges
     QHash<QByteArray, std::vector<int>> m_byKey;  // "I" or "B" and the name: its declarations, in text order
 };
 

@@ -2,6 +2,7 @@
 
 #include "editor/lexers/scintillacall.h"
 #include "text/a68lexer.h"
+#include "text/analysedtext.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
@@ -19,7 +20,7 @@ constexpr int MaxDepth = QsciScintillaBase::SC_FOLDLEVELNUMBERMASK - LevelBase;
 
 }  // namespace
 
-Algol68Lexer::Algol68Lexer(QObject* parent) : QsciLexerCustom(parent) {}
+Algol68Lexer::Algol68Lexer(const a68::AnalysedText& text, QObject* parent) : QsciLexerCustom(parent), m_text(text) {}
 
 const char* Algol68Lexer::language() const
 {
@@ -131,59 +132,35 @@ void Algol68Lexer::styleText(int start, int end)
     end = int(std::min<qsizetype>(end, length));
     if (end < start || (end == start && end < length))
         return;
-    const int lineCount = int(call(QsciScintillaBase::SCI_GETLINECOUNT));
+    const int lineCount = m_text.lineCount();
     // Through the line holding the last byte asked for; at the end of the
     // text that includes an empty last line, whose fold level still counts.
-    const int lastAsked = end == length ? lineCount - 1
-                                        : int(call(QsciScintillaBase::SCI_LINEFROMPOSITION, uintptr_t(end - 1)));
-    int line = int(call(QsciScintillaBase::SCI_LINEFROMPOSITION, uintptr_t(start)));
-    int state = a68::TextStartState;
-    int depth = 0;
-    if (line > 0) {
-        state = int(call(QsciScintillaBase::SCI_GETLINESTATE, uintptr_t(line - 1)));
-        depth = depthAfter(int(call(QsciScintillaBase::SCI_GETFOLDLEVEL, uintptr_t(line - 1))));
-    }
-    qsizetype pos = call(QsciScintillaBase::SCI_POSITIONFROMLINE, uintptr_t(line));
-    call(QsciScintillaBase::SCI_STARTSTYLING, uintptr_t(pos), 0);
-
-    // The chunk of text in hand: [chunkStart, chunkEnd) at `text`, styled so
-    // far up to pos in m_styles.
-    qsizetype chunkStart = pos, chunkEnd = pos;
-    const char* text = nullptr;
-    const auto flush = [&] {
-        if (pos > chunkStart)
-            call(QsciScintillaBase::SCI_SETSTYLINGEX, uintptr_t(pos - chunkStart), intptr_t(m_styles.data()));
-    };
-    const qsizetype stopBeyond = qsizetype(end) + MaxStyledBeyond;
-    for (; line < lineCount; ++line) {
-        const qsizetype lineEnd = line + 1 < lineCount
-                                      ? qsizetype(call(QsciScintillaBase::SCI_POSITIONFROMLINE, uintptr_t(line + 1)))
-                                      : length;
-        if (lineEnd > chunkEnd) {
-            flush();
-            chunkStart = pos;
-            chunkEnd = std::min(length, std::max(lineEnd, pos + ChunkBytes));
-            // Scintilla moves its gap out of the range only if it lies
-            // inside, and then to the range's start: right after an edit
-            // that is the start of the edited line, a short way.
-            text = reinterpret_cast<const char*>(
-                call(QsciScintillaBase::SCI_GETRANGEPOINTER, uintptr_t(chunkStart), intptr_t(chunkEnd - chunkStart)));
-            if (m_styles.size() < size_t(chunkEnd - chunkStart))
-                m_styles.resize(size_t(chunkEnd - chunkStart));
+    int lastAsked = end == length ? lineCount - 1 : m_text.lineAt(end - 1);
+    // An empty last line ends where the text does: Scintilla never asks for
+    // it by itself once the line before is styled.
+    if (m_text.lineStart(lastAsked + 1) >= length)
+        lastAsked = lineCount - 1;
+    int line = m_text.lineAt(start);
+    int depth = line > 0 ? depthAfter(int(call(QsciScintillaBase::SCI_GETFOLDLEVEL, uintptr_t(line - 1)))) : 0;
+    const qsizetype from = m_text.lineStart(line);
+    call(QsciScintillaBase::SCI_STARTSTYLING, uintptr_t(from), 0);
+    // In pieces: one SCI_SETSTYLINGEX each.
+    for (qsizetype pos = from; line <= lastAsked;) {
+        int last = line;
+        while (last < lastAsked && m_text.lineStart(last + 1) - pos < ChunkBytes)
+            ++last;
+        const qsizetype to = m_text.lineStart(last + 1);
+        if (m_styles.size() < size_t(to - pos))
+            m_styles.resize(size_t(to - pos));
+        m_text.styles(pos, to, m_styles.data());
+        call(QsciScintillaBase::SCI_SETSTYLINGEX, uintptr_t(to - pos), intptr_t(m_styles.data()));
+        for (; line <= last; ++line) {
+            const a68::FoldCounts f = m_text.foldCounts(line);
+            const int level = foldLevel(depth, f.closes, f.opens, f.closesAfter);
+            depth = depthAfter(level);
+            if (int(call(QsciScintillaBase::SCI_GETFOLDLEVEL, uintptr_t(line))) != level)
+                call(QsciScintillaBase::SCI_SETFOLDLEVEL, uintptr_t(line), level);
         }
-        const a68::LineResult lexed = a68::lexLine(QByteArrayView(text + (pos - chunkStart), lineEnd - pos), state,
-                                                   m_styles.data() + (pos - chunkStart));
-        pos = lineEnd;
-        state = lexed.endState;
-        const int stored = int(call(QsciScintillaBase::SCI_GETLINESTATE, uintptr_t(line)));
-        if (stored != state)
-            call(QsciScintillaBase::SCI_SETLINESTATE, uintptr_t(line), state);
-        const int level = foldLevel(depth, lexed.foldCloses, lexed.foldOpens, lexed.foldClosesAfter);
-        depth = depthAfter(level);
-        if (int(call(QsciScintillaBase::SCI_GETFOLDLEVEL, uintptr_t(line))) != level)
-            call(QsciScintillaBase::SCI_SETFOLDLEVEL, uintptr_t(line), level);
-        if (line >= lastAsked && (stored == state || pos >= stopBeyond))
-            break;
+        pos = to;
     }
-    flush();
 }

@@ -1,12 +1,12 @@
 // Algol 68 highlighting for QScintilla, as a68g reads the text: a thin
-// QsciLexerCustom over the lexing core (text/a68lexer.h). Black on white,
-// reserved words bold, comments italic, errors dark red.
+// QsciLexerCustom that paints the editor's analysed text (text/analysedtext.h),
+// which lexes each line once. Black on white, reserved words bold,
+// comments italic, errors dark red.
 //
-// Each line's end state is kept as Scintilla's line state and each line's
-// fold level as its fold level, so styling restarts at any line and the
-// fold margin shows BEGIN...END, IF...FI, CASE...ESAC, loops (from FOR ...
-// or DO to OD) and comments over several lines once the editor turns
-// folding on.
+// Each line's fold level is kept as its fold level, so that the fold margin
+// shows BEGIN...END, IF...FI, CASE...ESAC, loops (from FOR ... or DO to OD)
+// and comments over several lines once the editor turns folding on, and the
+// next line's level follows from it.
 //
 // QsciScintilla::setLexer styles the whole text at once: attach the lexer
 // before a large text is loaded, as the editor does with its lexer now.
@@ -21,17 +21,16 @@
 #include <cstdint>
 #include <vector>
 
+namespace a68 {
+class AnalysedText;
+}
+
 class Algol68Lexer : public QsciLexerCustom {
     Q_OBJECT
 
 public:
-    // How far past what Scintilla asked for styling goes on while line end
-    // states keep changing (an opened comment), in bytes. Beyond this the
-    // rest is left to Scintilla, which styles it when it comes into view,
-    // so one keystroke never restyles a large file at once.
-    static constexpr int MaxStyledBeyond = 64 * 1024;
-
-    explicit Algol68Lexer(QObject* parent = nullptr);
+    // Paints `text`, which reads the editor's buffer, and outlives this.
+    explicit Algol68Lexer(const a68::AnalysedText& text, QObject* parent = nullptr);
 
     const char* language() const override;
     QString description(int style) const override;
@@ -41,7 +40,9 @@ public:
     bool defaultEolFill(int style) const override;
 
     // Styles whole lines from the line holding start through the one
-    // holding end - 1, and on while line end states change.
+    // holding end - 1. After an edit Scintilla asks again for the lines from
+    // the edit on as they come into view, so lines whose lexing the edit
+    // changed further down are painted when they are seen.
     void styleText(int start, int end) override;
 
     // The font every style is drawn in, bold or italic as the style needs.
@@ -62,6 +63,7 @@ public:
     static int depthAfter(int level);
 
 private:
+    const a68::AnalysedText& m_text;
     StyleFaces m_faces{*this};
     std::vector<std::uint8_t> m_styles;  // the styles of one chunk of lines, kept between calls
 };
