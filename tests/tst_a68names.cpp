@@ -533,17 +533,26 @@ void TestA68Names::editsFollowTheText()
 // after each, the names are those of reading the edited text afresh.
 void TestA68Names::readingAgainMatchesAFreshRead_data()
 {
-    QTest::addColumn<QString>("path");
-    for (const QFileInfo& f : QDir(QStringLiteral(ZORVIK_CORPUS_DIR)).entryInfoList({QStringLiteral("*.a68")}))
-        QTest::newRow(qPrintable(f.fileName())) << f.filePath();
+    QTest::addColumn<QByteArray>("program");
+    for (const QFileInfo& f : QDir(QStringLiteral(ZORVIK_CORPUS_DIR)).entryInfoList({QStringLiteral("*.a68")})) {
+        QFile file(f.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::newRow(qPrintable(f.fileName())) << file.readAll();
+    }
+    // Long enough that reading lets go of the tokens it has read by.
+    QByteArray whole;
+    while (whole.size() < 300 * 1024) {
+        QFile file(QStringLiteral(ZORVIK_CORPUS_DIR "/sort.a68"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        whole += "MODE STACK = STRUCT (INT top, [10] INT items);\n" + file.readAll() + "\n";
+    }
+    QTest::newRow("300 KB of programs") << whole;
 }
 
 void TestA68Names::readingAgainMatchesAFreshRead()
 {
-    QFETCH(QString, path);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray text = file.readAll();
+    QFETCH(QByteArray, program);
+    QByteArray text = program;
     static const char* const typed[] = {
         "x", "BEGIN ", "END", ";", "(", ")", "# ", "\"", "\n", "INT k = 1;", "OP Z = (INT a) INT: a;",
         "MODE M = STRUCT (INT f);", "FOR i TO 3 DO ", " OD", "IF ", " FI", ",", "PR quiet PR", "CO ", "$", "|",
@@ -551,17 +560,19 @@ void TestA68Names::readingAgainMatchesAFreshRead()
     };
     std::mt19937 random(20261);
     AnalysedText edited(text);
-    edited.setPieceBytes(48);
-    for (int step = 0; step < 60; ++step) {
+    const qsizetype piece = text.size() > 100000 ? 4096 : 48;
+    edited.setPieceBytes(piece);
+    const int steps = text.size() > 100000 ? 12 : 60;
+    for (int step = 0; step < steps; ++step) {
         const qsizetype at = qsizetype(random() % quint32(text.size() + 1));
         const qsizetype removed = std::min<qsizetype>(qsizetype(random() % 6), text.size() - at);
         const QByteArray inserted = typed[random() % std::size(typed)];
         edited.edit(at, removed, inserted);
         text.replace(at, removed, inserted);
         // Read now and then, so that edits also meet pieces not read yet.
-        if (step % 3 == 0 || step > 50) {
+        if (step % 3 == 0 || step > steps - 10) {
             AnalysedText fresh(text);
-            fresh.setPieceBytes(48);
+            fresh.setPieceBytes(piece);
             const QStringList want = describe(fresh);
             const QStringList got = describe(edited);
             if (got != want)

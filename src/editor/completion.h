@@ -41,7 +41,7 @@ public:
     static constexpr int RefreshMs = 300;
     static constexpr int TipMaxWidth = 560;  // pixels; a prelude note wraps within it
     // How long each request may read the names for.
-    static constexpr std::chrono::microseconds TypingBudget{2000};
+    static constexpr std::chrono::microseconds TypingBudget{300};
     static constexpr std::chrono::microseconds ListBudget{15000};
     static constexpr std::chrono::microseconds HoverBudget{7000};
     static constexpr std::chrono::microseconds GotoBudget{250000};

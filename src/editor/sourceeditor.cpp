@@ -31,6 +31,7 @@
 #include <QToolTip>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
+#include <cstring>
 
 namespace {
 
@@ -426,6 +427,21 @@ QByteArrayView SourceEditor::bytesFrom(qsizetype start) const
 qsizetype SourceEditor::byteLength() const
 {
     return SendScintilla(SCI_GETLENGTH);
+}
+
+QByteArray SourceEditor::copyBytes(QByteArray text) const
+{
+    const qsizetype length = byteLength();
+    const qsizetype gap = qBound<qsizetype>(0, qsizetype(direct(SCI_GETGAPPOSITION)), length);
+    const auto range = [this](qsizetype start, qsizetype count) {
+        return reinterpret_cast<const char*>(direct(SCI_GETRANGEPOINTER, uintptr_t(start), intptr_t(count)));
+    };
+    text.resize(length);  // no new memory when the buffer has the room
+    if (gap > 0)
+        std::memcpy(text.data(), range(0, gap), size_t(gap));
+    if (length > gap)
+        std::memcpy(text.data() + gap, range(gap, length - gap), size_t(length - gap));
+    return text;
 }
 
 void SourceEditor::resetDocumentState()

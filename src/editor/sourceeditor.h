@@ -60,6 +60,9 @@ public:
     // of the text linear.
     QByteArrayView bytesFrom(qsizetype start) const;
     qsizetype byteLength() const;
+    // The whole text copied without moving Scintilla's gap (neither half
+    // spans it), into `buffer` when it has the room, else into fresh memory.
+    QByteArray copyBytes(QByteArray buffer = QByteArray()) const;
     // Whether the text has lines; an empty text may hold one empty line.
     bool hasLines() const { return m_hasLines || byteLength() > 0; }
 

@@ -21,10 +21,6 @@ namespace a68 {
 
 namespace {
 
-// A stored declaration's modeAt where it has none: a place counted from
-// its piece's start may be before the piece.
-constexpr qsizetype NoPlace = std::numeric_limits<qsizetype>::min();
-
 bool isBoldKind(NameKind k)
 {
     return k == NameKind::Mode || k == NameKind::Operator || k == NameKind::Priority;
@@ -53,6 +49,8 @@ public:
     // text's end. A token used counts toward how far the reading looked.
     const Token* get(qsizetype i, bool use = true)
     {
+        if (i < m_base)
+            return nullptr;  // let go of: nothing looks that far back
         while (i - m_base >= qsizetype(m_tokens.size()))
             if (!load()) {
                 // Looked to the text's end: an edit anywhere on may give it more.
@@ -72,15 +70,16 @@ public:
     }
     qsizetype reach() const { return m_reach; }
     void resetReach(qsizetype to) { m_reach = to; }
-    // The tokens before i are not asked for again.
+    // The tokens well before i are not asked for again (the parser looks
+    // back a token or two at the most).
     void dropBefore(qsizetype i)
     {
-        const qsizetype n = i - m_base;
+        const qsizetype n = i - KeptBehind - m_base;
         if (n < 4096)
             return;
         m_tokens.erase(m_tokens.begin(), m_tokens.begin() + n);
         m_bytes.erase(m_bytes.begin(), m_bytes.begin() + n);
-        m_base = i;
+        m_base += n;
         while (m_copies.size() > 1 && m_copyFirst[1] <= m_base) {
             m_copies.pop_front();
             m_copyFirst.pop_front();
@@ -88,6 +87,8 @@ public:
     }
 
 private:
+    static constexpr qsizetype KeptBehind = 64;
+
     bool load()
     {
         if (m_next >= m_text.chunkCount())
@@ -203,7 +204,8 @@ private:
     void recordFields(qsizetype from, qsizetype to);
     bool routineHeader(qsizetype k, qsizetype* next);
     bool conformitySpecifier(qsizetype k, qsizetype* next);
-    Declaration& declare(NameKind kind, qsizetype token, QByteArray mode, qsizetype modeAt = -1);
+    StoredDeclaration& declare(NameKind kind, qsizetype token, const QByteArray& mode, qsizetype modeAt = -1);
+    StoredDeclaration& stored(int d) { return m_out->declarations[size_t(d)]; }
     QByteArray nameText(qsizetype k);
     qsizetype declaration(qsizetype k);
     qsizetype declareList(qsizetype k, NameKind kind, const QByteArray& mode, qsizetype modeAt);
@@ -221,7 +223,7 @@ void NameParser::startText()
 {
     frames.clear();
     openRanges.assign(1, 0);  // the whole text's range
-    m_out->events.push_back({0, 0, true});
+    m_out->events.push_back({0, 0, 1});
     OpenConstruct f;
     f.rangeDepth = f.keepDepth = 1;
     frames.push_back(f);
@@ -278,14 +280,14 @@ bool NameParser::isModeIndicant(qsizetype k)
 void NameParser::openRange(qsizetype start)
 {
     const RangeId id = m.m_nextRange++;
-    m_out->events.push_back({start - m_outBase, id, true});
+    m_out->events.push_back({int(start - m_outBase), id, 1});
     openRanges.push_back(id);
 }
 
 void NameParser::closeRangesTo(int depth, qsizetype end)
 {
     while (int(openRanges.size()) > depth && openRanges.size() > 1) {
-        m_out->events.push_back({end - m_outBase, openRanges.back(), false});
+        m_out->events.push_back({int(end - m_outBase), openRanges.back(), 0});
         openRanges.pop_back();
     }
 }
@@ -520,8 +522,7 @@ void NameParser::recordFields(qsizetype from, qsizetype to)
                 }
                 p.mode = mode;
             }
-            Declaration& d = declare(NameKind::Field, k, p.mode, p.declarerStart >= 0 ? tok(p.declarerStart).start : -1);
-            (void)d;
+            declare(NameKind::Field, k, p.mode, p.declarerStart >= 0 ? tok(p.declarerStart).start : -1);
         }
     }
 }
@@ -531,22 +532,16 @@ QByteArray NameParser::nameText(qsizetype k)
     return tokenText(tok(k), word(k));
 }
 
-Declaration& NameParser::declare(NameKind kind, qsizetype token, QByteArray mode, qsizetype modeAt)
+StoredDeclaration& NameParser::declare(NameKind kind, qsizetype token, const QByteArray& mode, qsizetype modeAt)
 {
-    Declaration d;
+    StoredDeclaration d;
     d.kind = kind;
-    d.name = isBoldKind(kind) ? word(token).toByteArray() : nameText(token);
-    d.mode = std::move(mode);
-    d.position = tok(token).start - m_outBase;
-    d.modeAt = modeAt < 0 ? NoPlace : modeAt - m_outBase;
-    d.range = int(openRanges.back());
-    if (d.kind != NameKind::Procedure && d.kind != NameKind::Operator) {
-        const ProcModeParts parts = splitProcMode(d.mode);
-        d.isProc = parts.isProc;
-        d.parameters = parts.parameters;
-        d.result = parts.result;
-    }
-    m_out->declarations.push_back(std::move(d));
+    d.name = m.intern(isBoldKind(kind) ? word(token).toByteArray() : nameText(token));
+    d.mode = m.intern(mode);
+    d.position = int(tok(token).start - m_outBase);
+    d.modeAt = modeAt < 0 ? NoPlace : int(modeAt - m_outBase);
+    d.range = openRanges.back();
+    m_out->declarations.push_back(d);
     return m_out->declarations.back();
 }
 
@@ -601,13 +596,12 @@ bool NameParser::routineHeader(qsizetype k, qsizetype* next)
         modes.append(p.mode);
     }
     if (pendingRoutine >= 0) {
-        Declaration& d = m_out->declarations[size_t(pendingRoutine)];
-        d.parameters = written;
-        d.result = result;
-        d.isProc = true;
-        d.mode = "PROC " + (modes.isEmpty() ? QByteArray() : "(" + modes.join(", ") + ") ") + result;
+        StoredDeclaration& d = stored(pendingRoutine);
+        d.routine = m.routine(written, result);
+        QByteArray mode = "PROC " + (modes.isEmpty() ? QByteArray() : "(" + modes.join(", ") + ") ") + result;
         if (d.kind == NameKind::Variable)
-            d.mode = "REF " + d.mode;
+            mode = "REF " + mode;
+        d.mode = m.intern(mode);
         pendingRoutine = -1;
     }
     *next = resultEnd + 1;
@@ -649,7 +643,7 @@ qsizetype NameParser::declareList(qsizetype k, NameKind kind, const QByteArray& 
     QByteArray declared = mode;
     if (n == NameKind::Variable && kind != NameKind::Procedure)
         declared = "REF " + mode;
-    Declaration& d = declare(n, k, declared, modeAt);
+    StoredDeclaration& d = declare(n, k, declared, modeAt);
     if (kind == NameKind::Procedure && after == TokenKind::Becomes)
         d.kind = NameKind::Variable;
     if (after == TokenKind::Equals || after == TokenKind::Becomes) {
@@ -678,8 +672,8 @@ qsizetype NameParser::operatorDefinition(qsizetype k, NameKind kind)
         return -1;
     if (kind == NameKind::Priority && this->kind(unit) != TokenKind::Number)
         return -1;
-    Declaration& d = declare(kind, k, kind == NameKind::Priority ? word(unit).toByteArray() : QByteArray());
-    d.name = name;
+    StoredDeclaration& d = declare(kind, k, kind == NameKind::Priority ? word(unit).toByteArray() : QByteArray());
+    d.name = m.intern(name);
     if (kind == NameKind::Priority)
         return unit + 1;
     pendingRoutine = int(m_out->declarations.size()) - 1;
@@ -798,13 +792,13 @@ void NameParser::loopWord(Structure w, qsizetype k)
         f.keepDepth = int(openRanges.size());
         if (f.list && f.listKind == NameKind::LoopCounter) {
             // The counter named after FOR.
-            Declaration d;
+            StoredDeclaration d;
             d.kind = NameKind::LoopCounter;
-            d.mode = "INT";
-            d.position = f.listModeStart - m_outBase;
+            d.mode = m.intern("INT");
+            d.position = int(f.listModeStart - m_outBase);
             d.modeAt = NoPlace;
-            d.range = int(openRanges.back());
-            d.name = f.listMode;
+            d.range = openRanges.back();
+            d.name = m.intern(f.listMode);
             m_out->declarations.push_back(d);
             f.list = false;
         }
@@ -983,6 +977,11 @@ void NameAnalysis::clear()
     m_modeWords.clear();
     m_classifiedOperators.clear();
     m_classifiedModes.clear();
+    m_strings.clear();
+    m_stringNumbers.clear();
+    m_routines.clear();
+    m_routineNumbers.clear();
+    intern(QByteArray());  // number 0: none
     m_readUpTo = 0;
     m_nextRange = 1;
     m_longestReach = 0;
@@ -1158,23 +1157,54 @@ std::map<QByteArray, std::vector<NameAnalysis::Ref>>& NameAnalysis::mapFor(NameK
     }
 }
 
+int NameAnalysis::intern(const QByteArray& text) const
+{
+    const auto at = m_stringNumbers.constFind(text);
+    if (at != m_stringNumbers.constEnd())
+        return *at;
+    m_strings.push_back(text);
+    m_stringNumbers.insert(text, int(m_strings.size()) - 1);
+    return int(m_strings.size()) - 1;
+}
+
+int NameAnalysis::routine(const QByteArrayList& parameters, const QByteArray& result) const
+{
+    const QByteArray key = parameters.join('\n') + '\t' + result;
+    const auto at = m_routineNumbers.constFind(key);
+    if (at != m_routineNumbers.constEnd())
+        return *at;
+    m_routines.push_back({parameters, result});
+    m_routineNumbers.insert(key, int(m_routines.size()) - 1);
+    return int(m_routines.size()) - 1;
+}
+
 void NameAnalysis::index(Chunk& c) const
 {
     for (int k = 0; k < int(c.names.declarations.size()); ++k) {
-        const Declaration& d = c.names.declarations[size_t(k)];
-        mapFor(d.kind)[d.name].push_back({&c, k});
+        StoredDeclaration& d = c.names.declarations[size_t(k)];
+        std::vector<Ref>& refs = mapFor(d.kind)[m_strings[size_t(d.name)]];
+        d.slot = int(refs.size());
+        refs.push_back({&c, k});
     }
 }
 
+// Each declaration knows its place in its name's list: it goes at once, the
+// list's last taking its place, however many declarations have the name.
 void NameAnalysis::unindex(Chunk& c) const
 {
-    for (const Declaration& d : c.names.declarations) {
+    for (StoredDeclaration& d : c.names.declarations) {
+        if (d.slot < 0)
+            continue;
         auto& map = mapFor(d.kind);
-        const auto at = map.find(d.name);
+        const auto at = map.find(m_strings[size_t(d.name)]);
         if (at == map.end())
             continue;
         std::vector<Ref>& refs = at->second;
-        refs.erase(std::remove_if(refs.begin(), refs.end(), [&](const Ref& r) { return r.chunk == &c; }), refs.end());
+        const Ref last = refs.back();
+        refs[size_t(d.slot)] = last;
+        last.chunk->names.declarations[size_t(last.index)].slot = d.slot;
+        refs.pop_back();
+        d.slot = -1;
         if (refs.empty())
             map.erase(at);
     }
@@ -1305,9 +1335,9 @@ bool NameAnalysis::readRun(std::optional<std::chrono::nanoseconds> budget) const
                     for (RangeId& r : m_text.chunk(k).names.start.openRanges)
                         if (const auto to = renames.find(r); to != renames.end())
                             r = to->second;
-                    for (Declaration& d : m_text.chunk(k).names.declarations)
-                        if (const auto r = renames.find(RangeId(d.range)); r != renames.end())
-                            d.range = int(r->second);
+                    for (StoredDeclaration& d : m_text.chunk(k).names.declarations)
+                        if (const auto r = renames.find(d.range); r != renames.end())
+                            d.range = r->second;
                     for (RangeEvent& e : m_text.chunk(k).names.events)
                         if (const auto r = renames.find(e.range); r != renames.end())
                             e.range = r->second;
@@ -1391,11 +1421,26 @@ std::vector<std::uint32_t> NameAnalysis::scopeAt(qsizetype position) const
 
 Declaration NameAnalysis::absolute(const Ref& ref) const
 {
-    Declaration d = ref.chunk->names.declarations[size_t(ref.index)];
+    const StoredDeclaration& s = ref.chunk->names.declarations[size_t(ref.index)];
     const qsizetype base = m_text.chunkStart(ref.chunk->order);
-    d.position += base;
-    d.modeAt = d.modeAt == NoPlace ? -1 : d.modeAt + base;
+    Declaration d;
+    d.kind = s.kind;
+    d.name = m_strings[size_t(s.name)];
+    d.mode = m_strings[size_t(s.mode)];
+    d.position = base + s.position;
+    d.modeAt = s.modeAt == NoPlace ? -1 : base + s.modeAt;
     d.line = m_text.lineAt(d.position);
+    d.range = int(s.range);
+    if (s.routine >= 0) {
+        d.parameters = m_routines[size_t(s.routine)].parameters;
+        d.result = m_routines[size_t(s.routine)].result;
+        d.isProc = true;
+    } else if (d.kind != NameKind::Procedure && d.kind != NameKind::Operator) {
+        const ProcModeParts parts = splitProcMode(d.mode);
+        d.isProc = parts.isProc;
+        d.parameters = parts.parameters;
+        d.result = parts.result;
+    }
     return d;
 }
 
@@ -1444,12 +1489,12 @@ QList<Declaration> NameAnalysis::visibleAt(qsizetype position) const
     for (int k = 0; k < std::min(m_readUpTo, m_text.chunkCount()); ++k) {
         const Chunk& c = m_text.chunk(k);
         for (int i = 0; i < int(c.names.declarations.size()); ++i) {
-            const Declaration& d = c.names.declarations[size_t(i)];
+            const StoredDeclaration& d = c.names.declarations[size_t(i)];
             if (d.kind == NameKind::Field)
                 continue;
-            const int depth = depthIn(scope, d.range);
+            const int depth = depthIn(scope, int(d.range));
             if (depth >= 0)
-                found.push_back({depth, 0, absolute({&c, i})});
+                found.push_back({depth, 0, absolute({const_cast<Chunk*>(&c), i})});
         }
     }
     for (Found& f : found)
@@ -1489,8 +1534,8 @@ QList<Declaration> NameAnalysis::visibleStartingWith(qsizetype position, QByteAr
         for (const Ref& r : at->second) {
             if (r.chunk->order >= m_readUpTo)
                 continue;
-            const Declaration& d = r.chunk->names.declarations[size_t(r.index)];
-            const int depth = depthIn(scope, d.range);
+            const StoredDeclaration& d = r.chunk->names.declarations[size_t(r.index)];
+            const int depth = depthIn(scope, int(d.range));
             if (depth < 0 || depth < bestDepth)
                 continue;
             const qsizetype p = m_text.chunkStart(r.chunk->order) + d.position;
@@ -1519,8 +1564,8 @@ std::optional<Declaration> NameAnalysis::resolve(QByteArrayView name, qsizetype 
     int bestDepth = -1;
     qsizetype bestPosition = 0;
     forEachNamed(key, bold, [&](const Ref& r) {
-        const Declaration& d = r.chunk->names.declarations[size_t(r.index)];
-        const int depth = depthIn(scope, d.range);
+        const StoredDeclaration& d = r.chunk->names.declarations[size_t(r.index)];
+        const int depth = depthIn(scope, int(d.range));
         const qsizetype p = m_text.chunkStart(r.chunk->order) + d.position;
         if (depth > bestDepth || (depth == bestDepth && depth >= 0 && p < bestPosition)) {
             best = &r;
@@ -1538,8 +1583,8 @@ QList<Declaration> NameAnalysis::operatorsAt(QByteArrayView symbol, qsizetype po
     const std::vector<RangeId> scope = scopeAt(position);
     std::vector<Found> found;
     forEachNamed(symbol, true, [&](const Ref& r) {
-        const Declaration& d = r.chunk->names.declarations[size_t(r.index)];
-        const int depth = depthIn(scope, d.range);
+        const StoredDeclaration& d = r.chunk->names.declarations[size_t(r.index)];
+        const int depth = depthIn(scope, int(d.range));
         if (d.kind == NameKind::Operator && depth >= 0) {
             Declaration a = absolute(r);
             found.push_back({depth, a.position, a});
@@ -1552,7 +1597,7 @@ QList<Declaration> NameAnalysis::operatorsAt(QByteArrayView symbol, qsizetype po
         for (const Ref& r : at->second) {
             if (r.chunk->order >= m_readUpTo)
                 continue;
-            const int depth = depthIn(scope, r.chunk->names.declarations[size_t(r.index)].range);
+            const int depth = depthIn(scope, int(r.chunk->names.declarations[size_t(r.index)].range));
             if (depth < 0 || depth < deepest)
                 continue;
             if (depth > deepest)
@@ -1628,7 +1673,7 @@ NameTable NameAnalysis::table() const
     for (int k = 0; k < count; ++k) {
         const Chunk& c = m_text.chunk(k);
         for (int i = 0; i < int(c.names.declarations.size()); ++i) {
-            Declaration d = absolute({&c, i});
+            Declaration d = absolute({const_cast<Chunk*>(&c), i});
             const auto n = number.find(RangeId(d.range));
             d.range = n == number.end() ? 0 : n->second;
             (d.kind == NameKind::Field ? table.fields : table.declarations).push_back(std::move(d));

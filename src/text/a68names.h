@@ -141,7 +141,7 @@ public:
 private:
     friend class NameParser;
     struct Ref {
-        const Chunk* chunk;
+        Chunk* chunk;
         int index;
     };
     // The open ranges at a position, outermost first.
@@ -156,7 +156,20 @@ private:
     template <typename Visit>
     void forEachNamed(QByteArrayView key, bool bold, Visit visit) const;
 
+    // The texts of the declarations (names, modes), each once, by number;
+    // and the routines' parameters as written with their results.
+    int intern(const QByteArray& text) const;
+    int routine(const QByteArrayList& parameters, const QByteArray& result) const;
+    struct Routine {
+        QByteArrayList parameters;
+        QByteArray result;
+    };
+
     const AnalysedText& m_text;
+    mutable std::vector<QByteArray> m_strings;
+    mutable QHash<QByteArray, int> m_stringNumbers;
+    mutable std::vector<Routine> m_routines;
+    mutable QHash<QByteArray, int> m_routineNumbers;
     // The pieces before this one are read from the right states.
     mutable int m_readUpTo = 0;
     mutable std::uint32_t m_nextRange = 1;

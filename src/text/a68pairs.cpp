@@ -341,13 +341,16 @@ PairResult matchPairs(const AnalysedText& text, qsizetype caret, const PairOptio
         case Outcome::Matched: {
             result.status = PairStatus::Matched;
             result.words = parser.result();
+            // The caret's word is among them; where it were not, no jump.
             const auto at = std::find(result.words.begin(), result.words.end(), result.caretWord);
-            if (at == result.words.begin())
-                result.jumpTarget = result.words.back().start;
-            else if (at + 1 == result.words.end())
-                result.jumpTarget = result.words.front().start;
-            else if (at != result.words.end())
-                result.jumpTarget = (at + 1)->start;
+            if (at != result.words.end()) {
+                if (at == result.words.begin())
+                    result.jumpTarget = result.words.back().start;
+                else if (at + 1 == result.words.end())
+                    result.jumpTarget = result.words.front().start;
+                else
+                    result.jumpTarget = (at + 1)->start;
+            }
             return result;
         }
         }

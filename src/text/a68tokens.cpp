@@ -35,27 +35,36 @@ BoldWord boldWordOf(QByteArrayView w)
     while (!w.isEmpty() && w.back() == '_')
         w.chop(1);
     struct Known {
-        const char* text;
+        QByteArrayView text;
         BoldWord word;
     };
-    static const Known known[] = {
-        {"LONG", BoldWord::Long},   {"SHORT", BoldWord::Short},   {"REF", BoldWord::Ref},
-        {"FLEX", BoldWord::Flex},   {"STRUCT", BoldWord::Struct}, {"UNION", BoldWord::Union},
-        {"PROC", BoldWord::Proc},   {"LOC", BoldWord::Loc},       {"HEAP", BoldWord::Heap},
-        {"MODE", BoldWord::Mode},   {"PRIO", BoldWord::Prio},     {"OP", BoldWord::Op},
-        {"EXIT", BoldWord::Exit},   {"OF", BoldWord::Of},         {"GO", BoldWord::Go},
-        {"GOTO", BoldWord::Goto},   {"SKIP", BoldWord::Skip},     {"NIL", BoldWord::Nil},
-        {"TRUE", BoldWord::True},   {"FALSE", BoldWord::False},   {"EMPTY", BoldWord::Empty},
-        {"IS", BoldWord::Is},       {"ISNT", BoldWord::Isnt},     {"AT", BoldWord::At},
-        {"PAR", BoldWord::Par},
-    };
-    // Most bold words are none of these: INT, BEGIN, a user's mode.
-    if (w.size() < 2 || w.size() > 6 || !std::strchr("LSRFUPHMOEGTNIA", w[0]))
+    // By length, so that most bold words (INT, BEGIN, a user's mode) are
+    // told apart by a comparison or two.
+    static const Known two[] = {{"OP", BoldWord::Op}, {"OF", BoldWord::Of}, {"GO", BoldWord::Go},
+                                {"IS", BoldWord::Is}, {"AT", BoldWord::At}};
+    static const Known three[] = {{"REF", BoldWord::Ref}, {"LOC", BoldWord::Loc}, {"NIL", BoldWord::Nil},
+                                  {"PAR", BoldWord::Par}};
+    static const Known four[] = {{"LONG", BoldWord::Long}, {"FLEX", BoldWord::Flex}, {"PROC", BoldWord::Proc},
+                                 {"HEAP", BoldWord::Heap}, {"MODE", BoldWord::Mode}, {"PRIO", BoldWord::Prio},
+                                 {"EXIT", BoldWord::Exit}, {"GOTO", BoldWord::Goto}, {"SKIP", BoldWord::Skip},
+                                 {"TRUE", BoldWord::True}, {"ISNT", BoldWord::Isnt}};
+    static const Known five[] = {{"SHORT", BoldWord::Short}, {"UNION", BoldWord::Union},
+                                 {"FALSE", BoldWord::False}, {"EMPTY", BoldWord::Empty}};
+    static const Known six[] = {{"STRUCT", BoldWord::Struct}};
+    const auto find = [w](const auto& table) {
+        for (const Known& k : table)
+            if (k.text[0] == w[0] && k.text == w)
+                return k.word;
         return BoldWord::None;
-    for (const Known& k : known)
-        if (w == k.text)
-            return k.word;
-    return BoldWord::None;
+    };
+    switch (w.size()) {
+    case 2: return find(two);
+    case 3: return find(three);
+    case 4: return find(four);
+    case 5: return find(five);
+    case 6: return find(six);
+    default: return BoldWord::None;
+    }
 }
 
 struct Event {

@@ -169,7 +169,7 @@ private:
     const TextSource* m_source = nullptr;
     LineBreaks m_breaks = LineBreaks::Any;
     std::uint64_t m_revision = 0;
-    qsizetype m_tokenBudget = 32 * 1024 * 1024;
+    qsizetype m_tokenBudget = 8 * 1024 * 1024;
     qsizetype m_pieceBytes = 4096;
 
     mutable std::vector<std::unique_ptr<Chunk>> m_chunks;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace a68 {
@@ -15,6 +16,10 @@ namespace a68 {
 // A range's name for as long as it stays open through edits; 0 is the
 // whole text's.
 using RangeId = std::uint32_t;
+
+// A place counted from a piece's start where there is none: such a place
+// may lie before the piece, so -1 will not do.
+inline constexpr int NoPlace = std::numeric_limits<int>::min();
 
 enum class Frame : std::uint8_t { Begin, Paren, Square, Brace, If, Case, Loop, Routine };
 
@@ -49,16 +54,30 @@ struct ParseState {
 };
 
 struct RangeEvent {
-    qsizetype position = 0;  // from the piece's start
+    int position = 0;  // from the piece's start
+    RangeId range : 31;
+    RangeId opens : 1;
+};
+
+// A declaration as a piece keeps it: its texts (name, mode) as numbers of
+// the analysis's strings, a routine's parameters and result as the number
+// of one of its routines; places from the piece's start.
+struct StoredDeclaration {
+    int position = 0;
+    int modeAt = 0;  // NoPlace for none
     RangeId range = 0;
-    bool opens = false;
+    int name = 0;
+    int mode = 0;
+    int routine = -1;  // parameters as written and result, for a routine's declaration
+    int slot = -1;     // where the analysis's index of its name holds it
+    NameKind kind = NameKind::Identifier;
 };
 
 // What one piece of text gave.
 struct PieceNames {
     bool read = false;  // as reading from `start` over the text now gives
     ParseState start;
-    std::vector<Declaration> declarations;  // positions from the piece's start; range the RangeId
+    std::vector<StoredDeclaration> declarations;
     std::vector<RangeEvent> events;
     // How far past the piece's start reading it looked, in bytes: an edit
     // up to there may change what it gives.
