@@ -80,7 +80,7 @@ private slots:
         QFETCH(CheckResult, result);
         QFETCH(int, kind);
         QFETCH(QString, text);
-        const DiagnosticReport report = checkReport(result, "/opt/100%1 a68g", 2500ms);
+        const DiagnosticReport report = checkReport(result, "/opt/100%1 a68g", 2500ms, QByteArray());
         QCOMPARE(report.diagnostics, result.status == CheckStatus::Checked ? result.diagnostics : QList<A68gDiagnostic>());
         QCOMPARE(report.note.has_value(), kind >= 0);
         if (report.note) {

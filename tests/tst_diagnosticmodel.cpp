@@ -46,7 +46,7 @@ Step replace(DiagnosticSource source, QList<A68gDiagnostic> diagnostics, std::op
 
 Step add(DiagnosticSource source, QList<A68gDiagnostic> diagnostics)
 {
-    return [=](DiagnosticModel& m) { m.add(source, diagnostics); };
+    return [=](DiagnosticModel& m) { m.add(source, DiagnosticReport{diagnostics}); };
 }
 
 Step note(DiagnosticSource source, DiagnosticNote n)
@@ -214,7 +214,7 @@ private slots:
         DiagnosticModel model(editor);
         A68gDiagnostic warning = Y;
         warning.severity = A68gSeverity::Warning;
-        model.add(DiagnosticSource::Run, {Stopped});
+        model.add(DiagnosticSource::Run, DiagnosticReport{{Stopped}});
         model.replace(DiagnosticSource::Check, {{Fatal, Y, warning, Included, Z}, std::nullopt});
         QCOMPARE(model.rowCount(), 6);
         QCOMPARE(model.text(5), RowStopped);
@@ -251,7 +251,7 @@ private slots:
         SourceEditor editor;
         editor.setDocumentText(Program, true);
         DiagnosticModel model(editor);
-        model.add(DiagnosticSource::Run, {Stopped});
+        model.add(DiagnosticSource::Run, DiagnosticReport{{Stopped}});
         model.replace(DiagnosticSource::Check, {{Y}, std::nullopt});
         QSignalSpy dataChanged(&model, &QAbstractItemModel::dataChanged);
 
@@ -306,6 +306,27 @@ private slots:
 
     // The list widget shows the model's rows as they come and go, with the
     // running check's row last and whatever else it held dropped on clear.
+    // A report's hints are made from the text a68g read and shown as made,
+    // whatever the editor holds when the report arrives: here two lines
+    // typed above while the program ran, which move "INT x" to line 4.
+    void hintsComeWithTheReport()
+    {
+        const QByteArray ran = "BEGIN\n  INT x;\n  print(x)\nEND\n";
+        const A68gDiagnostic uninitialised = placedDiagnostic(
+            A68gSeverity::RuntimeError, 3, 9, "attempt to use an uninitialised INT value in VOID closed-clause");
+        SourceEditor editor;
+        editor.setDocumentText("# one\n# two\n" + ran, true);
+        DiagnosticModel model(editor);
+        model.replace(DiagnosticSource::Program, reportWithHints({uninitialised}, ran));
+        const QString hint = model.data(model.index(0), DiagnosticModel::HintRole).toString();
+        QVERIFY2(hint.contains("\"x\"") && hint.contains("line 2"), qPrintable(hint));
+        QCOMPARE(model.hint(0)->text, hintFor(uninitialised, ran)->text);
+        QCOMPARE(model.hint(0)->spot, hintFor(uninitialised, ran)->spot);
+        // A report without hints gets none from the editor's text.
+        model.replace(DiagnosticSource::Program, DiagnosticReport{{uninitialised}});
+        QVERIFY(!model.hint(0));
+    }
+
     void listFollowsTheModel()
     {
         SourceEditor editor;
@@ -316,7 +337,7 @@ private slots:
         QSignalSpy changed(&list, &DiagnosticList::changed);
         widget.addItem("old");
         list.setCheckRunning(true);
-        model.add(DiagnosticSource::Run, {Stopped});
+        model.add(DiagnosticSource::Run, DiagnosticReport{{Stopped}});
         model.replace(DiagnosticSource::Check, {{Y, Z}, std::nullopt});
         QCOMPARE(listRows(widget), (QStringList{RowY, RowZ, RowStopped, "old", CheckRunningText}));
         model.replace(DiagnosticSource::Check, {{}, Clean});

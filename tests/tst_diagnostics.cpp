@@ -1135,9 +1135,10 @@ private slots:
         ide.setEditorText("BEGIN\n  INT zero := 0;\n  print(1 OVER zero)\nEND");
         ide.form->diagnosticModel().add(
             DiagnosticSource::Run,
-            {placedDiagnostic(A68gSeverity::RuntimeError, 3, 11,
-                              "attempt at INT division by zero, numerical argument out of domain, in VOID "
-                              "closed-clause starting at \"BEGIN\" in line 1.")});
+            reportWithHints({placedDiagnostic(A68gSeverity::RuntimeError, 3, 11,
+                                              "attempt at INT division by zero, numerical argument out of domain, in "
+                                              "VOID closed-clause starting at \"BEGIN\" in line 1.")},
+                            ide.editorText()));
         QVERIFY(ide.form->errorListBox()->item(0)->data(DiagnosticModel::HintRole).toString().startsWith(
             "The program divided by zero"));
     }

@@ -57,7 +57,7 @@ private slots:
         ide.open("prog/p.a68", Program);
         QTRY_VERIFY_WITH_TIMEOUT(!ide.form->check().isRunning(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(rows(ide), QStringList{"No problems found."}, 20000);
-        ide.form->diagnosticModel().add(DiagnosticSource::Run, {stoppedAt(2, 12)});
+        ide.form->diagnosticModel().add(DiagnosticSource::Run, DiagnosticReport{{stoppedAt(2, 12)}});
         const QString stopped = "Line 2, column 12: runtime error: division by zero.";
         QCOMPARE(rows(ide), (QStringList{"No problems found.", stopped}));
 

@@ -191,6 +191,10 @@ private slots:
         QFETCH(QByteArray, outStart);
         QVERIFY2(t.out.startsWith(outStart), t.out.left(200).constData());
         QTEST(describe(t.end.diagnostics), "diagnostics");
+        // The runtime error's hint comes with it, from the text that ran.
+        QCOMPARE(t.end.hints.size(), t.end.diagnostics.size());
+        if (!t.end.diagnostics.isEmpty())
+            QVERIFY(t.end.hints.first().has_value());
         QVERIFY(!run.isRunning());
         QCOMPARE(copiesIn(dir.path()), QStringList());
     }

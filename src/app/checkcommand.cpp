@@ -69,11 +69,10 @@ CheckExit runCheckCommand(QStringList arguments, std::FILE* out, std::FILE* err)
     runner.start(a68g, text, QFileInfo(file).absoluteFilePath());
     const CheckResult result = runner.waitForResult();
 
-    const DiagnosticReport report = checkReport(result, a68g, CheckRunner::DefaultTimeout);
+    const DiagnosticReport report = checkReport(result, a68g, CheckRunner::DefaultTimeout, text);
     if (result.status != CheckStatus::Checked)
         return notRun(err, report.note ? report.note->text : QStringLiteral("the check could not run"));
-    const QList<std::optional<DiagnosticHint>> notes =
-        hints ? hintsFor(report.diagnostics, text) : QList<std::optional<DiagnosticHint>>();
+    const QList<std::optional<DiagnosticHint>> notes = hints ? report.hints : QList<std::optional<DiagnosticHint>>();
     for (qsizetype i = 0; i < report.diagnostics.size(); ++i) {
         print(out, gnuLine(file, report.diagnostics[i]));
         if (i < notes.size() && notes[i])

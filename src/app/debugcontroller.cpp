@@ -181,7 +181,7 @@ void DebugController::stopped(const MonitorStop& stop, const QList<MonitorFrame>
     }
     m_views.showFrames(frames);
     if (stop.reason == MonitorStop::Reason::Error && m_ofThisText)
-        m_model.replace(DiagnosticSource::Program, {m_session.errorDiagnostics(), std::nullopt});
+        m_model.replace(DiagnosticSource::Program, m_session.errorReport());
     updateActions();
 }
 
@@ -196,9 +196,11 @@ void DebugController::ended(const ProgramEnd& end)
     m_pane.end(end);
     if (end.how == ProgramEnd::How::Crashed && m_ofThisText)
         m_model.replace(DiagnosticSource::Program,
-                        {{}, DiagnosticNote{NoteKind::Problem,
-                                            QStringLiteral("a68g ended by signal %1 while debugging the program")
-                                                .arg(end.exitCode)}});
+                        {{},
+                         DiagnosticNote{NoteKind::Problem,
+                                        QStringLiteral("a68g ended by signal %1 while debugging the program")
+                                            .arg(end.exitCode)},
+                         {}});
     m_pane.setInputEndAllowed(true);
     m_editor.breakpoints().showStop(-1);
     m_editor.breakpoints().setRefused({});

@@ -129,16 +129,13 @@ void TTMainForm::setUpCommands()
 {
     const Workspace workspace{*m_document, m_state, m_dialogs, m_shell};
     const auto clear = [this] { clearList(); };
-    m_run = std::make_unique<RunCommand>(workspace, clear,
-                                         [this](const QList<A68gDiagnostic>& d) {
-                                             m_diagnosticModel->add(DiagnosticSource::Run, d);
-                                         });
+    m_run = std::make_unique<RunCommand>(workspace, clear, [this](const DiagnosticReport& r) {
+        m_diagnosticModel->add(DiagnosticSource::Run, r);
+    });
     m_pretty = std::make_unique<PrettyPrinter>(
         workspace,
         PrettyPrinter::Hooks{clear, [this](bool busy) { setBusy(busy); },
-                             [this](const QList<A68gDiagnostic>& d) {
-                                 m_diagnosticModel->replace(DiagnosticSource::Pretty, {d, std::nullopt});
-                             },
+                             [this](const DiagnosticReport& r) { m_diagnosticModel->replace(DiagnosticSource::Pretty, r); },
                              [this](const QString& label) { return progress(label); },
                              [this](const std::function<void()>& rest) { guarded(rest); }});
     m_systemChoice = std::make_unique<SystemChoice>(m_state, m_dialogs);
@@ -515,7 +512,7 @@ void TTMainForm::programEnded(const ProgramEnd& end)
     m_outputPane->end(end);
     updateStop();
     if (m_programOfThisText && !end.diagnostics.isEmpty())
-        m_diagnosticModel->replace(DiagnosticSource::Program, {end.diagnostics, std::nullopt});
+        m_diagnosticModel->replace(DiagnosticSource::Program, {end.diagnostics, std::nullopt, end.hints});
 }
 
 // The fix of the row at hand (the list's, or the caret's); nothing when none.

@@ -44,27 +44,35 @@ void DiagnosticModel::clear()
     emit changed();
 }
 
-void DiagnosticModel::replace(DiagnosticSource source, const DiagnosticReport& report)
+// The hints come with the report, made from the text a68g read: the
+// editor's text may have been edited since.
+std::vector<DiagnosticModel::Row> DiagnosticModel::rowsOf(DiagnosticSource source, const DiagnosticReport& report)
 {
-    removeRowsWhere([source](const Row& row) { return row.source == source || row.retired; });
     std::vector<Row> rows;
     if (report.note)
         rows.push_back(Row{source, std::nullopt, report.note});
-    for (const A68gDiagnostic& d : report.diagnostics)
-        rows.push_back(Row{source, d, std::nullopt});
-    insertSourceRows(source, std::move(rows));
+    for (qsizetype i = 0; i < report.diagnostics.size(); ++i) {
+        Row row{source, report.diagnostics[i], std::nullopt};
+        if (i < report.hints.size())
+            row.hint = report.hints[i];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void DiagnosticModel::replace(DiagnosticSource source, const DiagnosticReport& report)
+{
+    removeRowsWhere([source](const Row& row) { return row.source == source || row.retired; });
+    insertSourceRows(source, rowsOf(source, report));
     emit changed();
 }
 
-void DiagnosticModel::add(DiagnosticSource source, const QList<A68gDiagnostic>& diagnostics)
+void DiagnosticModel::add(DiagnosticSource source, const DiagnosticReport& report)
 {
-    if (diagnostics.isEmpty())
+    if (report.diagnostics.isEmpty())
         return;
     removeRowsWhere([](const Row& row) { return row.retired; });
-    std::vector<Row> rows;
-    for (const A68gDiagnostic& d : diagnostics)
-        rows.push_back(Row{source, d, std::nullopt});
-    insertSourceRows(source, std::move(rows));
+    insertSourceRows(source, rowsOf(source, {report.diagnostics, std::nullopt, report.hints}));
     emit changed();
 }
 
@@ -93,13 +101,6 @@ void DiagnosticModel::insertSourceRows(DiagnosticSource source, std::vector<Row>
 {
     if (rows.empty())
         return;
-    // The hints read the text the diagnostics are about: the one here now.
-    if (std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.diagnostic.has_value(); })) {
-        const DiagnosticHints hints(m_editor.bytes().toByteArray());
-        for (Row& row : rows)
-            if (row.diagnostic)
-                row.hint = hints.hintFor(*row.diagnostic);
-    }
     const auto at = std::find_if(m_rows.begin(), m_rows.end(), [source](const Row& row) { return row.source > source; });
     const int first = int(at - m_rows.begin());
     DiagnosticMarks& marks = m_editor.diagnosticMarks();

@@ -44,8 +44,8 @@ public:
     // The rows of `report` (its note first) in place of those `source` has.
     // The rows of a replaced program go too: they are about no text there is.
     void replace(DiagnosticSource source, const DiagnosticReport& report);
-    // More rows after those `source` has: the diagnostics, or a note.
-    void add(DiagnosticSource source, const QList<A68gDiagnostic>& diagnostics);
+    // More rows after those `source` has: a report's diagnostics, or a note.
+    void add(DiagnosticSource source, const DiagnosticReport& report);
     void add(DiagnosticSource source, const DiagnosticNote& note);
     // The editor holds another program: the rows stay, greyed and marked as
     // the replaced program's, with no marks and no place to go to.
@@ -106,6 +106,7 @@ private:
     };
 
     void insertSourceRows(DiagnosticSource source, std::vector<Row> rows);
+    static std::vector<Row> rowsOf(DiagnosticSource source, const DiagnosticReport& report);
     template <typename Predicate>
     void removeRowsWhere(Predicate gone);
     int lineNow(const Row& row) const;

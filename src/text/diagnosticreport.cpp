@@ -54,3 +54,11 @@ QString gnuLine(const QString& file, const A68gDiagnostic& d)
         return name + tail;
     return name + QLatin1Char(':') + QString::number(d.line) + QLatin1Char(':') + QString::number(d.column) + tail;
 }
+
+DiagnosticReport reportWithHints(QList<A68gDiagnostic> diagnostics, const QByteArray& source,
+                                 std::optional<DiagnosticNote> note)
+{
+    DiagnosticReport report{std::move(diagnostics), std::move(note), {}};
+    report.hints = hintsFor(report.diagnostics, source);
+    return report;
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "text/a68gdiagnostics.h"
+#include "text/diagnostichints.h"
 
 #include <QList>
 #include <QString>
@@ -39,8 +40,16 @@ struct DiagnosticNote {
 
 struct DiagnosticReport {
     QList<A68gDiagnostic> diagnostics;
-    std::optional<DiagnosticNote> note;
+    std::optional<DiagnosticNote> note = std::nullopt;
+    // Each diagnostic's hint, made from the text a68g read (not the one the
+    // editor holds when the report arrives, which may have been edited
+    // since); one for each diagnostic, or none at all.
+    QList<std::optional<DiagnosticHint>> hints = {};
 };
+
+// A report of diagnostics about `source`, the text a68g read, with their hints.
+DiagnosticReport reportWithHints(QList<A68gDiagnostic> diagnostics, const QByteArray& source,
+                                 std::optional<DiagnosticNote> note = std::nullopt);
 
 // Whether a report stands for a program a68g would refuse: an error, a
 // runtime error or a message without a location (warnings alone do not).

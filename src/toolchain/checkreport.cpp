@@ -11,12 +11,13 @@ QString firstLine(const QByteArray& output)
 
 DiagnosticReport problem(const QString& text)
 {
-    return {{}, DiagnosticNote{NoteKind::Problem, text}};
+    return {{}, DiagnosticNote{NoteKind::Problem, text}, {}};
 }
 
 }  // namespace
 
-DiagnosticReport checkReport(const CheckResult& result, const QString& a68g, std::chrono::milliseconds timeout)
+DiagnosticReport checkReport(const CheckResult& result, const QString& a68g, std::chrono::milliseconds timeout,
+                             const QByteArray& source)
 {
     // Concatenated, not filled with arg(): a path may hold "%1".
     const QString quoted = QLatin1Char('"') + a68g + QLatin1Char('"');
@@ -37,7 +38,7 @@ DiagnosticReport checkReport(const CheckResult& result, const QString& a68g, std
         return problem(QStringLiteral("The check failed: ") + quoted + QStringLiteral(" did not finish within ") +
                        QString::number(double(timeout.count()) / 1000.0) + QStringLiteral(" seconds and was stopped."));
     }
-    DiagnosticReport report{result.diagnostics, std::nullopt};
+    DiagnosticReport report = reportWithHints(result.diagnostics, source);
     if (result.exitCode != 0 && !hasError(result.diagnostics)) {
         // a68g refused the program but said nothing the parser knows.
         const QString said = firstLine(result.output);

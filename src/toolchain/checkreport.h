@@ -12,5 +12,7 @@ inline constexpr char CleanNoteText[] = "No problems found.";
 inline constexpr char NoSystemNoteText[] =
     "Not checked as you type: no a68 system is chosen - please see:  Tools | Choose Algol68 System.";
 
-// The report for a check by `a68g` that was given `timeout`.
-DiagnosticReport checkReport(const CheckResult& result, const QString& a68g, std::chrono::milliseconds timeout);
+// The report for a check by `a68g` that was given `timeout`, of `source`
+// (the hints are made from it).
+DiagnosticReport checkReport(const CheckResult& result, const QString& a68g, std::chrono::milliseconds timeout,
+                             const QByteArray& source);

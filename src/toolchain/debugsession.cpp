@@ -539,6 +539,11 @@ void DebugSession::a68gEnded(const A68gOutcome& outcome)
     emit ended(end);
 }
 
+DiagnosticReport DebugSession::errorReport() const
+{
+    return reportWithHints(errorDiagnostics(), m_text);
+}
+
 QList<A68gDiagnostic> DebugSession::errorDiagnostics() const
 {
     QList<A68gDiagnostic> errors;

@@ -6,6 +6,7 @@
 // to its line, though the monitor itself stops at every unit of the line.
 #pragma once
 
+#include "text/diagnosticreport.h"
 #include "text/monitorlisting.h"
 #include "toolchain/a68grunner.h"
 #include "toolchain/programrun.h"
@@ -76,6 +77,8 @@ public:
     qint64 processId() const { return m_runner.processId(); }
     // After a stop on a runtime error: that error, as a68g reported it.
     QList<A68gDiagnostic> errorDiagnostics() const;
+    // The same with its hint, from the text being debugged.
+    DiagnosticReport errorReport() const;
 
 signals:
     void output(OutputStream stream, const QByteArray& bytes);

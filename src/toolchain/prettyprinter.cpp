@@ -148,11 +148,14 @@ void PrettyPrinter::scriptEnded(const A68gOutcome& outcome)
 void PrettyPrinter::reportEnd(const Wait& wait, bool ranToEnd)
 {
     const bool prettified = ranToEnd && QFileInfo(wait.output).isFile();
-    const QList<A68gDiagnostic> reported =
+    // The document waited, read-only, while the text it saved was printed.
+    const QByteArray saved = m_ws.document.text().toByteArray();
+    const DiagnosticReport reported = reportWithHints(
         wait.report && ranToEnd && !prettified
             ? prettyDiagnostics(readLogTail(wait.report->fileName(), LogLimit),
-                                QFileInfo(m_ws.state.A68Compiler).fileName(), m_ws.document.text().toByteArray())
-            : QList<A68gDiagnostic>();
+                                QFileInfo(m_ws.state.A68Compiler).fileName(), saved)
+            : QList<A68gDiagnostic>(),
+        saved);
     if (prettified) {
         m_ws.dialogs.ShowMessage(QLatin1String(PrettyDoneMsg));
         m_ws.document.LoadText(wait.output);  // gives the editor the focus and sets the modified flag

@@ -7,6 +7,7 @@
 
 #include "core/shell.h"
 #include "text/a68gdiagnostics.h"
+#include "text/diagnosticreport.h"
 #include "toolchain/a68grunner.h"
 #include "toolchain/workspace.h"
 
@@ -25,9 +26,10 @@ public:
         // on again after; the document is made read-only here.
         std::function<void(bool busy)> setBusy;
         // The pretty printer ran to its end and wrote nothing: what a68g
-        // reported about the saved text (nothing where the script keeps no
-        // log: batch files). Called before the message that says so.
-        std::function<void(const QList<A68gDiagnostic>&)> failed;
+        // reported about the saved text, with the hints from it (nothing
+        // where the script keeps no log: batch files). Called before the
+        // message that says so.
+        std::function<void(const DiagnosticReport&)> failed;
         // The wait's progress, with its Cancel; none when empty.
         std::function<std::unique_ptr<Progress>(const QString& label)> progress;
         // Runs the end of the command, once the script has ended, the way

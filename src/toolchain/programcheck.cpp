@@ -7,6 +7,8 @@
 #include "document/document.h"
 #include "toolchain/messages.h"
 
+#include <utility>
+
 ProgramCheck::ProgramCheck(Workspace workspace, Hooks hooks, QObject* parent)
     : QObject(parent), m_ws(workspace), m_hooks(std::move(hooks))
 {
@@ -101,7 +103,7 @@ void ProgramCheck::pauseElapsed()
         return;
     if (m_ws.state.A68Compiler.isEmpty()) {
         if (!m_toldNoSystem && m_hooks.show)
-            m_hooks.show({{}, DiagnosticNote{NoteKind::Info, QLatin1String(NoSystemNoteText)}});
+            m_hooks.show({{}, DiagnosticNote{NoteKind::Info, QLatin1String(NoSystemNoteText)}, {}});
         m_toldNoSystem = true;
         return;
     }
@@ -129,11 +131,11 @@ void ProgramCheck::finished(const CheckResult& result)
     endLong();
     // What the user asked for is shown whatever was typed meanwhile.
     const bool stale = trigger == Trigger::AsYouType && m_ws.document.text() != m_checkedText;
-    m_checkedText.clear();
+    const QByteArray checked = std::exchange(m_checkedText, QByteArray());
     if (!stale) {
         m_toldNoSystem = false;
         if (m_hooks.show)
-            m_hooks.show(checkReport(result, m_a68g, m_timeout));
+            m_hooks.show(checkReport(result, m_a68g, m_timeout, checked));
     }
     emit checkEnded(trigger, !stale);
     if (m_pending) {

@@ -253,8 +253,10 @@ ProgramEnd programEndOf(const A68gOutcome& outcome, qint64 elapsedMs)
 void ProgramRun::a68gEnded(const A68gOutcome& outcome)
 {
     ProgramEnd end = programEndOf(outcome, m_clock.elapsed());
-    if (end.how == ProgramEnd::How::Exited && end.exitCode != 0)
+    if (end.how == ProgramEnd::How::Exited && end.exitCode != 0) {
         end.diagnostics = runtimeReport(m_tail, *m_copy, m_documentPath, m_programName, m_text);
+        end.hints = hintsFor(end.diagnostics, m_text);
+    }
     release();
     emit ended(end);
 }

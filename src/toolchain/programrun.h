@@ -6,6 +6,7 @@
 #pragma once
 
 #include "text/a68gdiagnostics.h"
+#include "text/diagnostichints.h"
 #include "toolchain/a68grunner.h"
 
 #include <QElapsedTimer>
@@ -31,6 +32,8 @@ struct ProgramEnd {
     // the program from running, and warnings, are the check's to show (and
     // the output has them).
     QList<A68gDiagnostic> diagnostics;
+    // Their hints, from the text that ran (see DiagnosticReport).
+    QList<std::optional<DiagnosticHint>> hints;
 };
 Q_DECLARE_METATYPE(ProgramEnd)
 

@@ -12,7 +12,7 @@
 #include "toolchain/terminal.h"
 
 RunCommand::RunCommand(Workspace workspace, std::function<void()> clearList,
-                       std::function<void(const QList<A68gDiagnostic>&)> addToList)
+                       std::function<void(const DiagnosticReport&)> addToList)
     : m_ws(workspace), m_clearList(std::move(clearList)), m_addToList(std::move(addToList))
 {
 }
@@ -74,17 +74,17 @@ QString RunCommand::startWatching(const QString& source)
     if (!m_watch) {
         m_watch = std::make_unique<RunWatch>();
         QObject::connect(m_watch.get(), &RunWatch::ended, m_watch.get(),
-                         [this](const QList<A68gDiagnostic>& diagnostics) { runEnded(diagnostics); });
+                         [this](const DiagnosticReport& report) { runEnded(report); });
     }
     m_watchedSource = source;
     return m_watch->watch(m_ws.state.A68Compiler, m_ws.document.text().toByteArray());
 }
 
 // Another document since, or none: its lines are not the program's.
-void RunCommand::runEnded(const QList<A68gDiagnostic>& diagnostics)
+void RunCommand::runEnded(const DiagnosticReport& report)
 {
-    if (!diagnostics.isEmpty() && m_ws.document.FileNameWithPath() == m_watchedSource)
-        m_addToList(diagnostics);
+    if (!report.diagnostics.isEmpty() && m_ws.document.FileNameWithPath() == m_watchedSource)
+        m_addToList(report);
 }
 
 void RunCommand::setCommandLineArgsClickClick()

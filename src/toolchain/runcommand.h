@@ -5,7 +5,7 @@
 // it has ended.
 #pragma once
 
-#include "text/a68gdiagnostics.h"
+#include "text/diagnosticreport.h"
 #include "toolchain/workspace.h"
 
 #include <QList>
@@ -20,7 +20,7 @@ public:
     // clearList empties the list under the editor; addToList adds the
     // errors a run stopped on to it.
     RunCommand(Workspace workspace, std::function<void()> clearList,
-               std::function<void(const QList<A68gDiagnostic>&)> addToList = {});
+               std::function<void(const DiagnosticReport&)> addToList = {});
     ~RunCommand();
     RunCommand(const RunCommand&) = delete;
     RunCommand& operator=(const RunCommand&) = delete;
@@ -39,11 +39,11 @@ public:
 
 private:
     QString startWatching(const QString& source);
-    void runEnded(const QList<A68gDiagnostic>& diagnostics);
+    void runEnded(const DiagnosticReport& report);
 
     Workspace m_ws;
     std::function<void()> m_clearList;
-    std::function<void(const QList<A68gDiagnostic>&)> m_addToList;
+    std::function<void(const DiagnosticReport&)> m_addToList;
     std::unique_ptr<RunWatch> m_watch;
     QString m_watchedSource;
 };

@@ -63,5 +63,5 @@ void RunWatch::look()
     const QByteArray log = readLogTail(runLogPath(m_folder->path()), LogTail);
     const QByteArray source = m_source;
     stop();
-    emit ended(runDiagnostics(log, m_programName, source));
+    emit ended(reportWithHints(runDiagnostics(log, m_programName, source), source));
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "text/a68gdiagnostics.h"
+#include "text/diagnosticreport.h"
 
 #include <QByteArray>
 #include <QList>
@@ -44,8 +45,9 @@ public:
     bool isWatching() const { return m_folder != nullptr; }
 
 signals:
-    // The program has ended; the errors it stopped on, if any.
-    void ended(const QList<A68gDiagnostic>& diagnostics);
+    // The program has ended; the errors it stopped on, if any, with their
+    // hints from the text that ran.
+    void ended(const DiagnosticReport& report);
 
 private:
     void look();
