@@ -186,8 +186,11 @@ private slots:
                                               "a68g: runtime error: 1: attempt at INT \r\ndivision by zero.\r\n"));
         QVERIFY(writeFile(runStatusPath(folder), "1\n"));
         QVERIFY(ended.wait(5000));
-        const auto diagnostics = ended.at(0).at(0).value<QList<A68gDiagnostic>>();
-        QCOMPARE(describe(diagnostics), QStringList{"2 3:11 1 attempt at INT division by zero."});
+        const auto report = ended.at(0).at(0).value<DiagnosticReport>();
+        QCOMPARE(describe(report.diagnostics), QStringList{"2 3:11 1 attempt at INT division by zero."});
+        // With its hint, from the text that ran.
+        QCOMPARE(report.hints.size(), 1);
+        QCOMPARE(report.hints.first()->kind, HintKind::DivisionByZero);
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(!watch.isWatching());
     }
