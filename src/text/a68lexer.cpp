@@ -333,6 +333,8 @@ private:
             const int word = closerInString(open + 1, close < 0 ? m_end : close, closer, length);
             if (word >= 0) {
                 paint(open, word, Style::String);
+                if (m_sink)
+                    m_sink->pragmatString(open, word);
                 return endPragmat(word, length);
             }
             if (close < 0) {
@@ -341,6 +343,8 @@ private:
                 return m_end;
             }
             paint(open, close + 1, Style::String);
+            if (m_sink)
+                m_sink->pragmatString(open, close + 1);
             i = close + 1;
         }
     }

@@ -68,6 +68,13 @@ public:
         Q_UNUSED(end);
         Q_UNUSED(depth);
     }
+    // A string painted as one but inside a pragmat: part of the pragmat's
+    // text, not a denotation of the program.
+    virtual void pragmatString(int start, int end)
+    {
+        Q_UNUSED(start);
+        Q_UNUSED(end);
+    }
 
 protected:
     ~StructureSink() = default;

@@ -79,8 +79,10 @@ class Events : public StructureSink {
 public:
     std::vector<Event> words;
     std::vector<std::pair<int, int>> depths;  // (end, depth)
+    std::vector<std::pair<int, int>> pragmatStrings;  // (start, end)
     void token(Structure s, int start, int end) override { words.push_back({s, start, end}); }
     void formatDepth(int end, int depth) override { depths.emplace_back(end, depth); }
+    void pragmatString(int start, int end) override { pragmatStrings.emplace_back(start, end); }
 };
 
 // The length of the symbol at i of an operator run [i, end) of `s`, and
@@ -145,6 +147,7 @@ LineResult lexTokens(QByteArrayView line, qsizetype base, int lineNumber, int st
     thread_local Events events;
     events.words.clear();
     events.depths.clear();
+    events.pragmatStrings.clear();
     const LineResult result = lexLine(line, startState, styles.data(), &events);
     const char* s = line.data();
     const int n = int(line.size());
@@ -152,6 +155,7 @@ LineResult lexTokens(QByteArrayView line, qsizetype base, int lineNumber, int st
     int depth = formatDepthOf(startState);
     size_t nextDepth = 0;
     size_t nextWord = 0;
+    size_t nextPragmatString = 0;
     const size_t firstOfLine = out.size();
     const auto push = [&](TokenKind kind, int start, int end, Structure structure = Structure::None) {
         Token t;
@@ -241,7 +245,7 @@ LineResult lexTokens(QByteArrayView line, qsizetype base, int lineNumber, int st
             break;
         }
         default: {
-            const TokenKind kind = style == Style::Number    ? TokenKind::Number
+            TokenKind kind = style == Style::Number    ? TokenKind::Number
                                    : style == Style::String  ? TokenKind::String
                                    : style == Style::Format  ? TokenKind::Format
                                    : style == Style::Comment ? TokenKind::Comment
@@ -249,6 +253,16 @@ LineResult lexTokens(QByteArrayView line, qsizetype base, int lineNumber, int st
                                                              : TokenKind::Error;
             while (j < limit && styleAt(j) == style)
                 ++j;
+            if (kind == TokenKind::String) {
+                while (nextPragmatString < events.pragmatStrings.size()
+                       && events.pragmatStrings[nextPragmatString].first < i)
+                    ++nextPragmatString;
+                if (nextPragmatString < events.pragmatStrings.size()
+                    && events.pragmatStrings[nextPragmatString].first == i) {
+                    kind = TokenKind::Pragmat;
+                    j = events.pragmatStrings[nextPragmatString].second;
+                }
+            }
             push(kind, i, j);
             break;
         }
