@@ -5,6 +5,7 @@
 #include "text/analysedtext.h"
 #include "text/completions.h"
 #include "text/hovertext.h"
+#include "text/namebinding.h"
 #include "text/signaturetips.h"
 
 #include <QtTest>
@@ -74,6 +75,8 @@ private slots:
     void editsFollowTheText();
     void readingAgainMatchesAFreshRead_data();
     void readingAgainMatchesAFreshRead();
+    void bindings_data();
+    void bindings();
 };
 
 void TestA68Names::visibleNames_data()
@@ -583,6 +586,81 @@ void TestA68Names::readingAgainMatchesAFreshRead()
                                      .arg(QString::fromUtf8(inserted))));
         }
     }
+}
+
+// (program with @ before a name, where it is declared: "line N", "prelude"
+// or "nowhere"): the places where Go to Declaration once went astray, each
+// as a68g binds it.
+void TestA68Names::bindings_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QString>("declared");
+    const QByteArray frac = "MODE FRAC = STRUCT (INT num, den);\n"
+                            "OP NOM = (FRAC f) INT: num OF f, DEN = (FRAC f) INT: den OF f;\n";
+    QTest::newRow("the second of an operator list") << frac + "FRAC u = (1, 2);\nprint (@DEN u)" << "line 2";
+    QTest::newRow("after an operator list, no variable") << frac + "FRAC u = (1, 2);\nprint (DEN @u)" << "line 3";
+    QTest::newRow("an operator with its = written on") << QByteArray("OP +=(BOOL a, b) BOOL: a OR b;\nprint (TRUE @+ FALSE)")
+                                                       << "line 1";
+    QTest::newRow("the prelude's operator for numbers")
+        << QByteArray("OP + = (BOOL a, b) BOOL: a OR b;\nprint (1 @+ 2)") << "prelude";
+    QTest::newRow("the program's for its operands' modes")
+        << QByteArray("OP MAX = (INT a, b) INT: a;\nOP MAX = (REAL a, b) REAL: a;\nprint (1.5 @MAX 2.5)") << "line 2";
+    QTest::newRow("a one-character string as a STRING operand")
+        << QByteArray("OP + = (STRING s, INT n) STRING: s;\nSTRING t = \"a\";\nprint (t + \"b\" @+ 1)") << "line 1";
+    QTest::newRow("after a pragmat with a string")
+        << QByteArray("BEGIN PR echo \"hi\" PR\nINT total = 3;\nprint (@total)\nEND") << "line 2";
+    QTest::newRow("a routine whose body is a loop with no counter")
+        << QByteArray("PROC stars = (INT n) VOID: TO n DO print (@n) OD;\nstars (2)") << "line 1";
+    QTest::newRow("after a loop inside a WHILE part")
+        << QByteArray("INT k := 0;\nWHILE FOR i TO 2 DO k +:= i OD; k < 9 DO @k +:= 1 OD") << "line 1";
+    QTest::newRow("a loop's bound named like its counter")
+        << QByteArray("INT i = 3;\nFOR i TO @i DO print (i) OD") << "line 1";
+    QTest::newRow("the counter in the loop's body") << QByteArray("INT i = 3;\nFOR i TO i DO print (@i) OD")
+                                                    << "line 2";
+    QTest::newRow("after a mixed declaration list")
+        << QByteArray("INT k := 1, MODE M = REAL, BOOL b = TRUE;\nprint (@b)") << "line 1";
+    QTest::newRow("a mode of a mixed list") << QByteArray("INT k := 1, MODE M = REAL;\n@M x = 1.0") << "line 1";
+    QTest::newRow("after bounds holding a serial clause")
+        << QByteArray("[(INT one = 1; one) : 3] INT a;\nINT b = 2;\nprint (@b)") << "line 2";
+    QTest::newRow("inside bounds holding a serial clause")
+        << QByteArray("[(INT one = 1;\n@one) : 3] INT a;\nSKIP") << "line 1";
+    QTest::newRow("after round bounds") << QByteArray("(1 : 3) INT f;\nINT g = 1;\nprint (@g)") << "line 2";
+    QTest::newRow("a mode named like a prelude operator")
+        << QByteArray("MODE BIN = [2] BOOL;\n@BIN b = (TRUE, FALSE);\nINT after = 1;\nprint (after)") << "line 1";
+    QTest::newRow("after a mode named like a prelude operator")
+        << QByteArray("MODE BIN = [2] BOOL;\nBIN b = (TRUE, FALSE);\nINT after = 1;\nprint (@after)") << "line 3";
+    QTest::newRow("an operator declared after its use")
+        << QByteArray("PROC f = (INT k) INT: IF k > 0 THEN k ELSE @NEG k FI;\nOP NEG = (INT x) INT: - x;\nSKIP")
+        << "line 2";
+    QTest::newRow("its operand, no declaration")
+        << QByteArray("PROC f = (INT k) INT: IF k > 0 THEN k ELSE NEG @k FI;\nOP NEG = (INT x) INT: - x;\nSKIP")
+        << "line 1";
+    const QByteArray point = "MODE POINT = STRUCT (REAL x, y);\nREAL x = 1.0;\nPOINT p = (2.0, 3.0);\n";
+    QTest::newRow("a field selected with OF") << point + "print (@x OF p)" << "line 1";
+    QTest::newRow("the variable of the field's name") << point + "print (@x)" << "line 2";
+    QTest::newRow("a label") << QByteArray("BEGIN INT n := 0;\nagain: n +:= 1;\nIF n < 3 THEN GOTO @again FI\nEND")
+                             << "line 2";
+    QTest::newRow("an undeclared name") << QByteArray("print (@nothing here)") << "nowhere";
+}
+
+void TestA68Names::bindings()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QString, declared);
+    const Marked m = marked(program);
+    const AnalysedText text(m.text);
+    QCOMPARE(bindingAt(text, m.caret).kind, Binding::Kind::NoName);  // the names not read yet
+    QVERIFY(text.readNames());
+    const Binding b = bindingAt(text, m.caret);
+    QString got;
+    switch (b.kind) {
+    case Binding::Kind::Program: got = QStringLiteral("line %1").arg(b.declaration->line + 1); break;
+    case Binding::Kind::Prelude: got = QStringLiteral("prelude"); break;
+    case Binding::Kind::Undeclared: got = QStringLiteral("nowhere"); break;
+    case Binding::Kind::Undecided: got = QStringLiteral("undecided"); break;
+    case Binding::Kind::NoName: got = QStringLiteral("no name"); break;
+    }
+    QCOMPARE(got, declared);
 }
 
 QTEST_GUILESS_MAIN(TestA68Names)

@@ -85,10 +85,20 @@ private slots:
         // Each name of a line in the tree is the next token of the text with
         // its letters on that line (the tree lists them in the text's order).
         std::map<std::pair<int, QByteArray>, std::vector<a68::Token>> onLine;
-        for (const a68::Token& t : text.allTokens())
-            if (t.kind == a68::TokenKind::Identifier || t.kind == a68::TokenKind::Bold
-                || t.kind == a68::TokenKind::OperatorSymbol || t.kind == a68::TokenKind::Equals)
-                onLine[{t.line + 1, text.textOf(t)}].push_back(t);
+        for (const a68::Token& t : text.allTokens()) {
+            if (t.kind != a68::TokenKind::Identifier && t.kind != a68::TokenKind::Bold
+                && t.kind != a68::TokenKind::OperatorSymbol && t.kind != a68::TokenKind::Equals)
+                continue;
+            QByteArray name = text.textOf(t);
+            // `OP +=(...)`: a68g reads the operator + and then =.
+            if (t.kind == a68::TokenKind::OperatorSymbol)
+                if (const std::optional<a68::Declaration> d = text.names().declaredAt(t.start);
+                    d && d->name.size() < name.size()) {
+                    onLine[{t.line + 1, d->name}].push_back(t);
+                    name = "=";
+                }
+            onLine[{t.line + 1, name}].push_back(t);
+        }
         std::map<std::pair<int, QByteArray>, size_t> used;
         for (const XrefName& x : xref.names) {
             const auto key = std::make_pair(x.line, x.name);

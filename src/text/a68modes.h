@@ -45,6 +45,9 @@ struct Mode {
     // was read from a mode written out).
     qsizetype packStart = -1;
     qsizetype packEnd = -1;
+    // A CHAR written as a denotation of one character, which a68g rows to
+    // a [] CHAR where an operator's operand wants one ("a" + s).
+    bool rowable = false;
 
     bool isUnknown() const { return kind == Kind::Unknown; }
 };

@@ -200,6 +200,7 @@ private:
     qsizetype skipBalanced(qsizetype k);
     qsizetype declarer(qsizetype k);
     bool isBounds(qsizetype k, qsizetype* after);
+    void boundsClauses(qsizetype from, qsizetype to);
     QByteArray modeText(qsizetype from, qsizetype to);
     void recordFields(qsizetype from, qsizetype to);
     bool routineHeader(qsizetype k, qsizetype* next);
@@ -380,6 +381,44 @@ bool NameParser::isBounds(qsizetype k, qsizetype* after)
             return false;
     }
     return false;
+}
+
+// The clauses inside the bounds of a declarer [from, to), as in
+// `[(INT n = 3; n)] INT a`: read as any others, so that what they declare
+// is in ranges of their own.
+void NameParser::boundsClauses(qsizetype from, qsizetype to)
+{
+    for (qsizetype k = from; k < to && exists(k);) {
+        qsizetype close = -1;
+        if (isOpen(k, '['))
+            close = skipBalanced(k);
+        else if (!isBounds(k, &close)) {
+            const bool pack = isBold(k, BoldWord::Struct) || isBold(k, BoldWord::Union) || isBold(k, BoldWord::Proc);
+            k = pack && isOpen(k + 1, '(') ? skipBalanced(k + 1) : k + 1;
+            if (k < 0)
+                return;
+            continue;
+        }
+        if (close < 0)
+            return;
+        bool clause = false;
+        for (qsizetype q = k + 1; q + 1 < close && !clause; ++q)
+            clause = kind(q) == TokenKind::Open;
+        if (clause) {
+            const qsizetype saved = i;
+            const bool savedStart = unitStart;
+            const int savedRoutine = pendingRoutine;
+            i = k;
+            unitStart = false;
+            pendingRoutine = -1;
+            while (i < close && exists(i))
+                step();
+            i = saved;
+            unitStart = savedStart;
+            pendingRoutine = savedRoutine;
+        }
+        k = close;
+    }
 }
 
 // The end of a declarer starting at k, or -1.
@@ -660,7 +699,9 @@ qsizetype NameParser::declareList(qsizetype k, NameKind kind, const QByteArray& 
 qsizetype NameParser::operatorDefinition(qsizetype k, NameKind kind)
 {
     const TokenKind kk = this->kind(k);
-    if (kk != TokenKind::Bold && kk != TokenKind::OperatorSymbol)
+    // `OP = = (...)` declares the operator = itself.
+    if (kk != TokenKind::Bold && kk != TokenKind::OperatorSymbol
+        && !(kk == TokenKind::Equals && this->kind(k + 1) == TokenKind::Equals))
         return -1;
     QByteArray name = word(k).toByteArray();
     qsizetype unit = -1;
@@ -758,11 +799,13 @@ qsizetype NameParser::declaration(qsizetype k)
           || after == TokenKind::Semicolon || after == TokenKind::Close || after == TokenKind::Bold
           || !exists(end + 1)))
         return k;
-    frame.list = true;
-    frame.listKind = NameKind::Identifier;
-    frame.listModeStart = tok(j).start;
-    frame.listMode = modeText(j, end);
-    return declareList(end, NameKind::Identifier, frame.listMode, frame.listModeStart);
+    boundsClauses(j, end);
+    OpenConstruct& list = frames.back();
+    list.list = true;
+    list.listKind = NameKind::Identifier;
+    list.listModeStart = tok(j).start;
+    list.listMode = modeText(j, end);
+    return declareList(end, NameKind::Identifier, list.listMode, list.listModeStart);
 }
 
 // FOR, FROM, BY, TO, DOWNTO, WHILE and DO: the first of them opens a loop
@@ -1619,15 +1662,22 @@ std::optional<Declaration> NameAnalysis::declaredAt(qsizetype position) const
     const std::optional<Token> t = m_text.codeTokenAt(position);
     if (!t || t->start != position)
         return std::nullopt;
-    const QByteArray name = m_text.textOf(*t);
-    for (auto* map : {&m_names, &m_bold, &m_priorities, &m_fields}) {
-        const auto at = map->find(name);
-        if (at == map->end())
-            continue;
-        for (const Ref& r : at->second)
-            if (r.chunk->order < m_readUpTo
-                && m_text.chunkStart(r.chunk->order) + r.chunk->names.declarations[size_t(r.index)].position == position)
-                return absolute(r);
+    QByteArray name = m_text.textOf(*t);
+    for (int written = 0; written < 2; ++written) {
+        for (auto* map : {&m_names, &m_bold, &m_priorities, &m_fields}) {
+            const auto at = map->find(name);
+            if (at == map->end())
+                continue;
+            for (const Ref& r : at->second)
+                if (r.chunk->order < m_readUpTo
+                    && m_text.chunkStart(r.chunk->order) + r.chunk->names.declarations[size_t(r.index)].position
+                           == position)
+                    return absolute(r);
+        }
+        // `OP +=(...)` declares +, its = written onto it.
+        if (!endsInEquals(*t, name))
+            break;
+        name.chop(1);
     }
     return std::nullopt;
 }

@@ -114,9 +114,10 @@ public:
     // The whole text's constructs left open and closers that close none.
     PairScan pairScan() const;
 
-    // The names. They are read to the text's end before a question about
-    // them is answered, unless a budget stops the reading first: then the
-    // answers leave out what is not read (readNames says whether it is).
+    // The names. readNames reads them to the text's end, or as far as a
+    // budget lets it, and says whether it got there; the questions of
+    // names() read nothing and answer from what is read, so that a feature
+    // with a budget keeps to it.
     bool readNames(std::optional<std::chrono::nanoseconds> budget = std::nullopt) const;
     bool namesRead() const;
     // How much of the text the names are read up to, in bytes.

@@ -69,6 +69,7 @@ private:
         ModePtr result;
     };
     Choice choose(size_t op, const std::vector<ModePtr>& operands, int depth);
+    Choice choose(size_t op, const std::vector<ModePtr>& operands, int depth, bool rowing);
 
     // Modes of declarations and indicants.
     ModePtr declarationMode(const Declaration& d, int depth);
@@ -324,7 +325,13 @@ ModePtr Binder::primaryMode(size_t from, size_t to, int depth)
         // One character between the quotes ("" is one) is a CHAR.
         const QByteArray& s = m_texts[from];
         const QByteArray inner = s.mid(1, s.size() - 2).replace("\"\"", "\"");
-        m = QString::fromUtf8(inner).size() == 1 ? plainMode("CHAR") : rowMode(plainMode("CHAR"));
+        if (QString::fromUtf8(inner).size() == 1) {
+            auto c = std::make_shared<Mode>(*plainMode("CHAR"));
+            c->rowable = true;
+            m = c;
+        } else {
+            m = rowMode(plainMode("CHAR"));
+        }
     } else if (isWordToken(t, BoldWord::True) || isWordToken(t, BoldWord::False)) {
         m = plainMode("BOOL");
     } else if (isWordToken(t, BoldWord::Empty)) {
@@ -571,10 +578,26 @@ ModePtr Binder::declarationMode(const Declaration& d, int depth)
 
 Binder::Choice Binder::choose(size_t op, const std::vector<ModePtr>& operands, int depth)
 {
+    const Choice strict = choose(op, operands, depth, false);
+    // A denotation of one character is rowed only where no operator takes
+    // the operands as they are.
+    const bool nothingFits = strict.kind == Binding::Kind::Undeclared
+                             || (strict.kind == Binding::Kind::Prelude && !strict.prelude);
+    if (nothingFits && std::any_of(operands.begin(), operands.end(), [](const ModePtr& m) { return m->rowable; }))
+        return choose(op, operands, depth, true);
+    return strict;
+}
+
+Binder::Choice Binder::choose(size_t op, const std::vector<ModePtr>& operands, int depth, bool rowing)
+{
     Choice choice;
     const QByteArray& symbol = m_texts[op];
     const qsizetype at = m_tokens[op].start;
     enum Fit { Fits, DoesNot, CannotTell };
+    const auto isCharRow = [](const ModePtr& m) {
+        return m->kind == Mode::Kind::Row && m->dimensions == 1 && m->of && m->of->kind == Mode::Kind::Plain
+               && m->of->name == "CHAR" && m->of->length == 0;
+    };
     const auto fit = [&](const ModePtr& mode) {
         if (!mode || mode->kind != Mode::Kind::Proc || mode->parameters.size() != operands.size())
             return DoesNot;
@@ -582,7 +605,8 @@ Binder::Choice Binder::choose(size_t op, const std::vector<ModePtr>& operands, i
         for (size_t i = 0; i < operands.size(); ++i) {
             if (operands[i]->isUnknown() || mode->parameters[i]->isUnknown())
                 tell = false;
-            else if (!firmlyFits(operands[i], mode->parameters[i]))
+            else if (!firmlyFits(operands[i], mode->parameters[i])
+                     && !(rowing && operands[i]->rowable && isCharRow(mode->parameters[i])))
                 return DoesNot;
         }
         return tell ? Fits : CannotTell;
@@ -651,6 +675,9 @@ Binding Binder::bind(qsizetype position)
     const Token t = *token;
     const bool symbol = t.kind == TokenKind::OperatorSymbol || t.kind == TokenKind::Equals;
     if (t.kind != TokenKind::Identifier && t.kind != TokenKind::Bold && !symbol)
+        return b;
+    // Where the names are not read yet, nothing is told.
+    if (!m_text.namesRead() && m_text.namesReadUpTo() <= t.start)
         return b;
     b.token = t;
     b.name = m_text.textOf(t);

@@ -43,8 +43,9 @@ struct Binding {
 };
 
 // The binding of the name at a position (the token holding it or ending at
-// it). Reads the names first, as far as `names` allows (see
-// AnalysedText::readNames): a place whose names are not read says NoName.
+// it), from the names as far as they are read (AnalysedText::readNames
+// reads them; this reads none): a place whose names are not read yet says
+// NoName.
 Binding bindingAt(const AnalysedText& text, qsizetype position);
 
 }  // namespace a68

@@ -19,7 +19,7 @@ struct XrefName {
     Kind kind = Kind::Identifier;
     QByteArray name;
     int line = 0;          // 1-based, of the source
-    bool defining = false;
+    bool defining = false;  // a defining occurrence, or the = of a declaration
     long tag = -1;         // an applied name's; -1 for a field
     QSet<int> fieldLines;  // a field's: where its structure declares it (none: the prelude's)
 };
@@ -95,7 +95,16 @@ inline XrefListing readXrefListing(const QByteArray& listing)
                 s.secondarySeen = true;
                 s.structure = body.chopped(int(qstrlen(" secondary")));
             }
-        if (const QRegularExpressionMatch m = named.match(QString::fromUtf8(body)); m.hasMatch()) {
+        // The = of a declaration: no name, but one of the text's = signs
+        // that the operators = are counted among.
+        if (body.endsWith("equals-symbol \"=\"")) {
+            XrefName x;
+            x.kind = XrefName::Kind::Operator;
+            x.name = "=";
+            x.line = line;
+            x.defining = true;
+            out.names.push_back(x);
+        } else if (const QRegularExpressionMatch m = named.match(QString::fromUtf8(body)); m.hasMatch()) {
             const QString kind = m.captured(2);
             XrefName x;
             x.name = m.captured(3).toUtf8();
