@@ -7,8 +7,13 @@
 #include "text/a68pairs.h"
 #include "text/analysedtext.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
+#include <algorithm>
 #include <optional>
+#include <random>
+#include <set>
 
 using a68::PairStatus;
 
@@ -232,6 +237,85 @@ private slots:
         QCOMPARE(a68::matchPairs(PartlyLexed(m.text, 3).text, m.caret, noLexing).status, PairStatus::Matched);
         QCOMPARE(a68::matchPairs(PartlyLexed(m.text, 2).text, m.caret, noLexing).status, PairStatus::NotFound);
         QCOMPARE(a68::matchPairs(PartlyLexed(m.text, 2).text, m.caret).status, PairStatus::Matched);
+    }
+
+    // The boxes the editor draws round a word and the constructs the hints
+    // call unclosed come from one rule: in the corpus's programs with
+    // construct words taken out, the openers and closers the matcher finds
+    // no partner for are those of the constructs the whole text's scan
+    // reports unclosed and the closers it reports extra.
+    void theBoxesAndTheHintsAgree_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QDir dir(QStringLiteral(ZORVIK_CORPUS_DIR));
+        std::mt19937 random(33);
+        for (const QString& name : dir.entryList({QStringLiteral("*.a68")}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray program = file.readAll();
+            const a68::AnalysedText whole(program);
+            std::vector<a68::Token> words;
+            for (const a68::Token& t : whole.allTokens())
+                if (t.structure != a68::Structure::None)
+                    words.push_back(t);
+            QTest::newRow(qPrintable(name)) << program;
+            for (int cut = 1; cut <= 3 && !words.empty(); ++cut) {
+                QByteArray text = program;
+                // Taken out from the end first, so that the places hold.
+                std::vector<a68::Token> out;
+                for (int k = 0; k < cut; ++k)
+                    out.push_back(words[random() % words.size()]);
+                std::sort(out.begin(), out.end(), [](const a68::Token& a, const a68::Token& b) { return a.start > b.start; });
+                qsizetype last = -1;
+                for (const a68::Token& t : out)
+                    if (t.start != last) {
+                        text.remove(t.start, t.end - t.start);
+                        last = t.start;
+                    }
+                QTest::newRow(qPrintable(QStringLiteral("%1 less %2 words").arg(name).arg(cut))) << text;
+            }
+        }
+    }
+
+    void theBoxesAndTheHintsAgree()
+    {
+        QFETCH(QByteArray, text);
+        const a68::AnalysedText analysed(text);
+        const a68::PairScan scan = analysed.pairScan();
+        std::set<qsizetype> reported;
+        // Every word of an unclosed construct that may open one (a loop's
+        // FOR, FROM, BY, TO, WHILE and DO each may).
+        for (const std::vector<a68::ByteRange>& construct : scan.unclosed)
+            for (const a68::ByteRange& word : construct)
+                if (a68::pairPart(analysed.tokens(word.start, word.end).front().structure) == a68::PairPart::Opener)
+                    reported.insert(word.start);
+        for (const a68::ByteRange& closer : scan.extraClosers)
+            reported.insert(closer.start);
+        std::set<qsizetype> unmatched;
+        for (const a68::Token& t : analysed.allTokens()) {
+            const a68::PairPart part = a68::pairPart(t.structure);
+            if (part != a68::PairPart::Opener && part != a68::PairPart::Closer)
+                continue;
+            const a68::PairResult r = analysed.pairsAt(t.start);
+            QVERIFY(r.status == PairStatus::Matched || r.status == PairStatus::Unmatched);
+            if (r.status == PairStatus::Unmatched)
+                unmatched.insert(t.start);
+        }
+        if (unmatched != reported) {
+            const auto describe = [&](const std::set<qsizetype>& places) {
+                QStringList out;
+                for (const qsizetype at : places) {
+                    const std::vector<a68::Token> t = analysed.tokens(at, at + 1);
+                    out << QStringLiteral("%1 at %2 of line %3")
+                               .arg(QString::fromUtf8(t.empty() ? QByteArray("?") : analysed.textOf(t.front())))
+                               .arg(at - analysed.lineStart(analysed.lineAt(at)))
+                               .arg(QString::fromUtf8(analysed.lineText(analysed.lineAt(at)).toByteArray()));
+                }
+                return out.join(QStringLiteral(", "));
+            };
+            QFAIL(qPrintable(QStringLiteral("the matcher finds no partner for %1; the scan reports %2")
+                                 .arg(describe(unmatched), describe(reported))));
+        }
     }
 
     void emptyText()

@@ -70,6 +70,7 @@ private slots:
     void ctrlClickGoesToDeclaration();
     void aLargeTextGetsItsOwnNames();
     void namesAreReadOnWhenTypingPauses();
+    void theWindowSaysWhenNamesAreNotReadYet();
 };
 
 void TestEditorCompletion::asYouTypeAfterThreeLetters()
@@ -354,6 +355,30 @@ void TestEditorCompletion::namesAreReadOnWhenTypingPauses()
     // read on in slices, and are whole again soon after.
     w.editor.replaceRange(0, 0, "BEGIN ");
     QTRY_VERIFY_WITH_TIMEOUT(c.namesCurrent(), 10000);
+}
+
+// Where a request's budget ends before the names are read, the answer
+// says so rather than looking like "nothing is there"; once read, it does
+// not.
+void TestEditorCompletion::theWindowSaysWhenNamesAreNotReadYet()
+{
+    Window w;
+    typeAtEnd(w, textOver(8 * 1024 * 1024, "INT own name = 1;\r\n", "  INT filler := 1; print (filler);\r\n"), "");
+    Completion& c = w.editor.completion();
+    QSignalSpy messages(&c, &Completion::message);
+    QVERIFY(!c.namesCurrent());
+    c.complete();
+    QVERIFY(!c.namesCurrent());
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.last().first().toString().contains("still being read"),
+             qPrintable(messages.last().first().toString()));
+    QVERIFY(c.hoverText(int(w.text().lastIndexOf("filler"))).contains("still being read"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.namesCurrent(), 30000);
+    messages.clear();
+    c.complete();
+    for (const QList<QVariant>& m : messages)
+        QVERIFY(!m.first().toString().contains("still being read"));
+    QVERIFY(!c.hoverText(int(w.text().lastIndexOf("filler"))).contains("still being read"));
 }
 
 QTEST_MAIN(TestEditorCompletion)

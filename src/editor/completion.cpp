@@ -341,7 +341,14 @@ QString Completion::describe(int position)
     if (read)
         return about;
     // Never an empty answer that looks like nothing is there.
-    return about.isEmpty() ? QString() : about + QStringLiteral("\n") + notReadYet();
+    if (!about.isEmpty())
+        return about + QStringLiteral("\n") + notReadYet();
+    const std::optional<a68::Token> t = m_editor.analysis().codeTokenAt(position);
+    const bool name = t
+                      && (t->kind == a68::TokenKind::Identifier
+                          || (t->kind == a68::TokenKind::Bold && t->style != a68::Style::Keyword)
+                          || t->kind == a68::TokenKind::OperatorSymbol || t->kind == a68::TokenKind::Equals);
+    return name ? notReadYet() : QString();
 }
 
 QString Completion::hoverText(int position)
