@@ -46,73 +46,62 @@ QByteArray symbolText(const QString& symbol)
     return words.value(symbol);
 }
 
-// How the hints tell tokens apart: the lexer's kinds, bold words by their
-// style, brackets and bars together.
-enum class CodeTokenKind {
+// How the hints tell the analysed text's tokens apart: the lexer's kinds,
+// bold words by their style, brackets and bars together.
+enum class TokenClass {
     Keyword, Mode, PreludeOperator, BoldWord, Identifier, Number, String, Format, Operator, Bracket, Error,
 };
 
-// A token of the analysed text as the hints read it: with its text and
-// its line counted from 1, as a68g's diagnostics count lines.
-struct CodeToken {
-    CodeTokenKind kind = CodeTokenKind::Error;
-    QByteArray text;
-    qsizetype start = 0;
-    qsizetype end = 0;
-    int line = 1;
-    a68::Structure structure = a68::Structure::None;
-};
-
-CodeTokenKind kindOf(const a68::Token& t)
+TokenClass classOf(const a68::Token& t)
 {
     switch (t.kind) {
-    case a68::TokenKind::Identifier: return CodeTokenKind::Identifier;
+    case a68::TokenKind::Identifier: return TokenClass::Identifier;
     case a68::TokenKind::Bold:
-        return t.style == a68::Style::Keyword   ? CodeTokenKind::Keyword
-               : t.style == a68::Style::Mode    ? CodeTokenKind::Mode
-               : t.style == a68::Style::PreludeOperator ? CodeTokenKind::PreludeOperator
-                                                        : CodeTokenKind::BoldWord;
-    case a68::TokenKind::Number: return CodeTokenKind::Number;
-    case a68::TokenKind::String: return CodeTokenKind::String;
-    case a68::TokenKind::Format: return CodeTokenKind::Format;
-    case a68::TokenKind::Error: return CodeTokenKind::Error;
+        return t.style == a68::Style::Keyword   ? TokenClass::Keyword
+               : t.style == a68::Style::Mode    ? TokenClass::Mode
+               : t.style == a68::Style::PreludeOperator ? TokenClass::PreludeOperator
+                                                        : TokenClass::BoldWord;
+    case a68::TokenKind::Number: return TokenClass::Number;
+    case a68::TokenKind::String: return TokenClass::String;
+    case a68::TokenKind::Format: return TokenClass::Format;
+    case a68::TokenKind::Error: return TokenClass::Error;
     case a68::TokenKind::Open: case a68::TokenKind::Close: case a68::TokenKind::Bar: case a68::TokenKind::BarColon:
-        return CodeTokenKind::Bracket;
-    default: return CodeTokenKind::Operator;
+        return TokenClass::Bracket;
+    default: return TokenClass::Operator;
     }
 }
 
 // What can end a unit, so that a ; may follow it.
-bool endsUnit(const CodeToken& t)
+bool endsUnit(const a68::Token& t, const QByteArray& text)
 {
-    switch (t.kind) {
-    case CodeTokenKind::Identifier:
-    case CodeTokenKind::Number:
-    case CodeTokenKind::String: return true;
-    case CodeTokenKind::Bracket: return t.text == ")" || t.text == "]";
-    case CodeTokenKind::Keyword:
-        return t.text == "END" || t.text == "FI" || t.text == "OD" || t.text == "ESAC" || t.text == "SKIP" ||
-               t.text == "TRUE" || t.text == "FALSE" || t.text == "NIL" || t.text == "EMPTY";
+    switch (classOf(t)) {
+    case TokenClass::Identifier:
+    case TokenClass::Number:
+    case TokenClass::String: return true;
+    case TokenClass::Bracket: return text == ")" || text == "]";
+    case TokenClass::Keyword:
+        return text == "END" || text == "FI" || text == "OD" || text == "ESAC" || text == "SKIP" ||
+               text == "TRUE" || text == "FALSE" || text == "NIL" || text == "EMPTY";
     default: return false;
     }
 }
 
 // What can start a unit or a declaration, so that a ; may come before it.
-bool startsUnit(const CodeToken& t)
+bool startsUnit(const a68::Token& t, const QByteArray& text)
 {
-    switch (t.kind) {
-    case CodeTokenKind::Identifier:
-    case CodeTokenKind::Number:
-    case CodeTokenKind::String:
-    case CodeTokenKind::Mode:
-    case CodeTokenKind::BoldWord: return true;
-    case CodeTokenKind::Bracket: return t.text == "(" || t.text == "[";
-    case CodeTokenKind::Keyword:
-        return t.text == "BEGIN" || t.text == "IF" || t.text == "CASE" || t.text == "FOR" || t.text == "WHILE" ||
-               t.text == "TO" || t.text == "DO" || t.text == "PROC" || t.text == "MODE" || t.text == "OP" ||
-               t.text == "REF" || t.text == "LOC" || t.text == "HEAP" || t.text == "SKIP" || t.text == "FLEX" ||
-               t.text == "STRUCT" || t.text == "UNION" || t.text == "PRIO" || t.text == "TRUE" ||
-               t.text == "FALSE" || t.text == "NIL" || t.text == "GOTO" || t.text == "GO";
+    switch (classOf(t)) {
+    case TokenClass::Identifier:
+    case TokenClass::Number:
+    case TokenClass::String:
+    case TokenClass::Mode:
+    case TokenClass::BoldWord: return true;
+    case TokenClass::Bracket: return text == "(" || text == "[";
+    case TokenClass::Keyword:
+        return text == "BEGIN" || text == "IF" || text == "CASE" || text == "FOR" || text == "WHILE" ||
+               text == "TO" || text == "DO" || text == "PROC" || text == "MODE" || text == "OP" ||
+               text == "REF" || text == "LOC" || text == "HEAP" || text == "SKIP" || text == "FLEX" ||
+               text == "STRUCT" || text == "UNION" || text == "PRIO" || text == "TRUE" ||
+               text == "FALSE" || text == "NIL" || text == "GOTO" || text == "GO";
     default: return false;
     }
 }
@@ -125,13 +114,18 @@ struct DiagnosticHints::Text {
     {
         eol = source.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
         for (const a68::Token& t : analysed.allTokens())
-            if (t.kind != a68::TokenKind::Comment && t.kind != a68::TokenKind::Pragmat)
-                tokens.push_back({kindOf(t), analysed.textOf(t), t.start, t.end, t.line + 1, t.structure});
+            if (t.kind != a68::TokenKind::Comment && t.kind != a68::TokenKind::Pragmat) {
+                tokens.push_back(t);
+                texts.push_back(analysed.textOf(t));
+            }
     }
 
     a68::AnalysedText analysed;
     QByteArray source;
-    std::vector<CodeToken> tokens;
+    // The tokens the hints read (comments and pragmats left out), and
+    // their texts.
+    std::vector<a68::Token> tokens;
+    std::vector<QByteArray> texts;
     QByteArray eol;
     // Built when a hint first needs them.
     mutable std::optional<NameCandidates> names;
@@ -147,6 +141,9 @@ struct DiagnosticHints::Text {
     qsizetype lineStart(int line) const { return analysed.lineStart(qBound(0, line, lineCount())); }
     // The line (0-based) a position is on.
     int lineAt(qsizetype position) const { return analysed.lineAt(position); }
+
+    // A token's line counted from 1, as a68g's diagnostics count lines.
+    int lineOf(size_t i) const { return tokens[i].line + 1; }
 
     const NameCandidates& nameCandidates() const
     {
@@ -190,7 +187,7 @@ struct DiagnosticHints::Text {
     int tokenAt(qsizetype position) const
     {
         const auto after = std::upper_bound(tokens.begin(), tokens.end(), position,
-                                            [](qsizetype p, const CodeToken& t) { return p < t.start; });
+                                            [](qsizetype p, const a68::Token& t) { return p < t.start; });
         if (after == tokens.begin())
             return -1;
         const int i = int(after - tokens.begin()) - 1;
@@ -201,8 +198,8 @@ struct DiagnosticHints::Text {
     int firstTokenOnLine(int line) const
     {
         const auto at = std::lower_bound(tokens.begin(), tokens.end(), line,
-                                         [](const CodeToken& t, int l) { return t.line < l; });
-        return at != tokens.end() && at->line == line ? int(at - tokens.begin()) : -1;
+                                         [](const a68::Token& t, int l) { return t.line + 1 < l; });
+        return at != tokens.end() && at->line + 1 == line ? int(at - tokens.begin()) : -1;
     }
 
     // The first token on a line (1-based) that is these bytes, blanks inside
@@ -211,8 +208,8 @@ struct DiagnosticHints::Text {
     int tokenOnLine(int line, const QByteArray& bytes) const
     {
         const QByteArray key = a68::withoutBlanks(bytes);
-        for (int i = firstTokenOnLine(line); i >= 0 && i < int(tokens.size()) && tokens[size_t(i)].line == line; ++i)
-            if (a68::withoutBlanks(tokens[size_t(i)].text) == key)
+        for (int i = firstTokenOnLine(line); i >= 0 && i < int(tokens.size()) && lineOf(size_t(i)) == line; ++i)
+            if (a68::withoutBlanks(texts[size_t(i)]) == key)
                 return i;
         return -1;
     }
@@ -306,15 +303,15 @@ std::optional<DiagnosticHint> missingSeparator(const Text& t, qsizetype at)
     // code before it, usually the line before.
     // Only where the line before ends a unit: after a ;, an operator or
     // an opener the gap is not there.
-    const CodeToken& before = t.tokens[size_t(i - 1)];
-    const CodeToken& here = t.tokens[size_t(i)];
-    if (!endsUnit(before))
+    const a68::Token& before = t.tokens[size_t(i - 1)];
+    const int beforeLine = t.lineOf(size_t(i - 1));
+    if (!endsUnit(before, t.texts[size_t(i - 1)]))
         return h;
     h.spot = t.placeAt(before.end);
-    h.text = QStringLiteral("A ; is probably missing at the end of ") + lineWord(before.line) +
+    h.text = QStringLiteral("A ; is probably missing at the end of ") + lineWord(beforeLine) +
              QStringLiteral(": put ; between two units or declarations (a , between the items of a list).");
-    if (startsUnit(here))
-        h.fix = t.insertion(before.end, ";", QStringLiteral("Insert \";\" at the end of ") + lineWord(before.line));
+    if (startsUnit(t.tokens[size_t(i)], t.texts[size_t(i)]))
+        h.fix = t.insertion(before.end, ";", QStringLiteral("Insert \";\" at the end of ") + lineWord(beforeLine));
     return h;
 }
 
@@ -356,16 +353,16 @@ BoldUse boldUse(const Text& t, qsizetype at)
     if (i < 0)
         return BoldUse::Unknown;
     const auto text = [&](int k) {
-        return k >= 0 && k < int(t.tokens.size()) ? t.tokens[size_t(k)].text : QByteArray();
+        return k >= 0 && k < int(t.tokens.size()) ? t.texts[size_t(k)] : QByteArray();
     };
     const auto kind = [&](int k) {
-        return k >= 0 && k < int(t.tokens.size()) ? t.tokens[size_t(k)].kind : CodeTokenKind::Error;
+        return k >= 0 && k < int(t.tokens.size()) ? classOf(t.tokens[size_t(k)]) : TokenClass::Error;
     };
     const QByteArray before = text(i - 1), after = text(i + 2);
     if (before == "]" || before == "REF" || before == "LOC" || before == "HEAP" || before == "FLEX" ||
         before == "PROC")
         return BoldUse::Declarer;
-    if (kind(i + 1) == CodeTokenKind::Identifier &&
+    if (kind(i + 1) == TokenClass::Identifier &&
         (after == ";" || after == ":=" || after == "=" || after == "," || after.isEmpty()))
         return BoldUse::Declarer;
     return BoldUse::Operator;
@@ -462,9 +459,9 @@ std::optional<DiagnosticHint> unmatched(const Text& t, const A68gDiagnostic& d, 
     if (part == a68::PairPart::Opener) {
         DiagnosticHint h = make(HintKind::UnclosedOpener, QString());
         int opener = at < 0 ? -1 : t.tokenAt(at);
-        if (opener >= 0 && t.tokens[size_t(opener)].text != wordBytes)
+        if (opener >= 0 && t.texts[size_t(opener)] != wordBytes)
             opener = -1;
-        const int openerLine = opener >= 0 ? t.tokens[size_t(opener)].line : d.line;
+        const int openerLine = opener >= 0 ? t.lineOf(size_t(opener)) : d.line;
         const bool bracket = !word.at(0).isLetter();
         h.text = quoted(word) + QStringLiteral(" on ") + lineWord(openerLine) + QStringLiteral(" is not closed: ") +
                  QStringLiteral("put its ") + quoted(partner) +
@@ -478,7 +475,7 @@ std::optional<DiagnosticHint> unmatched(const Text& t, const A68gDiagnostic& d, 
         const int met = encountered.isEmpty() || encounteredLine < 1 ? -1
                                                                      : t.tokenOnLine(encounteredLine, encountered.toUtf8());
         if (opener >= 0 && met > 0 && met > opener && t.firstOnItsLine(met) && closer.at(0) >= 'A' &&
-            closer.at(0) <= 'Z' && t.tokens[size_t(met - 1)].text != ";" && t.tokens[size_t(met - 1)].text != ",") {
+            closer.at(0) <= 'Z' && t.texts[size_t(met - 1)] != ";" && t.texts[size_t(met - 1)] != ",") {
             h.fix = t.insertion(t.lineStart(encounteredLine - 1), t.indentOf(openerLine) + closer + t.eol,
                                 QStringLiteral("Insert ") + quoted(partner) + QStringLiteral(" before ") +
                                     lineWord(encounteredLine));
@@ -490,13 +487,13 @@ std::optional<DiagnosticHint> unmatched(const Text& t, const A68gDiagnostic& d, 
         // The closer a68g met, on the line it names, that closes nothing.
         std::optional<int> extra;
         for (const size_t i : at < 0 ? std::vector<size_t>() : t.pairScan().extraClosers)
-            if (t.tokens[i].text == wordBytes && t.tokens[i].line == encounteredLine)
+            if (t.texts[i] == wordBytes && t.lineOf(i) == encounteredLine)
                 extra = int(i);
         if (!extra && at >= 0)
             for (const size_t i : t.pairScan().extraClosers)
-                if (t.tokens[i].text == wordBytes && !extra)
+                if (t.texts[i] == wordBytes && !extra)
                     extra = int(i);
-        const int line = extra ? t.tokens[size_t(*extra)].line : encounteredLine;
+        const int line = extra ? t.lineOf(size_t(*extra)) : encounteredLine;
         h.text = quoted(word) + QStringLiteral(" on ") + lineWord(line) + QStringLiteral(" closes nothing: ") +
                  QStringLiteral("remove it, or add the ") + quoted(partner) +
                  QStringLiteral(" it is meant to close.");
@@ -522,23 +519,24 @@ std::optional<DiagnosticHint> incorrectNesting(const Text& t, qsizetype at, cons
         std::optional<size_t> open;
         for (const std::vector<size_t>& construct : pairs.unclosed)
             for (const size_t i : construct)
-                if (t.tokens[i].text == wordBytes)
+                if (t.texts[i] == wordBytes)
                     open = i;
         if (!open)
             return std::nullopt;
-        const CodeToken& o = t.tokens[*open];
+        const a68::Token& o = t.tokens[*open];
+        const int openLine = t.lineOf(*open);
         DiagnosticHint h = make(HintKind::UnclosedOpener,
-                                quoted(word) + QStringLiteral(" on ") + lineWord(o.line) +
+                                quoted(word) + QStringLiteral(" on ") + lineWord(openLine) +
                                     QStringLiteral(" is not closed: put its ") + quoted(partner) +
                                     QStringLiteral(" where its clause ends."));
         if (t.tokenAt(at) != int(*open))
             h.spot = t.placeAt(o.start);
         // At the end of the text, when that opener is the only one left open.
         if (pairs.unclosed.size() == 1 && pairs.extraClosers.empty() && partner.at(0).isLetter() &&
-            t.tokens.back().text != ";") {
+            t.texts.back() != ";") {
             const QByteArray& text = t.text();
             const bool ended = text.endsWith('\n') || text.endsWith('\r');
-            h.fix = t.insertion(text.size(), (ended ? QByteArray() : t.eol) + t.indentOf(o.line) +
+            h.fix = t.insertion(text.size(), (ended ? QByteArray() : t.eol) + t.indentOf(openLine) +
                                                  partner.toUtf8() + t.eol,
                                 QStringLiteral("Insert ") + quoted(partner) + QStringLiteral(" at the end"));
         }
@@ -549,9 +547,10 @@ std::optional<DiagnosticHint> incorrectNesting(const Text& t, qsizetype at, cons
     // a68g does not say which: only a closer the scan finds alone is named.
     if (pairs.extraClosers.size() != 1 || !pairs.unclosed.empty())
         return std::nullopt;
-    const CodeToken& c = t.tokens[pairs.extraClosers.front()];
-    DiagnosticHint h = make(HintKind::ExtraCloser, quoted(QString::fromUtf8(c.text)) + QStringLiteral(" on ") +
-                                                       lineWord(c.line) +
+    const size_t closer = pairs.extraClosers.front();
+    const a68::Token& c = t.tokens[closer];
+    DiagnosticHint h = make(HintKind::ExtraCloser, quoted(QString::fromUtf8(t.texts[closer])) + QStringLiteral(" on ") +
+                                                       lineWord(t.lineOf(closer)) +
                                                        QStringLiteral(" closes nothing: remove it, or add what it "
                                                                       "is meant to close."));
     h.spot = t.placeAt(c.start);
@@ -680,9 +679,9 @@ std::optional<DiagnosticHint> uninitialised(const Text& t, qsizetype at, const Q
                                 (mode.isEmpty() ? QStringLiteral("INT") : mode) +
                                 QStringLiteral(" x := ...) or assign one before this use."));
     const int i = at < 0 ? -1 : t.tokenAt(at);
-    if (i < 0 || t.tokens[size_t(i)].kind != CodeTokenKind::Identifier)
+    if (i < 0 || classOf(t.tokens[size_t(i)]) != TokenClass::Identifier)
         return h;
-    const QString name = QString::fromUtf8(t.tokens[size_t(i)].text);
+    const QString name = QString::fromUtf8(t.texts[size_t(i)]);
     const QList<NameCandidate> earlier = t.nameCandidates().declarationsBefore(name, at);
     if (earlier.isEmpty())
         return h;
