@@ -328,16 +328,28 @@ bool sameMode(const ModePtr& a, const ModePtr& b)
     return same(a, b, assumed);
 }
 
+namespace {
+
+// The mode after one step of dereferencing or deproceduring, or none.
+ModePtr firmStep(const ModePtr& m)
+{
+    if (m->kind == Mode::Kind::Ref)
+        return m->of;
+    if (isVoidProc(m))
+        return m->result;
+    return nullptr;
+}
+
+}  // namespace
+
 ModePtr weakest(const ModePtr& mode)
 {
     ModePtr m = mode;
     for (int guard = 0; m && guard < 32; ++guard) {
-        if (m->kind == Mode::Kind::Ref)
-            m = m->of;
-        else if (isVoidProc(m))
-            m = m->result;
-        else
+        ModePtr next = firmStep(m);
+        if (!next)
             break;
+        m = std::move(next);
     }
     return m ? m : unknownMode();
 }
@@ -355,12 +367,7 @@ bool firmlyFits(const ModePtr& from, const ModePtr& to)
             for (const ModePtr& member : to->members)
                 if (sameMode(m, member))
                     return true;
-        if (m->kind == Mode::Kind::Ref)
-            m = m->of;
-        else if (isVoidProc(m))
-            m = m->result;
-        else
-            break;
+        m = firmStep(m);
     }
     return false;
 }

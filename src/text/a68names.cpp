@@ -1079,6 +1079,12 @@ void NameAnalysis::forget(Chunk& c)
     c.names.declarations.clear();
     c.names.events.clear();
     c.names.read = false;
+    forgetBoldWords(c);
+}
+
+// Leaves out of the counts the bold words a piece declares.
+void NameAnalysis::forgetBoldWords(Chunk& c)
+{
     for (const QByteArray& w : c.operatorWords)
         if (--m_operatorWords[w] <= 0)
             m_operatorWords.remove(w);
@@ -1096,14 +1102,7 @@ void NameAnalysis::forget(Chunk& c)
 void NameAnalysis::lookAtDeclarations(int chunk)
 {
     Chunk& c = m_text.chunk(chunk);
-    for (const QByteArray& w : c.operatorWords)
-        if (--m_operatorWords[w] <= 0)
-            m_operatorWords.remove(w);
-    for (const QByteArray& w : c.modeWords)
-        if (--m_modeWords[w] <= 0)
-            m_modeWords.remove(w);
-    c.operatorWords.clear();
-    c.modeWords.clear();
+    forgetBoldWords(c);
     const qsizetype base = m_text.chunkStart(chunk);
     const QByteArrayView bytes = m_text.bytes(base, c.length);
     std::vector<const StoredToken*> code;

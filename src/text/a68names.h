@@ -131,6 +131,7 @@ public:
     void clear();
     void edited(int chunk, qsizetype position);
     void forget(Chunk& c);
+    void forgetBoldWords(Chunk& c);
     void chunksChanged(int from);
     void tokensChanged(int chunk);
     void lookAtDeclarations(int chunk);

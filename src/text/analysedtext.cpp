@@ -178,6 +178,14 @@ void AnalysedText::edited(qsizetype position, qsizetype removed, qsizetype inser
     m_firstLines.resize(m_chunks.size() + 1);
     Chunk& c = chunk(first);
     c.length = std::max<qsizetype>(0, total - removed + inserted);
+    markChanged(first);
+}
+
+// Piece k holds other text now: its lines, tokens and all after it are
+// read again.
+void AnalysedText::markChanged(int k) const
+{
+    Chunk& c = chunk(k);
     if (c.scanned) {
         c.scanned = false;
         ++m_unscanned;
@@ -185,10 +193,10 @@ void AnalysedText::edited(qsizetype position, qsizetype removed, qsizetype inser
     c.lexed = false;
     c.hasTokens = false;
     std::vector<StoredToken>().swap(c.tokens);
-    m_known = std::min(m_known, first);
-    m_linesKnown = std::min(m_linesKnown, first);
-    m_lexedUpTo = std::min(m_lexedUpTo, first);
-    m_names->chunksChanged(first);
+    m_known = std::min(m_known, k);
+    m_linesKnown = std::min(m_linesKnown, k);
+    m_lexedUpTo = std::min(m_lexedUpTo, k);
+    m_names->chunksChanged(k);
 }
 
 // Merges piece k+1 into piece k, which is read again.
@@ -203,22 +211,12 @@ void AnalysedText::mergeWithNext(int k) const
     c.length += next.length;
     if (!next.scanned)
         --m_unscanned;
-    if (c.scanned) {
-        c.scanned = false;
-        ++m_unscanned;
-    }
-    c.lexed = false;
-    c.hasTokens = false;
-    std::vector<StoredToken>().swap(c.tokens);
     m_names->forget(c);
     m_names->forget(next);
     m_chunks.erase(m_chunks.begin() + k + 1);
     m_starts.pop_back();
     m_firstLines.pop_back();
-    m_known = std::min(m_known, k);
-    m_linesKnown = std::min(m_linesKnown, k);
-    m_lexedUpTo = std::min(m_lexedUpTo, k);
-    m_names->chunksChanged(k);
+    markChanged(k);
 }
 
 // Cuts a long piece at line starts into pieces of about PieceBytes.

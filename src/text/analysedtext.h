@@ -156,6 +156,7 @@ private:
     void scan(int k) const;
     void splitLines(Chunk& c, qsizetype start, bool last) const;
     void mergeWithNext(int k) const;
+    void markChanged(int k) const;
     void split(int k) const;
     // Lexes what is not lexed up to and including piece k.
     void lexThrough(int k) const;

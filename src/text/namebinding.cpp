@@ -151,6 +151,20 @@ int Binder::priorityOf(size_t k)
     return p.isEmpty() ? 9 : QByteArray(p.first()->mode).toInt();
 }
 
+// A bracket or a clause's first word, and its closer, as a formula nests
+// them.
+bool opensNest(const Token& t)
+{
+    return t.kind == TokenKind::Open || t.structure == Structure::Begin || t.structure == Structure::If
+           || t.structure == Structure::Case || t.structure == Structure::Do;
+}
+
+bool closesNest(const Token& t)
+{
+    return t.kind == TokenKind::Close || t.structure == Structure::End || t.structure == Structure::Fi
+           || t.structure == Structure::Esac || t.structure == Structure::Od;
+}
+
 size_t Binder::skipBalanced(size_t k) const
 {
     // From an opening bracket or a clause's first word to after its closer.
@@ -393,11 +407,9 @@ ModePtr Binder::unitMode(size_t from, size_t to, int depth)
     size_t last = from, bar = to, barEnd = to;
     for (size_t k = from; k < to; ++k) {
         const Token& t = m_tokens[k];
-        if (t.kind == TokenKind::Open || t.structure == Structure::Begin || t.structure == Structure::If
-            || t.structure == Structure::Case || t.structure == Structure::Do)
+        if (opensNest(t))
             ++nested;
-        else if (t.kind == TokenKind::Close || t.structure == Structure::End || t.structure == Structure::Fi
-                 || t.structure == Structure::Esac || t.structure == Structure::Od)
+        else if (closesNest(t))
             --nested;
         else if (nested == 0 && t.kind == TokenKind::Semicolon)
             last = k + 1;
@@ -759,37 +771,22 @@ Binding Binder::bind(qsizetype position)
     b.isOperator = true;
     size_t from = k, to = k + 1;
     int depth = 0;
-    while (from > 0) {
-        const Token& u = m_tokens[from - 1];
-        if (u.kind == TokenKind::Close || u.structure == Structure::End || u.structure == Structure::Fi
-            || u.structure == Structure::Esac || u.structure == Structure::Od) {
+    // Out to the unit's ends on either side, over what is nested.
+    const auto reaches = [&](size_t at, bool back) {
+        const Token& u = m_tokens[at];
+        if (back ? closesNest(u) : opensNest(u))
             ++depth;
-        } else if (u.kind == TokenKind::Open || u.structure == Structure::Begin || u.structure == Structure::If
-                   || u.structure == Structure::Case || u.structure == Structure::Do) {
-            if (depth == 0)
-                break;
-            --depth;
-        } else if (depth == 0 && isUnitBoundary(from - 1)) {
-            break;
-        }
+        else if (back ? opensNest(u) : closesNest(u))
+            return depth-- > 0;
+        else if (depth == 0 && isUnitBoundary(at))
+            return false;
+        return true;
+    };
+    while (from > 0 && reaches(from - 1, true))
         --from;
-    }
     depth = 0;
-    while (to < m_tokens.size()) {
-        const Token& u = m_tokens[to];
-        if (u.kind == TokenKind::Open || u.structure == Structure::Begin || u.structure == Structure::If
-            || u.structure == Structure::Case || u.structure == Structure::Do) {
-            ++depth;
-        } else if (u.kind == TokenKind::Close || u.structure == Structure::End || u.structure == Structure::Fi
-                   || u.structure == Structure::Esac || u.structure == Structure::Od) {
-            if (depth == 0)
-                break;
-            --depth;
-        } else if (depth == 0 && isUnitBoundary(to)) {
-            break;
-        }
+    while (to < m_tokens.size() && reaches(to, false))
         ++to;
-    }
     // The identity declaration's `=` at the unit's start is not the formula's.
     for (size_t e = from + 2; e < k; ++e)
         if (m_tokens[e].kind == TokenKind::Equals && m_tokens[e - 1].kind == TokenKind::Identifier
