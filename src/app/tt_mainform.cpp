@@ -24,7 +24,7 @@
 #include "search/searchcontroller.h"
 #include "toolchain/prettyprinter.h"
 #include "toolchain/messages.h"
-#include "toolchain/privatefolder.h"
+#include "core/privatefolder.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/programrun.h"
 #include "toolchain/runcommand.h"
@@ -484,6 +484,8 @@ void TTMainForm::runInOutputPaneMenuItemClick()
                                   ? QString()
                                   : QStringLiteral(" with the arguments ") + m_state.CommandLineArgs;
     m_outputPane->begin(QStringLiteral("[Running ") + name + arguments + QStringLiteral("]"));
+    for (const QString& note : m_program->notes())
+        m_outputPane->view().note(note);
     updateStop();
     m_outputPane->input().setFocus();
 }

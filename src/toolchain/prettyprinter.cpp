@@ -7,7 +7,7 @@
 #include "document/document.h"
 #include "toolchain/messages.h"
 #include "toolchain/platformshell.h"
-#include "toolchain/privatefolder.h"
+#include "core/privatefolder.h"
 #include "toolchain/runlog.h"
 #include "toolchain/scriptjob.h"
 #include "toolchain/scripts.h"

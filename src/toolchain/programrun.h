@@ -85,6 +85,8 @@ public:
     // Blocked reading its standard input, as far as can be told (Linux).
     bool isWaitingForInput() const { return m_waiting; }
     bool inputEnded() const { return m_inputEnded; }
+    // What the pane says of the run begun last, before its output.
+    const QStringList& notes() const { return m_notes; }
 
     // The a68g arguments for a run of the file `source` with the user's
     // `arguments`: ours, the file, then theirs behind "--", so that none of
@@ -101,6 +103,9 @@ public:
         std::unique_ptr<SourceCopy> copy;
         QString programName;
         A68gInvocation invocation;
+        // What the pane says before the program's output: where it runs,
+        // when that is not where the user expects it.
+        QStringList notes;
     };
     static Prepared prepare(const QString& a68g, const QByteArray& text, const QString& documentPath,
                             const QString& arguments, const QString& mode, const QString& purpose);
@@ -128,6 +133,7 @@ private:
     std::unique_ptr<SourceCopy> m_copy;
     QString m_documentPath;
     QString m_programName;
+    QStringList m_notes;
     QByteArray m_text;
     QByteArray m_tail[2];  // the last ReportTail bytes of each stream
     QElapsedTimer m_clock;
