@@ -140,6 +140,8 @@ ProgramRun::Prepared ProgramRun::prepare(const QString& a68g, const QByteArray& 
     invocation.standardOutput.wiring = OutputWiring::Stream;
     invocation.standardError.wiring = OutputWiring::Stream;
     invocation.environment = A68gEnvironment::Inherit;
+    // Nothing the program starts outlives it, or the IDE.
+    invocation.reach = EndReach::Everything;
     return run;
 }
 
@@ -258,6 +260,7 @@ ProgramEnd programEndOf(const A68gOutcome& outcome, qint64 elapsedMs)
     ProgramEnd end;
     end.elapsedMs = elapsedMs;
     end.exitCode = outcome.exitCode;
+    end.leftRunning = outcome.leftRunning;
     switch (outcome.ending) {
     case A68gOutcome::Ending::Exited: end.how = ProgramEnd::How::Exited; break;
     case A68gOutcome::Ending::Killed:

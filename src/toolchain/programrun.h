@@ -31,6 +31,9 @@ struct ProgramEnd {
     // the program from running, and warnings, are the check's to show (and
     // the output has them).
     QList<A68gDiagnostic> diagnostics;
+    // It ended by itself, and what it had started and left running was
+    // ended after it.
+    bool leftRunning = false;
 };
 Q_DECLARE_METATYPE(ProgramEnd)
 

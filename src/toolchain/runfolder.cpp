@@ -93,3 +93,23 @@ RunFolder runFolder(const QString& documentPath, const QString& ownFolder, bool 
     run.path = folder;
     return run;
 }
+
+QString terminalRunRefusal(const QString& documentPath)
+{
+    const QString folder = QFileInfo(documentPath).absolutePath();
+    // A folder that is not there fails the save, as it always has.
+    if (!QFileInfo(folder).isDir())
+        return QString();
+    const FolderAccess access = folderAccess(folder);
+    if (access == FolderAccess::Open)
+        return QStringLiteral("Run does not start programs in %1: other users can write there, and could replace "
+                              "the program or what it writes. Save it in a folder of your own, or use Run in "
+                              "Output Pane.")
+            .arg(QDir::toNativeSeparators(folder));
+    if (seedIn(folder, access) == Seed::Unsafe)
+        return QStringLiteral("Run does not start the program: %1 is a link or another user's file, and a68g "
+                              "would write its random seed through it. Remove it, or save the program in a folder "
+                              "of your own.")
+            .arg(QDir::toNativeSeparators(folder + QLatin1Char('/') + QLatin1String(SeedName)));
+    return QString();
+}

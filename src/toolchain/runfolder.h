@@ -24,3 +24,8 @@ struct RunFolder {
 // names the files the text brings in (to say they will not be found).
 RunFolder runFolder(const QString& documentPath, const QString& ownFolder, bool copyWentPrivate,
                     const QStringList& includes);
+
+// Why Run, in a terminal in the document's folder, does not start the
+// program at `documentPath`: a folder where others could replace the
+// program, or a seed file a68g would write through. Empty when it may.
+QString terminalRunRefusal(const QString& documentPath);
