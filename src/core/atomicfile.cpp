@@ -24,6 +24,12 @@
 
 namespace {
 
+std::function<void(const QString&)>& beforeRename()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 // A descriptor of the file's own, which a sync can go on with after the
 // file was given up.
 int duplicate(int fd)
@@ -305,6 +311,8 @@ void AtomicFile::commit(Progress* progress)
     // name or descriptor goes: for a large one, tens of milliseconds. A
     // descriptor of it kept through the rename moves that off this thread.
     const int replaced = progress ? openReplaced(m->target) : -1;
+    if (beforeRename())
+        beforeRename()(m->file.path());
     const bool renamed = ::rename(QFile::encodeName(m->file.path()).constData(),
                                   QFile::encodeName(m->target).constData()) == 0;
     closeAside(replaced);
@@ -326,6 +334,11 @@ void AtomicFile::fail()
 }
 
 #endif
+
+void setBeforeAtomicRename(std::function<void(const QString& temporary)> hook)
+{
+    beforeRename() = std::move(hook);
+}
 
 void writeFileAtomically(const QString& path, QByteArrayView bytes, LinkAtName links)
 {

@@ -18,6 +18,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Progress;
@@ -66,6 +67,11 @@ private:
     QString m_path;
     std::unique_ptr<Impl> m;
 };
+
+// For tests: runs between the moment the new file has a name of its own
+// beside the target and the rename that puts it in the target's place (a
+// kill there leaves the named file, which the next start removes).
+void setBeforeAtomicRename(std::function<void(const QString& temporary)> hook);
 
 // The whole file in one call.
 void writeFileAtomically(const QString& path, QByteArrayView bytes, LinkAtName links = LinkAtName::Replace);

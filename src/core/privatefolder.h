@@ -6,10 +6,11 @@
 // next start can tell what an IDE that was killed left behind, and remove
 // it, without touching what a running IDE is using.
 //
-// The check must put its copy of the text beside the document (a68g finds
-// the files it includes there). Such a file is registered in this process's
-// folder before it is made, so that the cleaning at a start removes it too,
-// once its writer has gone; the cleaning looks nowhere else.
+// Some files must go beside the document: a copy of the text for a check or
+// a run (a68g finds the files it includes there), the new file of a save
+// before its rename. Such a file is registered in this process's folder
+// before it is made, so that the cleaning at a start removes it too, once
+// its writer has gone; the cleaning looks nowhere else.
 #pragma once
 
 #include "core/newfile.h"
