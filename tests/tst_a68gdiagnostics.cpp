@@ -42,6 +42,7 @@ const char* severityName(A68gSeverity s)
     case A68gSeverity::RuntimeError: return "RuntimeError";
     case A68gSeverity::Fatal: return "Fatal";
     case A68gSeverity::Frame: return "Frame";
+    case A68gSeverity::Note: return "Note";
     }
     return "?";
 }

@@ -70,7 +70,7 @@ class TestCheckRunner : public QObject {
         QSignalSpy spy(&runner, &CheckRunner::finished);
         runner.start(a68gPath, text, documentPath);
         [&] { QVERIFY(spy.wait(60000)); }();
-        return spy.isEmpty() ? CheckResult{CheckStatus::FailedToStart, {}, -1, "no result"} : resultOf(spy);
+        return spy.isEmpty() ? CheckResult{CheckStatus::FailedToStart, {}, -1, "no result", {}, {}} : resultOf(spy);
     }
 
 private slots:

@@ -252,6 +252,7 @@ const char* kindName(HintKind kind)
     case HintKind::StackOverflow: return "stack overflow";
     case HintKind::EndOfInput: return "end of input";
     case HintKind::TimeLimit: return "time limit";
+    case HintKind::OutOfMemory: return "out of memory";
     }
     return "?";
 }

@@ -84,6 +84,9 @@ CheckExit runCheckCommand(QStringList arguments, std::FILE* out, std::FILE* err)
         A68gDiagnostic whole;
         whole.message = report.note->text;
         print(out, gnuLine(file, whole));
+        // What a68g said was not read: whether it refused the program is not known.
+        if (!result.unread.isEmpty() && !hasError(report.diagnostics))
+            return CheckExit::NotRun;
         return CheckExit::Errors;
     }
     std::fflush(out);

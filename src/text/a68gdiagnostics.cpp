@@ -43,6 +43,9 @@ constexpr SeverityWord SeverityWords[] = {
     {"error", A68gSeverity::Error},
     {"warning", A68gSeverity::Warning},
 };
+// A word in that place that is none of the above: a later a68g's kind of
+// message ("notice"), a row of its own that is never an error.
+constexpr SeverityWord UnknownWord = {"", A68gSeverity::Note};
 
 // How many non-blank characters a68g prints for a source byte: a tab and a
 // space print as blanks only, printable ASCII as itself, anything else as a
@@ -226,6 +229,10 @@ struct Block {
     bool awaitingMarker = false;
     bool truncated = false;  // a68g printed "..." in place of the rest
     std::vector<Segment> segments;
+    // A message or a backtrace's frame has taken it; a block left without
+    // one is output the parser cannot read.
+    bool claimed = false;
+    bool marked = false;  // a marker line followed it
     // Where it lies in the checked text, found when the first message
     // needs it.
     bool resolved = false;
@@ -239,6 +246,8 @@ struct Block {
         awaitingMarker = true;
         truncated = false;
         segments.clear();
+        claimed = false;
+        marked = false;
         resolved = false;
         matched = false;
         firstLine = 0;
@@ -396,6 +405,7 @@ bool renderingMatches(const CheckedLines& source, int first, const Block& block)
 struct Message {
     QByteArrayView file;
     const SeverityWord* severity = nullptr;  // null: a68g printed none
+    QByteArrayView word;  // as printed, for UnknownWord
     unsigned number = 0;
     QByteArrayView text;
 };
@@ -420,6 +430,26 @@ bool parseNumberAndText(QByteArrayView rest, Message& m)
     return true;
 }
 
+// The length of a word a later a68g may put where the severity goes:
+// lower-case words, at most three, with a letter that is no hex digit (a
+// word of a to f alone is the number of a message without one); 0 for
+// anything else.
+qsizetype unknownWordLength(QByteArrayView rest)
+{
+    qsizetype i = 0;
+    int words = 1;
+    bool letter = false;
+    for (; i < rest.size() && i < 32; ++i) {
+        const char c = rest[i];
+        if (c == ' ' && i > 0 && rest[i - 1] != ' ' && ++words <= 3)
+            continue;
+        if (c < 'a' || c > 'z')
+            break;
+        letter = letter || c > 'f';
+    }
+    return letter && i > 0 && rest[i - 1] != ' ' ? i : 0;
+}
+
 // "SEVERITY: N: text", or without a severity word "N: text".
 bool parseNumbered(QByteArrayView rest, Message& m, bool severityNeeded)
 {
@@ -431,7 +461,15 @@ bool parseNumbered(QByteArrayView rest, Message& m, bool severityNeeded)
         }
     }
     m.severity = nullptr;
-    return !severityNeeded && parseNumberAndText(rest, m);
+    if (!severityNeeded && parseNumberAndText(rest, m))
+        return true;
+    const qsizetype word = unknownWordLength(rest);
+    if (word > 0 && rest.sliced(word).startsWith(": ") && parseNumberAndText(rest.sliced(word + 2), m)) {
+        m.severity = &UnknownWord;
+        m.word = rest.first(word);
+        return true;
+    }
+    return false;
 }
 
 bool isAbsolutePath(QByteArrayView path)
@@ -508,6 +546,7 @@ public:
         if (m_block.open && m_block.awaitingMarker && isMarker(line)) {
             m_block.segments.back().marker = line;
             m_block.awaitingMarker = false;
+            m_block.marked = true;
             return;
         }
         if (m_block.open && isSegment(line) && m_block.segments.size() < MaxSegments && !m_block.truncated) {
@@ -529,15 +568,23 @@ public:
         int number = 0;
         if (isEcho(line, number)) {
             m_frame = -1;
+            closeBlock();
             m_block.reset(number);
             m_block.segments.push_back({line.sliced(EchoPrefix), {}});
             return;
         }
         // Program output, a backtrace's text, or anything else.
-        m_block.open = false;
+        closeBlock();
     }
 
     QList<A68gDiagnostic> take() { return std::move(m_diagnostics); }
+    // The echoed lines, with their markers, that no message took: what the
+    // report holds that the parser could not read.
+    QList<QByteArray> takeUnread()
+    {
+        closeBlock();
+        return std::move(m_unread);
+    }
 
 private:
     // The length of the "NAME: " before one of a68g's messages; 0 for a line
@@ -616,13 +663,22 @@ private:
         return any;
     }
 
+    void closeBlock()
+    {
+        static constexpr qsizetype MaxUnread = 16;
+        if (m_block.open && m_block.marked && !m_block.claimed && m_unread.size() < MaxUnread)
+            m_unread << m_block.segments.front().text.toByteArray();
+        m_block.open = false;
+    }
+
     // A frame of a backtrace, where its block's '-' points.
     void frame()
     {
         A68gDiagnostic d;
         d.severity = A68gSeverity::Frame;
         locate(d, findFrameMarker(m_block), true);
-        m_block.open = false;
+        m_block.claimed = true;
+        closeBlock();
         m_frame = int(m_diagnostics.size());
         m_frameNames = 0;
         m_diagnostics.push_back(std::move(d));
@@ -660,6 +716,7 @@ private:
             return;
         }
         d.severity = m.severity ? m.severity->severity : A68gSeverity::Error;
+        d.word = QString::fromUtf8(m.word);
         d.file = QString::fromUtf8(m.file);
         QByteArrayView text = m.text;
         // An option a pragmat rejects: "N: error: text".
@@ -667,8 +724,10 @@ private:
             text = text.sliced(7);
         d.message = QString::fromUtf8(text);
         d.relatedLines = relatedLines(text, m.file.isEmpty() ? m_source.count() : INT_MAX);
-        if (m_block.open)
+        if (m_block.open) {
             locate(d, findMarker(m_block, m.number), m.severity != nullptr);
+            m_block.claimed = true;
+        }
         m_diagnostics.push_back(std::move(d));
         if (m_report == A68gReport::Terminal && !endsMessage(text))
             m_wrapped = {text.toByteArray(), 1};
@@ -746,6 +805,7 @@ private:
     bool m_frames;  // a backtrace's frames are wanted
     Block m_block;
     QList<A68gDiagnostic> m_diagnostics;
+    QList<QByteArray> m_unread;
     // The backtrace's frame whose names are being read, or -1.
     int m_frame = -1;
     int m_frameNames = 0;
@@ -757,10 +817,8 @@ private:
     } m_wrapped;
 };
 
-QList<A68gDiagnostic> parse(const QByteArray& output, const QString& programName, const QByteArray& source,
-                            A68gReport report, bool frames)
+void feedLines(Parser& parser, const QByteArray& output)
 {
-    Parser parser(programName, source, report, frames);
     const char* p = output.constData();
     const char* const end = p + output.size();
     while (p < end) {
@@ -773,6 +831,13 @@ QList<A68gDiagnostic> parse(const QByteArray& output, const QString& programName
         parser.feed(QByteArrayView(p, eol - p));
         p = next;
     }
+}
+
+QList<A68gDiagnostic> parse(const QByteArray& output, const QString& programName, const QByteArray& source,
+                            A68gReport report, bool frames)
+{
+    Parser parser(programName, source, report, frames);
+    feedLines(parser, output);
     return parser.take();
 }
 
@@ -798,4 +863,17 @@ QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QStri
 QList<A68gDiagnostic> parseA68gRun(const QByteArray& output, const QString& programName, const QByteArray& source)
 {
     return parse(output, programName, source, A68gReport::Piped, true);
+}
+
+A68gCheckReading readA68gCheck(const QByteArray& standardOutput, const QByteArray& standardError,
+                               const QString& programName, const QByteArray& source)
+{
+    A68gCheckReading reading;
+    for (const QByteArray* stream : {&standardOutput, &standardError}) {
+        Parser parser(programName, source, A68gReport::Piped, false);
+        feedLines(parser, *stream);
+        reading.diagnostics += parser.take();
+        reading.unread += parser.takeUnread();
+    }
+    return reading;
 }

@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -28,7 +29,8 @@ void wire(QProcess& process, const OutputChannel& channel, void (QProcess::*toFi
     case OutputWiring::Discard: (process.*toFile)(QProcess::nullDevice(), QIODevice::Truncate); break;
     case OutputWiring::File: (process.*toFile)(channel.file, QIODevice::Truncate); break;
     case OutputWiring::Capture:
-    case OutputWiring::Stream: break;
+    case OutputWiring::Stream:
+    case OutputWiring::WithOutput: break;
     }
 }
 
@@ -110,13 +112,26 @@ void A68gRunner::start(const A68gInvocation& invocation)
     process.setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
 #else
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([stack = invocation.stackBytes] {
+        ::setpgid(0, 0);
+        // a68g's parser recurses through a long program on the C stack.
+        rlimit limit;
+        if (stack > 0 && ::getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            limit.rlim_cur < rlim_t(stack)) {
+            limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > rlim_t(stack) ? rlim_t(stack)
+                                                                                                : limit.rlim_max;
+            ::setrlimit(RLIMIT_STACK, &limit);
+        }
+    });
 #endif
     process.setWorkingDirectory(invocation.workingFolder);
     if (invocation.input == InputWiring::File)
         process.setStandardInputFile(invocation.inputFile.isEmpty() ? QProcess::nullDevice() : invocation.inputFile);
     wire(process, invocation.standardOutput, &QProcess::setStandardOutputFile);
-    wire(process, invocation.standardError, &QProcess::setStandardErrorFile);
+    if (invocation.standardError.wiring == OutputWiring::WithOutput)
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    else
+        wire(process, invocation.standardError, &QProcess::setStandardErrorFile);
     if (invocation.environment == A68gEnvironment::Clean) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("A68G_OPTIONS"));

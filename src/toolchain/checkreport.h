@@ -12,5 +12,6 @@ inline constexpr char CleanNoteText[] = "No problems found.";
 inline constexpr char NoSystemNoteText[] =
     "Not checked as you type: no a68 system is chosen - please see:  Tools | Choose Algol68 System.";
 
-// The report for a check by `a68g` that was given `timeout`.
+// The report for a check by `a68g` that was given `timeout` (or the bound
+// the result names, which has more for a long text).
 DiagnosticReport checkReport(const CheckResult& result, const QString& a68g, std::chrono::milliseconds timeout);

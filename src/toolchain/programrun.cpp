@@ -6,6 +6,7 @@
 #include "core/privatefolder.h"
 #include "text/a68includes.h"
 #include "toolchain/a68gprogram.h"
+#include "toolchain/a68groom.h"
 #include "toolchain/runfolder.h"
 #include "toolchain/sourcecopy.h"
 
@@ -119,7 +120,13 @@ ProgramRun::Prepared ProgramRun::prepare(const QString& a68g, const QByteArray& 
     run.programName = program.name;
     A68gInvocation& invocation = run.invocation;
     invocation.program = program.path;
+    // A long program gets the heap and stack its text needs, with a68g's
+    // default heap left for the run.
+    const A68gRoom room = a68gRoomFor(text);
     invocation.arguments = argumentsFor(mode, run.copy->path(), arguments);
+    for (const QString& option : room.arguments())
+        invocation.arguments.insert(1, option);
+    invocation.stackBytes = room.stackBytes;
     // A document with no name has no folder of its own; one in a folder
     // that is not safe to work in gets the IDE's, which lasts as long as
     // the IDE does, so that what the program writes there can be found.
