@@ -22,6 +22,7 @@
 #include "editor/completion.h"
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
+#include "toolchain/preludeloader.h"
 #include "toolchain/prettyprinter.h"
 #include "toolchain/messages.h"
 #include "core/privatefolder.h"
@@ -76,6 +77,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     connectActions();
     guarded([this] { FormCreate(); });
     setUpRecovery();
+    setUpPrelude();
     cleanPrivateLeftovers();  // the working files of IDEs that were killed
     ui->Panel1->setFocus();
 }
@@ -356,6 +358,14 @@ void TTMainForm::setUpRecovery()
     QTimer::singleShot(0, this, [this] { guarded([this] { offerRecoveredCopies(*m_document, m_dialogs); }); });
 }
 
+// The help offers the prelude of the a68g that will run the program; the
+// window is painted before a68g is asked which it is.
+void TTMainForm::setUpPrelude()
+{
+    m_prelude = std::make_unique<PreludeLoader>();
+    QTimer::singleShot(0, this, [this] { m_prelude->load(m_state.A68Compiler); });
+}
+
 void TTMainForm::FormCreate()
 {
     m_document->ClearEditWin();
@@ -451,8 +461,10 @@ void TTMainForm::chooseSystemMenuItemClick()
 {
     const QString before = m_state.A68Compiler;
     m_systemChoice->chooseSystemMenuItemClick();
-    if (m_state.A68Compiler != before)
+    if (m_state.A68Compiler != before) {
+        m_prelude->load(m_state.A68Compiler);
         m_check->systemChosen();
+    }
 }
 void TTMainForm::ShowChosenInterpClick() { m_systemChoice->ShowChosenInterpClick(); }
 void TTMainForm::checkProgramMenuItemClick() { m_check->checkProgramClick(); }

@@ -27,6 +27,7 @@ struct ProgramEnd;
 class QSplitter;
 class DiagnosticModel;
 class Document;
+class PreludeLoader;
 class PrettyPrinter;
 class Progress;
 class RecentMenu;
@@ -132,6 +133,7 @@ private:
     void setUpLayout();
     void setUpIcon();
     void setUpRecovery();
+    void setUpPrelude();
     void setUpDocument();
     void setUpCommands();
     void setUpOutputPane();
@@ -165,6 +167,7 @@ private:
     std::unique_ptr<RecentMenu> m_recent;
     std::unique_ptr<ProgramCheck> m_check;
     std::unique_ptr<ProgramRun> m_program;
+    std::unique_ptr<PreludeLoader> m_prelude;
     OutputPane* m_outputPane = nullptr;     // a child, beside the list
     DebugViews* m_debugViews = nullptr;     // a child, beside the pane
     std::unique_ptr<DebugController> m_debugger;
