@@ -187,6 +187,25 @@ private slots:
     }
 
     // A line where a68g cannot stop says so, and the rest still stop.
+    // A program too long for a68g's default heap stops at its breakpoint,
+    // near its end, and runs to its end.
+    void longProgram()
+    {
+        QByteArray text = "BEGIN\n  INT x := 0;\n";
+        for (int i = 0; i < 10000; ++i)
+            text += "  x +:= " + QByteArray::number(i % 5) + ";\n";
+        text += "  print ((x, newline))\nEND\n";
+        const int last = int(text.count('\n')) - 1;
+        Driver d;
+        QVERIFY(d.start(text, {last}));
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(d.stops, QList<int>{last});
+        QVERIFY(d.session.resume(DebugSession::Resume::Continue));
+        QVERIFY(d.waitEnded());
+        QCOMPARE(d.end.exitCode, 0);
+        QVERIFY2(d.out.contains("+20000"), d.out.right(200).constData());
+    }
+
     void refusedBreakpoint()
     {
         Driver d;

@@ -232,7 +232,7 @@ struct Block {
     // A message or a backtrace's frame has taken it; a block left without
     // one is output the parser cannot read.
     bool claimed = false;
-    bool marked = false;  // a marker line followed it
+    bool marked = false;  // a marker line with a message's number followed it
     // Where it lies in the checked text, found when the first message
     // needs it.
     bool resolved = false;
@@ -546,7 +546,7 @@ public:
         if (m_block.open && m_block.awaitingMarker && isMarker(line)) {
             m_block.segments.back().marker = line;
             m_block.awaitingMarker = false;
-            m_block.marked = true;
+            m_block.marked = m_block.marked || marksMessage(line);
             return;
         }
         if (m_block.open && isSegment(line) && m_block.segments.size() < MaxSegments && !m_block.truncated) {
@@ -646,6 +646,16 @@ private:
         d.relatedLines = relatedLines(m_wrapped.text, d.file.isEmpty() ? m_source.count() : INT_MAX);
         if (endsMessage(m_wrapped.text))
             m_wrapped = {};
+    }
+
+    // A marker with a message's number or a '*'; a '-' alone marks where a
+    // backtrace's frame or the monitor was, with no message to follow.
+    static bool marksMessage(QByteArrayView marker)
+    {
+        for (const char c : marker.sliced(EchoPrefix))
+            if (c != ' ' && c != '-')
+                return true;
+        return false;
     }
 
     static bool isMarker(QByteArrayView line)

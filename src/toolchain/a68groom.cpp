@@ -83,7 +83,8 @@ A68gRoom a68gRoomFor(QByteArrayView text)
         room.overLimit = heapMegabytes > A68gRoom::MaxHeapMegabytes;
         room.heapMegabytes = int(qMin<qint64>(wanted, A68gRoom::MaxHeapMegabytes));
     }
-    room.stackBytes = StackBase + StackPerToken * room.tokens;
+    // In whole megabytes, as a limit is set.
+    room.stackBytes = (StackBase + StackPerToken * room.tokens + megabyte - 1) / megabyte * megabyte;
     room.extraTime = std::chrono::duration_cast<std::chrono::milliseconds>(TimePerToken * room.tokens);
     return room;
 }
