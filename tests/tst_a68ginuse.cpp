@@ -13,6 +13,7 @@
 #include "toolchain/preludeloader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -117,6 +118,37 @@ private slots:
         QVERIFY(!a68gVersion(wordless).isKnown());
         QVERIFY(!a68gVersion(dir.filePath("none/a68g")).isKnown());
         QVERIFY(!a68gVersion(QString()).isKnown());
+    }
+
+    // An a68g that never answers: the loader does not wait for it, and
+    // both give up on it in a few seconds, ending all it started.
+    void a68gThatHangs()
+    {
+        QTemporaryDir dir;
+        const QString pids = dir.filePath("pids");
+        const QString hangs = writeShellScript(dir.filePath("hangs/a68g"),
+                                               "echo $$ >> '" + QFile::encodeName(pids) + "'\n"
+                                               "sleep 3600 &\necho $! >> '" + QFile::encodeName(pids) + "'\n"
+                                               "wait\n");
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!a68gVersion(hangs).isKnown());
+        QVERIFY(waited.elapsed() < VersionWaitMs + 2000);
+        QCOMPARE(pidsIn(pids).size(), 2);
+        for (const qint64 pid : pidsIn(pids))
+            QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 5000);
+
+        QFile::remove(pids);
+        PreludeLoader loader;
+        QSignalSpy loaded(&loader, &PreludeLoader::loaded);
+        waited.start();
+        loader.load(hangs);
+        QVERIFY(waited.elapsed() < 500);
+        QVERIFY(loader.isLoading());
+        QVERIFY(loaded.wait(VersionWaitMs + 5000));
+        QCOMPARE(loaded.last().at(1).value<PreludeLoader::Source>(), PreludeLoader::Source::Fallback);
+        for (const qint64 pid : pidsIn(pids))
+            QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 5000);
     }
 
     // The machine's a68g is the one the table in the tree was made from.

@@ -71,12 +71,12 @@ private slots:
         QCOMPARE(room.overLimit, overLimit);
         QCOMPARE(room.arguments(), heap ? QStringList{QStringLiteral("--heap=%1M").arg(heap)} : QStringList());
         // The stack: 1 MB and 96 bytes a token, in whole megabytes; the time
-        // 200 microseconds a token.
+        // 200 microseconds a token, where the default heap is not enough.
         const qint64 megabyte = 1 << 20;
         QCOMPARE(room.stackBytes % megabyte, 0);
         QVERIFY(room.stackBytes >= megabyte + 96 * room.tokens);
         QVERIFY(room.stackBytes < 2 * megabyte + 96 * room.tokens);
-        QCOMPARE(room.extraTime, std::chrono::milliseconds(room.tokens / 5));
+        QCOMPARE(room.extraTime, std::chrono::milliseconds(heap ? room.tokens / 5 : 0));
     }
 };
 

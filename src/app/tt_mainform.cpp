@@ -358,12 +358,13 @@ void TTMainForm::setUpRecovery()
     QTimer::singleShot(0, this, [this] { guarded([this] { offerRecoveredCopies(*m_document, m_dialogs); }); });
 }
 
-// The help offers the prelude of the a68g that will run the program; the
-// window is painted before a68g is asked which it is.
+// The help offers the prelude of the a68g that will run the program, the
+// one a68.ini names at the start and then each one chosen; the window is
+// painted before a68g is asked which it is.
 void TTMainForm::setUpPrelude()
 {
     m_prelude = std::make_unique<PreludeLoader>();
-    QTimer::singleShot(0, this, [this] { m_prelude->load(m_state.A68Compiler); });
+    QTimer::singleShot(0, this, [this, atStart = m_state.A68Compiler] { m_prelude->load(atStart); });
 }
 
 void TTMainForm::FormCreate()

@@ -85,6 +85,8 @@ A68gRoom a68gRoomFor(QByteArrayView text)
     }
     // In whole megabytes, as a limit is set.
     room.stackBytes = (StackBase + StackPerToken * room.tokens + megabyte - 1) / megabyte * megabyte;
-    room.extraTime = std::chrono::duration_cast<std::chrono::milliseconds>(TimePerToken * room.tokens);
+    // A program a68g's defaults take is checked within the usual bound.
+    if (room.heapMegabytes > 0)
+        room.extraTime = std::chrono::duration_cast<std::chrono::milliseconds>(TimePerToken * room.tokens);
     return room;
 }

@@ -25,7 +25,8 @@ struct A68gRoom {
     int heapMegabytes = 0;
     // The C stack the parser needs.
     qint64 stackBytes = 0;
-    // What a check of this length may take beyond a short one's time bound.
+    // What a check of this length may take beyond a short one's time bound:
+    // nothing for a program a68g's default heap takes.
     std::chrono::milliseconds extraTime{0};
     // More than the largest heap holds: a68g will run out of memory.
     bool overLimit = false;

@@ -12,9 +12,12 @@
 #include <QTemporaryDir>
 #include <mutex>
 
-namespace {
+#ifndef Q_OS_WIN
+#include <signal.h>
+#include <unistd.h>
+#endif
 
-constexpr int VersionWaitMs = 5000;
+namespace {
 
 // What the path named when its version was read: a file replaced there
 // (an upgrade) has another time or size.
@@ -52,12 +55,11 @@ QHash<QString, Known>& cache()
 
 A68gVersion readVersion(const QString& path)
 {
-    A68gVersion version;
     // Its options and rc files stay out of it: a folder of its own as its
     // home and working folder, without A68G_OPTIONS.
     QTemporaryDir home;
     if (!home.isValid())
-        return version;
+        return {};
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("A68G_OPTIONS"));
@@ -66,40 +68,68 @@ A68gVersion readVersion(const QString& path)
     process.setWorkingDirectory(home.path());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::MergedChannels);
+#ifndef Q_OS_WIN
+    // A group of its own, so that what it starts goes with it.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
     process.start(path, {QStringLiteral("--version")});
     if (!process.waitForFinished(VersionWaitMs)) {
+#ifndef Q_OS_WIN
+        if (process.processId() > 0)
+            ::kill(-pid_t(process.processId()), SIGKILL);
+#endif
         process.kill();
         process.waitForFinished();
-        return version;
+        return {};
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return version;
-    version.output = process.readAllStandardOutput();
-    const QByteArray first = version.output.left(version.output.indexOf('\n')).trimmed();
-    version.banner = QString::fromUtf8(first.left(200));
+        return {};
+    return parseA68gVersion(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+A68gVersion parseA68gVersion(const QByteArray& output)
+{
+    A68gVersion version;
+    version.output = output;
+    const qsizetype eol = output.indexOf('\n');
+    version.banner = QString::fromUtf8(output.left(eol < 0 ? output.size() : eol).trimmed().left(200));
     static const QRegularExpression number(QStringLiteral("\\b([0-9]+\\.[0-9]+(?:\\.[0-9]+)*)\\b"));
     version.number = number.match(version.banner).captured(1);
     return version;
 }
 
-}  // namespace
-
-A68gVersion a68gVersion(const QString& a68g)
+std::optional<A68gVersion> knownA68gVersion(const QString& a68g)
 {
     const A68gProgram program = findA68g(a68g);
     if (program.problem != A68gProgram::Problem::None)
-        return {};
+        return std::nullopt;
     const Identity identity = identityOf(program.path);
-    {
-        const std::lock_guard<std::mutex> lock(cacheLock());
-        const auto known = cache().constFind(program.path);
-        if (known != cache().constEnd() && known->identity == identity)
-            return known->version;
-    }
+    const std::lock_guard<std::mutex> lock(cacheLock());
+    const auto known = cache().constFind(program.path);
+    if (known == cache().constEnd() || !(known->identity == identity))
+        return std::nullopt;
+    return known->version;
+}
+
+void keepA68gVersion(const QString& a68g, const A68gVersion& version)
+{
+    const A68gProgram program = findA68g(a68g);
+    if (program.problem != A68gProgram::Problem::None || !version.isKnown())
+        return;
+    const std::lock_guard<std::mutex> lock(cacheLock());
+    cache().insert(program.path, {identityOf(program.path), version});
+}
+
+A68gVersion a68gVersion(const QString& a68g)
+{
+    if (const std::optional<A68gVersion> known = knownA68gVersion(a68g))
+        return *known;
+    const A68gProgram program = findA68g(a68g);
+    if (program.problem != A68gProgram::Problem::None)
+        return {};
     const A68gVersion version = readVersion(program.path);
-    if (version.isKnown()) {
-        const std::lock_guard<std::mutex> lock(cacheLock());
-        cache().insert(program.path, {identity, version});
-    }
+    keepA68gVersion(a68g, version);
     return version;
 }

@@ -5,7 +5,6 @@
 #include "core/commanderror.h"
 #include "core/ownerfolder.h"
 #include "toolchain/a68gprogram.h"
-#include "toolchain/a68gversion.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -38,7 +37,7 @@ std::shared_ptr<const a68::ParsedPrelude> tableOf(const QByteArray& listing, con
 
 PreludeLoader::PreludeLoader(QObject* parent) : QObject(parent)
 {
-    connect(&m_runner, &A68gRunner::finished, this, &PreludeLoader::listingMade);
+    connect(&m_runner, &A68gRunner::finished, this, &PreludeLoader::a68gEnded);
 }
 
 PreludeLoader::~PreludeLoader()
@@ -56,7 +55,49 @@ void PreludeLoader::load(const QString& a68g)
     m_runner.stop();
     m_work.reset();
     m_a68g = a68g;
-    const A68gVersion version = a68g.isEmpty() ? A68gVersion() : a68gVersion(a68g);
+    if (a68g.isEmpty() || findA68g(a68g).problem != A68gProgram::Problem::None)
+        return use(nullptr, Source::Fallback);
+    if (const std::optional<A68gVersion> known = knownA68gVersion(a68g))
+        return versionKnown(*known);
+    start(Step::Version, {QStringLiteral("--version")});
+}
+
+// a68g in a folder of the loader's own, which is also its home: its options
+// and rc files stay out of it, and it writes the listing beside the
+// program it reads there.
+void PreludeLoader::start(Step step, const QStringList& arguments)
+{
+    m_step = step;
+    if (!m_work)
+        m_work = std::make_unique<QTemporaryDir>();
+    if (!m_work->isValid())
+        return use(nullptr, Source::Fallback);
+    A68gInvocation invocation;
+    invocation.program = findA68g(m_a68g).path;
+    invocation.arguments = arguments;
+    invocation.workingFolder = m_work->path();
+    invocation.environment = A68gEnvironment::Clean;
+    invocation.home = m_work->path();
+    invocation.standardOutput.wiring = OutputWiring::Capture;
+    invocation.standardError.wiring = step == Step::Version ? OutputWiring::WithOutput : OutputWiring::Discard;
+    invocation.timeout = std::chrono::milliseconds(step == Step::Version ? VersionWaitMs : ListingTimeoutMs);
+    m_runner.start(invocation);
+}
+
+void PreludeLoader::a68gEnded(const A68gOutcome& outcome)
+{
+    if (m_step == Step::Listing)
+        return listingMade(outcome);
+    A68gVersion version;
+    if (outcome.ending == A68gOutcome::Ending::Exited && outcome.exitCode == 0) {
+        version = parseA68gVersion(outcome.standardOutput);
+        keepA68gVersion(m_a68g, version);
+    }
+    versionKnown(version);
+}
+
+void PreludeLoader::versionKnown(const A68gVersion& version)
+{
     if (!version.isKnown())
         return use(nullptr, Source::Fallback);
     m_banner = version.banner.toUtf8();
@@ -70,22 +111,14 @@ void PreludeLoader::load(const QString& a68g)
         m_read.insert(m_cacheFile, table);
         return use(std::move(table), Source::Cache);
     }
-    // a68g writes the listing beside the program it reads: an empty one in
-    // a folder of the loader's own, which is also its home.
-    m_work = std::make_unique<QTemporaryDir>();
+    if (!m_work)
+        m_work = std::make_unique<QTemporaryDir>();
     QFile empty(m_work->filePath(QStringLiteral("empty.a68")));
     if (!m_work->isValid() || !empty.open(QIODevice::WriteOnly) || empty.write("\n") != 1)
         return use(nullptr, Source::Fallback);
     empty.close();
-    A68gInvocation invocation;
-    invocation.program = findA68g(a68g).path;
-    invocation.arguments = {QStringLiteral("--preludelisting"), QStringLiteral("--moids"), QStringLiteral("--norun"),
-                            empty.fileName()};
-    invocation.workingFolder = m_work->path();
-    invocation.environment = A68gEnvironment::Clean;
-    invocation.home = m_work->path();
-    invocation.timeout = std::chrono::milliseconds(ListingTimeoutMs);
-    m_runner.start(invocation);
+    start(Step::Listing, {QStringLiteral("--preludelisting"), QStringLiteral("--moids"), QStringLiteral("--norun"),
+                          empty.fileName()});
 }
 
 void PreludeLoader::listingMade(const A68gOutcome& outcome)
@@ -109,6 +142,7 @@ void PreludeLoader::listingMade(const A68gOutcome& outcome)
 
 void PreludeLoader::use(std::shared_ptr<const a68::ParsedPrelude> table, Source source)
 {
+    m_work.reset();
     a68::usePreludeTable(std::move(table));
     emit loaded(m_a68g, source);
 }

@@ -8,6 +8,7 @@
 
 #include "text/a68prelude.h"
 #include "toolchain/a68grunner.h"
+#include "toolchain/a68gversion.h"
 
 #include <QHash>
 #include <QObject>
@@ -36,10 +37,11 @@ public:
     ~PreludeLoader() override;
 
     // The a68g in use is `a68g` now (a path, or a name looked up on PATH;
-    // empty for none): its prelude is put in use at once where its version
-    // is the tree's or its listing is in the cache, else once a68g has made
-    // it (the table before stays in use until then). A load still under way
-    // for another is dropped.
+    // empty for none): its prelude is put in use once its version is known
+    // (at once when it was read before) and, for a version not the tree's,
+    // its listing read from the cache or made by a68g; the table before
+    // stays in use until then. Nothing here waits for a68g. A load still
+    // under way for another is dropped.
     void load(const QString& a68g);
     bool isLoading() const { return m_runner.isRunning(); }
 
@@ -52,11 +54,16 @@ signals:
     void loaded(const QString& a68g, PreludeLoader::Source source);
 
 private:
+    enum class Step { Version, Listing };
+    void start(Step step, const QStringList& arguments);
+    void a68gEnded(const A68gOutcome& outcome);
+    void versionKnown(const A68gVersion& version);
     void use(std::shared_ptr<const a68::ParsedPrelude> table, Source source);
     void listingMade(const A68gOutcome& outcome);
 
     A68gRunner m_runner;
-    std::unique_ptr<QTemporaryDir> m_work;  // where a68g writes the listing
+    Step m_step = Step::Version;
+    std::unique_ptr<QTemporaryDir> m_work;  // a68g's home, and where it writes the listing
     QString m_a68g;
     QByteArray m_banner;  // the version's first line, which a listing of it starts with
     QString m_cacheFile;
