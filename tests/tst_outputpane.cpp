@@ -8,6 +8,7 @@
 #include "editor/diagnosticmodel.h"
 #include "idefixture.h"
 #include "listrows.h"
+#include "toolchain/featuresystem.h"
 #include "toolchain/programcheck.h"
 
 #include <QAccessible>
@@ -118,14 +119,16 @@ private slots:
         QVERIFY(!ide.action("stopProgramMenuItem")->isEnabled());
     }
 
-    // No system chosen: Run's own message, and no pane.
+    // No system chosen and no a68g on the PATH: how to get one, and no pane.
     void noSystemChosen()
     {
+        QTemporaryDir nothing;
+        const ScopedPath path(nothing.path());
         Ide ide;
         ide.show();
         ide.setEditorText("print (1)");
         ide.action("runInOutputPaneMenuItem")->trigger();
-        QCOMPARE(ide.dialogs.texts(), QStringList{QLatin1String(NoSystemMsg)});
+        QCOMPARE(ide.dialogs.texts(), QStringList{QLatin1String(NoA68gMsg)});
         QVERIFY(!ide.form->outputPane().isVisible());
     }
 

@@ -280,7 +280,8 @@ private slots:
         QCOMPARE(ide.dialogs.shown[0].flags, int(QuestionButtons::YesNo));
         if (yes) {
             QCOMPARE(ide.dialogs.shown[1].flags, int(FileDialogKind::PickExecutable));
-            QCOMPARE(ide.dialogs.shown[1].text, QString());     // no initial folder
+            // In the folder of the a68g on the PATH, if any.
+            QCOMPARE(ide.dialogs.shown[1].text, a68g().isEmpty() ? QString() : QFileInfo(a68g()).absolutePath());
             QCOMPARE(ide.dialogs.shown[1].caption, QString());  // no filter
         }
         if (!accepted) {

@@ -22,8 +22,8 @@
 #include "editor/completion.h"
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
+#include "toolchain/featuresystem.h"
 #include "toolchain/prettyprinter.h"
-#include "toolchain/messages.h"
 #include "toolchain/privatefolder.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/programrun.h"
@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QListWidget>
@@ -75,6 +76,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     setUpFileRoutes();
     connectActions();
     guarded([this] { FormCreate(); });
+    showSystemNote(featureSystem(m_state.A68Compiler));
     setUpRecovery();
     cleanPrivateLeftovers();  // the working files of IDEs that were killed
     ui->Panel1->setFocus();
@@ -146,6 +148,8 @@ void TTMainForm::setUpCommands()
         workspace, ProgramCheck::Hooks{
                        [this](const DiagnosticReport& r) { m_diagnosticModel->replace(DiagnosticSource::Check, r); }});
     m_check->setAsYouType(m_preferences.checkAsYouType);
+    connect(m_check.get(), &ProgramCheck::checkStarted, this,
+            [this] { showSystemNote(featureSystem(m_state.A68Compiler)); });
     connect(m_check.get(), &ProgramCheck::runningLong, m_diagnostics.get(), &DiagnosticList::setCheckRunning);
     // A fix is checked at once, whether or not checks run as you type.
     connect(m_diagnostics.get(), &DiagnosticList::fixApplied, m_check.get(), &ProgramCheck::checkProgramClick);
@@ -280,6 +284,8 @@ QPushButton* TTMainForm::runButton() const { return ui->runButton; }
 QPushButton* TTMainForm::newUnitpp() const { return ui->newUnitpp; }
 QWidget* TTMainForm::Panel1() const { return ui->Panel1; }
 
+// The status bar, with the note on the a68g that the IDE's own features
+// use, lies under the strip and the panes: they keep their sizes.
 void TTMainForm::setUpLayout()
 {
     ui->PairSplitter1->setStretchFactor(0, 0);
@@ -287,8 +293,27 @@ void TTMainForm::setUpLayout()
     const int lowerPane =
         ClientHeight - StripHeight - PanelBorders - ui->PairSplitter1->handleWidth() - UpperPaneHeight;
     ui->PairSplitter1->setSizes({UpperPaneHeight, lowerPane});
+    m_systemNote = new QLabel(statusBar());
+    m_systemNote->setObjectName(QStringLiteral("systemNote"));
+    m_systemNote->setAccessibleName(QStringLiteral("Algol 68 system"));
+    m_systemNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut, never widens the window.
+    m_systemNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(m_systemNote, 1);
     move(330, 116);
-    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+}
+
+// Said when the window starts and again when what it says changes: a
+// system chosen, an a68g put on the PATH or taken away meanwhile.
+void TTMainForm::showSystemNote(const FeatureSystem& system)
+{
+    const QString text = featureSystemNote(system);
+    if (m_systemNote->text() == text)
+        return;
+    m_systemNote->setText(text);
+    m_systemNote->setToolTip(text);
+    m_systemNote->setAccessibleDescription(text);
 }
 
 // What the user chose last time among the IDE's own choices; the text size,
@@ -451,11 +476,17 @@ void TTMainForm::chooseSystemMenuItemClick()
 {
     const QString before = m_state.A68Compiler;
     m_systemChoice->chooseSystemMenuItemClick();
-    if (m_state.A68Compiler != before)
+    if (m_state.A68Compiler != before) {
+        showSystemNote(featureSystem(m_state.A68Compiler));
         m_check->systemChosen();
+    }
 }
 void TTMainForm::ShowChosenInterpClick() { m_systemChoice->ShowChosenInterpClick(); }
-void TTMainForm::checkProgramMenuItemClick() { m_check->checkProgramClick(); }
+void TTMainForm::checkProgramMenuItemClick()
+{
+    showSystemNote(featureSystem(m_state.A68Compiler));
+    m_check->checkProgramClick();
+}
 void TTMainForm::nextDiagnosticMenuItemClick() { m_diagnostics->nextDiagnostic(); }
 void TTMainForm::previousDiagnosticMenuItemClick() { m_diagnostics->previousDiagnostic(); }
 void TTMainForm::checkAsYouTypeMenuItemClick() { setCheckAsYouType(ui->checkAsYouTypeMenuItem->isChecked()); }
@@ -463,8 +494,10 @@ void TTMainForm::checkAsYouTypeMenuItemClick() { setCheckAsYouType(ui->checkAsYo
 // file and the list's other rows stay as they are.
 void TTMainForm::runInOutputPaneMenuItemClick()
 {
-    if (m_state.A68Compiler.isEmpty()) {
-        m_dialogs.ShowMessage(QLatin1String(NoSystemMsg));
+    const FeatureSystem system = featureSystem(m_state.A68Compiler);
+    showSystemNote(system);
+    if (!system.found()) {
+        m_dialogs.ShowMessage(QLatin1String(NoA68gMsg));
         return;
     }
     if (m_debugger)
@@ -472,10 +505,10 @@ void TTMainForm::runInOutputPaneMenuItemClick()
     showOutputPane();
     m_diagnosticModel->replace(DiagnosticSource::Program, {});
     const QString path = m_document->FileNameWithPath();
-    const ProgramRun::Refusal refusal = m_program->start(m_state.A68Compiler, m_document->text().toByteArray(), path,
-                                                         m_state.CommandLineArgs);
+    const ProgramRun::Refusal refusal =
+        m_program->start(system.path, m_document->text().toByteArray(), path, m_state.CommandLineArgs);
     if (refusal != ProgramRun::Refusal::None) {
-        m_outputPane->refuse(ProgramRun::refusalText(refusal, m_state.A68Compiler));
+        m_outputPane->refuse(ProgramRun::refusalText(refusal, system.path));
         return;
     }
     m_programOfThisText = true;
@@ -494,7 +527,11 @@ void TTMainForm::stopProgramMenuItemClick()
     if (m_debugger)
         m_debugger->stop();
 }
-void TTMainForm::debugMenuItemClick() { debugger().debug(); }
+void TTMainForm::debugMenuItemClick()
+{
+    showSystemNote(featureSystem(m_state.A68Compiler));
+    debugger().debug();
+}
 void TTMainForm::stepIntoMenuItemClick() { debugger().stepInto(); }
 void TTMainForm::stepOverMenuItemClick() { debugger().stepOver(); }
 void TTMainForm::stepOutMenuItemClick() { debugger().stepOut(); }

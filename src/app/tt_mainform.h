@@ -20,6 +20,7 @@ class DebugController;
 class DebugViews;
 class Dialogs;
 class DiagnosticList;
+struct FeatureSystem;
 class MenuBarKeys;
 class OutputPane;
 class ProgramRun;
@@ -36,6 +37,7 @@ class SearchController;
 class Shell;
 class SourceEditor;
 class SystemChoice;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -130,6 +132,7 @@ private:
     void connectActions();
     bool FormCloseQuery();
     void setUpLayout();
+    void showSystemNote(const FeatureSystem& system);
     void setUpIcon();
     void setUpRecovery();
     void setUpDocument();
@@ -169,6 +172,7 @@ private:
     DebugViews* m_debugViews = nullptr;     // a child, beside the pane
     std::unique_ptr<DebugController> m_debugger;
     MenuBarKeys* m_menuKeys = nullptr;      // a child of the menu bar
+    QLabel* m_systemNote = nullptr;         // in the status bar
     QSplitter* m_outputSplitter = nullptr;  // the list and the pane
     // The program running in the pane runs the text the editor holds: no
     // New or Open since it started.
