@@ -8,6 +8,7 @@
 #include "app/help.h"
 #include "app/menubarkeys.h"
 #include "app/outputpane.h"
+#include "app/paneroom.h"
 #include "app/progressdialog.h"
 #include "app/recentmenu.h"
 #include "core/commanderror.h"
@@ -53,8 +54,11 @@ constexpr int ClientWidth = 745;
 constexpr int ClientHeight = 703;
 // How long a word from the Code menu (no declaration, nothing to go back to) stays in the status bar.
 constexpr int StatusMessageMs = 5000;
-// The height under the editor that the debugger's views get at least.
-constexpr int DebugPaneHeight = 260;
+// What the output pane shows at least when it first shows.
+constexpr int PaneLines = 8;
+// The width the debugger's views get beside the pane when they first show:
+// a name, its mode and a REAL's value side by side.
+constexpr int DebugViewsWidth = 370;
 
 }  // namespace
 
@@ -167,10 +171,8 @@ void TTMainForm::setUpOutputPane()
     // The list's old place in the layout is ours to delete.
     delete ui->side2Layout->replaceWidget(ui->errorListBox, m_outputSplitter);
     m_outputSplitter->addWidget(ui->errorListBox);
-    connect(m_outputSplitter, &QSplitter::splitterMoved, this, [this] {
-        m_preferences.outputPaneWidth = m_outputSplitter->sizes().value(1);
-        writePreferences(preferencesFile(), m_preferences);
-    });
+    m_paneRoom = new PaneRoom(*ui->PairSplitter1, *m_outputSplitter, m_preferences,
+                              [this] { writePreferences(preferencesFile(), m_preferences); }, this);
     m_program = std::make_unique<ProgramRun>();
     connect(m_program.get(), &ProgramRun::ended, this, &TTMainForm::programEnded);
 }
@@ -244,13 +246,8 @@ void TTMainForm::showDebugViews()
     showOutputPane();
     if (m_debugViews->isVisible())
         return;
-    const QList<int> rows = ui->PairSplitter1->sizes();
-    if (rows.value(1) < DebugPaneHeight && rows.value(0) > 2 * DebugPaneHeight)
-        ui->PairSplitter1->setSizes({rows[0] + rows[1] - DebugPaneHeight, DebugPaneHeight});
     m_debugViews->show();
-    const QList<int> sizes = m_outputSplitter->sizes();
-    const int third = (sizes.value(0) + sizes.value(1)) / 3;
-    m_outputSplitter->setSizes({third, third, third});
+    m_paneRoom->viewsShown(qMax(ClientHeight * 2 / 5, m_outputPane->heightForLines(PaneLines)), DebugViewsWidth);
 }
 
 DebugViews& TTMainForm::debugViews()
@@ -273,9 +270,7 @@ void TTMainForm::showOutputPane()
         return;
     m_outputPane->setFontSize(ui->editWin->fontSize());
     m_outputPane->show();
-    const int total = m_outputSplitter->width() - m_outputSplitter->handleWidth();
-    const int pane = m_preferences.outputPaneWidth > 0 ? qMin(m_preferences.outputPaneWidth, total - 50) : total / 2;
-    m_outputSplitter->setSizes({total - pane, pane});
+    m_paneRoom->paneShown(qMax(ClientHeight / 3, m_outputPane->heightForLines(PaneLines)));
 }
 
 SourceEditor* TTMainForm::editWin() const { return ui->editWin; }

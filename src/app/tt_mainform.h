@@ -23,6 +23,7 @@ class DiagnosticList;
 struct FeatureSystem;
 class MenuBarKeys;
 class OutputPane;
+class PaneRoom;
 class ProgramRun;
 struct ProgramEnd;
 class QSplitter;
@@ -174,6 +175,7 @@ private:
     MenuBarKeys* m_menuKeys = nullptr;      // a child of the menu bar
     QLabel* m_systemNote = nullptr;         // in the status bar
     QSplitter* m_outputSplitter = nullptr;  // the list and the pane
+    PaneRoom* m_paneRoom = nullptr;         // a child: their room under the editor
     // The program running in the pane runs the text the editor holds: no
     // New or Open since it started.
     bool m_programOfThisText = false;
