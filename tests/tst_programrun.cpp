@@ -125,7 +125,7 @@ private slots:
         QTest::newRow("end of input while reading")
             << QByteArray("BEGIN INT n;\n  read (n);\n  print (n)\nEND\n") << QString() << QStringList{"wait", "eof"}
             << Exited << 1 << QByteArray("\nStack backtrace")
-            << QStringLiteral("runtime 2:3 end of file reached, in VOID c\nframe 1:7 \nframe 1:1 ");
+            << QStringLiteral("runtime 2:3 end of file reached, in VOID c\nframe 1:7 INT n = uninitialised value\nframe 1:1 ");
         QTest::newRow("a runtime error with its frames, innermost first after the error")
             << QByteArray("BEGIN\n  PROC f = (INT n) INT:\n    IF n = 0 THEN 1 OVER n ELSE f (n - 1) FI;\n  print (f (1))\nEND\n")
             << QString() << QStringList{} << Exited << 1 << QByteArray("\nStack backtrace")
