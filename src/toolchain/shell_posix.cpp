@@ -5,17 +5,67 @@
 #include "core/commanderror.h"
 #include "toolchain/terminal.h"
 
-#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 
 namespace {
 
+// What xdg-open printed, its last lines, for a message box.
+QString reportOf(QByteArray printed)
+{
+    constexpr qsizetype Keep = 2000;
+    printed = printed.trimmed();
+    if (printed.size() > Keep)
+        printed = "..." + printed.right(Keep);
+    return QString::fromLocal8Bit(printed);
+}
+
 class PosixShell : public Shell {
 public:
-    void OpenDocument(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    PosixShell() = default;
+    PosixShell(const PosixShell&) = delete;
+    PosixShell& operator=(const PosixShell&) = delete;
+    // An xdg-open still running (the viewer it waits for) is ended
+    // unheard: nothing is left to tell.
+    ~PosixShell() override
+    {
+        for (QProcess* process : m_children.findChildren<QProcess*>()) {
+            process->disconnect();
+            process->kill();
+            process->waitForFinished(1000);
+        }
+    }
+
+    // xdg-open, as the desktop would open the file, but watched: what it
+    // reports when it cannot goes to `failed`. With no desktop of its own it
+    // runs the viewer itself and ends with it; the process goes with the
+    // shell (the viewer stays).
+    void OpenDocument(const QString& path, Report failed) override
+    {
+        auto* process = new QProcess(&m_children);
+        process->setProgram(QStringLiteral("xdg-open"));
+        process->setArguments({path});
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->setStandardInputFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, path, failed](QProcess::ProcessError e) {
+            if (e != QProcess::FailedToStart)
+                return;
+            if (failed)
+                failed(QStringLiteral("No program to open \"") + path
+                       + QStringLiteral("\" with: xdg-open was not found (install the xdg-utils package)."));
+            process->deleteLater();
+        });
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, path, failed](int code, QProcess::ExitStatus status) {
+            const QString report = reportOf(process->readAll());
+            if ((code != 0 || status != QProcess::NormalExit) && failed)
+                failed(report.isEmpty() ? QStringLiteral("xdg-open could not open \"") + path + QStringLiteral("\".")
+                                        : report);
+            process->deleteLater();
+        });
+        process->start();
+    }
 
     std::optional<qint64> RunInConsole(const ScriptJob& job) override
     {
@@ -33,6 +83,9 @@ public:
             throw CommandError(QStringLiteral("Unable to start \"%1\"").arg(command->program));
         return pid;
     }
+
+private:
+    QObject m_children;  // the xdg-open processes still running
 };
 
 }  // namespace

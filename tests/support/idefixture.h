@@ -48,7 +48,7 @@ public:
     QByteArray consoleOutput;
     QString consoleDir;
 
-    void OpenDocument(const QString& path) override { opened << path; }
+    void OpenDocument(const QString& path, Report) override { opened << path; }
     std::optional<qint64> RunInConsole(const ScriptJob& job) override
     {
         consoleScripts << job.script;
