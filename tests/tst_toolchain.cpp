@@ -4,7 +4,7 @@
 // terminal is replaced by a shell that runs it with sh and answers its pause.
 #include "gate.h"
 #include "idefixture.h"
-#include "toolchain/privatefolder.h"
+#include "core/privatefolder.h"
 #include "toolchain/scripts.h"
 #include "toolchain/terminal.h"
 

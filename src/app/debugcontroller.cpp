@@ -8,11 +8,11 @@
 #include "editor/breakpoints.h"
 #include "editor/diagnosticmodel.h"
 #include "editor/sourceeditor.h"
+#include "text/a68includes.h"
 #include "toolchain/featuresystem.h"
 
 #include <QAction>
 #include <QDir>
-#include <QRegularExpression>
 
 namespace {
 
@@ -28,14 +28,6 @@ QString reasonText(MonitorStop::Reason reason)
     return QStringLiteral("by the monitor");
 }
 
-// PR read / PR include bring in other files, whose lines the monitor's
-// breakpoints also stop at.
-bool includesFiles(QByteArrayView text)
-{
-    static const QRegularExpression include(QStringLiteral("\\bPR(AGMAT)?\\s+(read|include)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return include.match(QString::fromUtf8(text)).hasMatch();
-}
 
 }  // namespace
 
@@ -101,7 +93,9 @@ bool DebugController::start(bool stopAtStart)
     const QString name = ProgramRun::programTitle(path);
     m_pane.begin(QStringLiteral("[Debugging ") + name + QStringLiteral("]"), QStringLiteral("Running under the debugger"));
     m_pane.setInputEndAllowed(false);
-    if (!m_includesSaid && includesFiles(text)) {
+    for (const QString& note : m_session.notes())
+        m_pane.view().note(note);
+    if (!m_includesSaid && !includedFiles(text).isEmpty()) {
         m_includesSaid = true;
         m_hooks.say(QStringLiteral("Breakpoints stop in this file only; lines of included files are not shown"));
     }

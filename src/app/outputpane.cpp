@@ -107,6 +107,9 @@ void OutputPane::end(const ProgramEnd& end)
     m_running = false;
     m_view->flush();
     const QString text = endText(end);
+    if (end.leftRunning)
+        m_view->note(QStringLiteral("[The program had started processes that were still running; they were ended "
+                                    "with it]"));
     m_view->note(QStringLiteral("[") + text + QStringLiteral("]"));
     m_input->setEnabled(false);
     m_stop->setEnabled(false);

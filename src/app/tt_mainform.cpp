@@ -13,6 +13,7 @@
 #include "app/recentmenu.h"
 #include "core/commanderror.h"
 #include "core/dialogs.h"
+#include "core/privatefolder.h"
 #include "core/settingsfile.h"
 #include "core/shell.h"
 #include "document/document.h"
@@ -25,7 +26,6 @@
 #include "search/searchcontroller.h"
 #include "toolchain/featuresystem.h"
 #include "toolchain/prettyprinter.h"
-#include "toolchain/privatefolder.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/programrun.h"
 #include "toolchain/runcommand.h"
@@ -512,6 +512,8 @@ void TTMainForm::runInOutputPaneMenuItemClick()
                                   ? QString()
                                   : QStringLiteral(" with the arguments ") + m_state.CommandLineArgs;
     m_outputPane->begin(QStringLiteral("[Running ") + name + arguments + QStringLiteral("]"));
+    for (const QString& note : m_program->notes())
+        m_outputPane->view().note(note);
     updateStop();
     m_outputPane->input().setFocus();
 }

@@ -1,8 +1,12 @@
 #include "core/preferences.h"
 
+#include "core/commanderror.h"
+#include "core/newfile.h"
+#include "core/ownerfolder.h"
 #include "core/recentfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -75,9 +79,33 @@ Preferences readPreferences(const QString& file)
     return p;
 }
 
+namespace {
+
+// The file names the user's files and their breakpoints: the user's alone
+// to read. Made so before QSettings writes it, which keeps a file's mode.
+void keepPrivate(const QString& file)
+{
+    const QString folder = QFileInfo(file).path();
+    try {
+        makeOwnerOnlyFolder(folder);
+    } catch (const CommandError&) {
+        QDir().mkpath(folder);  // a folder of the user's making: as it is
+    }
+    QFile existing(file);
+    if (!existing.exists()) {
+        NewFile made;
+        made.create(file, NewFile::OwnerOnly);
+    } else if (existing.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                         | QFileDevice::WriteOther)) {
+        existing.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+}  // namespace
+
 bool writePreferences(const QString& file, const Preferences& p)
 {
-    QDir().mkpath(QFileInfo(file).path());
+    keepPrivate(file);
     QSettings settings(file, QSettings::IniFormat);
     settings.setValue(Algol68HighlightingKey, p.algol68Highlighting);
     settings.setValue(RecentKey, p.recentFiles);

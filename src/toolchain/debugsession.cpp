@@ -124,6 +124,7 @@ ProgramRun::Refusal DebugSession::start(const QString& a68g, const QByteArray& t
     if (run.refusal != ProgramRun::Refusal::None)
         return run.refusal;
     m_copy = std::move(run.copy);
+    m_notes = run.notes;
     m_documentPath = documentPath;
     m_programName = run.programName;
     m_text = text;

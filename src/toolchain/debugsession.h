@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -65,6 +66,8 @@ public:
     void send(const QByteArray& bytes);
 
     State state() const { return m_state; }
+    // What the pane says of the session begun last, before its output.
+    const QStringList& notes() const { return m_notes; }
     // The program itself (not the monitor) is blocked reading its input,
     // as far as can be told (Linux).
     bool isWaitingForInput();
@@ -128,6 +131,7 @@ private:
 
     A68gRunner m_runner;
     std::unique_ptr<SourceCopy> m_copy;
+    QStringList m_notes;
     QString m_documentPath;
     QString m_programName;
     QByteArray m_text;

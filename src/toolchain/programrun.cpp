@@ -1,7 +1,12 @@
 #include "toolchain/programrun.h"
 
+#include "core/commanderror.h"
+#include "core/ownerfolder.h"
 #include "core/pathparts.h"
+#include "core/privatefolder.h"
+#include "text/a68includes.h"
 #include "toolchain/a68gprogram.h"
+#include "toolchain/runfolder.h"
 #include "toolchain/sourcecopy.h"
 
 #include <QDir>
@@ -118,14 +123,28 @@ ProgramRun::Prepared ProgramRun::prepare(const QString& a68g, const QByteArray& 
     A68gInvocation& invocation = run.invocation;
     invocation.program = program.path;
     invocation.arguments = argumentsFor(mode, run.copy->path(), arguments);
-    // Relative names in the program mean the document's folder, as in a
-    // run in the terminal; a document with no name has none of its own.
-    invocation.workingFolder =
-        documentPath.isEmpty() ? run.copy->privatePath() : QFileInfo(documentPath).absolutePath();
+    // A document with no name has no folder of its own; one in a folder
+    // that is not safe to work in gets the IDE's, which lasts as long as
+    // the IDE does, so that what the program writes there can be found.
+    QString ownFolder = run.copy->privatePath();
+    if (!documentPath.isEmpty()) {
+        try {
+            const QString work = privateFolder() + QStringLiteral("/work");
+            makeOwnerOnlyFolder(work);
+            ownFolder = work;
+        } catch (const CommandError&) {
+        }
+    }
+    const RunFolder folder = runFolder(documentPath, ownFolder,
+                                       run.copy->place() == SourceCopy::Place::PrivateForSafety, includedFiles(text));
+    invocation.workingFolder = folder.path;
+    run.notes = folder.notes;
     invocation.input = InputWiring::Pipe;
     invocation.standardOutput.wiring = OutputWiring::Stream;
     invocation.standardError.wiring = OutputWiring::Stream;
     invocation.environment = A68gEnvironment::Inherit;
+    // Nothing the program starts outlives it, or the IDE.
+    invocation.reach = EndReach::Everything;
     return run;
 }
 
@@ -148,6 +167,7 @@ ProgramRun::Refusal ProgramRun::start(const QString& a68g, const QByteArray& tex
     if (run.refusal != Refusal::None)
         return run.refusal;
     m_copy = std::move(run.copy);
+    m_notes = run.notes;
     m_documentPath = documentPath;
     m_programName = run.programName;
     m_text = text;
@@ -271,6 +291,7 @@ ProgramEnd programEndOf(const A68gOutcome& outcome, qint64 elapsedMs)
     ProgramEnd end;
     end.elapsedMs = elapsedMs;
     end.exitCode = outcome.exitCode;
+    end.leftRunning = outcome.leftRunning;
     switch (outcome.ending) {
     case A68gOutcome::Ending::Exited: end.how = ProgramEnd::How::Exited; break;
     case A68gOutcome::Ending::Killed:

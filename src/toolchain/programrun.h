@@ -32,6 +32,9 @@ struct ProgramEnd {
     // the program from running, and warnings, are the check's to show (and
     // the output has them).
     QList<A68gDiagnostic> diagnostics;
+    // It ended by itself, and what it had started and left running was
+    // ended after it.
+    bool leftRunning = false;
 };
 Q_DECLARE_METATYPE(ProgramEnd)
 
@@ -89,6 +92,8 @@ public:
     // Blocked reading its standard input, as far as can be told (Linux).
     bool isWaitingForInput() const { return m_waiting; }
     bool inputEnded() const { return m_inputEnded; }
+    // What the pane says of the run begun last, before its output.
+    const QStringList& notes() const { return m_notes; }
 
     // The a68g arguments for a run of the file `source` with the user's
     // `arguments`: ours, the file, then theirs behind "--", so that none of
@@ -105,6 +110,9 @@ public:
         std::unique_ptr<SourceCopy> copy;
         QString programName;
         A68gInvocation invocation;
+        // What the pane says before the program's output: where it runs,
+        // when that is not where the user expects it.
+        QStringList notes;
     };
     static Prepared prepare(const QString& a68g, const QByteArray& text, const QString& documentPath,
                             const QString& arguments, const QString& mode, const QString& purpose);
@@ -137,6 +145,7 @@ private:
     std::unique_ptr<SourceCopy> m_copy;
     QString m_documentPath;
     QString m_programName;
+    QStringList m_notes;
     QByteArray m_text;
     QByteArray m_tail[2];  // the last ReportTail bytes of each stream
     BacktraceFilter m_shown[2];  // what each stream shows
