@@ -23,11 +23,6 @@ struct FeatureSystem {
     QString path;  // the chosen path as written, or the PATH's a68g, absolute; empty for None
 
     bool found() const { return origin != Origin::None; }
-    friend bool operator==(const FeatureSystem& a, const FeatureSystem& b)
-    {
-        return a.origin == b.origin && a.path == b.path;
-    }
-    friend bool operator!=(const FeatureSystem& a, const FeatureSystem& b) { return !(a == b); }
 };
 
 // Looks the PATH up afresh each time, so that an a68g installed while the

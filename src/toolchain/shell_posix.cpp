@@ -7,18 +7,20 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <memory>
 
 
 namespace {
 
-// What xdg-open printed, its last lines, for a message box.
-QString reportOf(QByteArray printed)
+// What of xdg-open's words a message box shows: the last of them. The
+// viewer it runs may go on printing for as long as it runs.
+constexpr qsizetype ReportKeep = 2000;
+
+void keepReport(QByteArray& report, const QByteArray& more)
 {
-    constexpr qsizetype Keep = 2000;
-    printed = printed.trimmed();
-    if (printed.size() > Keep)
-        printed = "..." + printed.right(Keep);
-    return QString::fromLocal8Bit(printed);
+    report += more;
+    if (report.size() > 2 * ReportKeep)
+        report = "..." + report.right(ReportKeep);
 }
 
 class PosixShell : public Shell {
@@ -56,12 +58,15 @@ public:
                        + QStringLiteral("\" with: xdg-open was not found (install the xdg-utils package)."));
             process->deleteLater();
         });
+        auto report = std::make_shared<QByteArray>();
+        QObject::connect(process, &QProcess::readyRead, process,
+                         [process, report] { keepReport(*report, process->readAll()); });
         QObject::connect(process, &QProcess::finished, process,
-                         [process, path, failed](int code, QProcess::ExitStatus status) {
-            const QString report = reportOf(process->readAll());
+                         [process, path, failed, report](int code, QProcess::ExitStatus status) {
+            keepReport(*report, process->readAll());
+            const QString said = QString::fromLocal8Bit(report->trimmed());
             if ((code != 0 || status != QProcess::NormalExit) && failed)
-                failed(report.isEmpty() ? QStringLiteral("xdg-open could not open \"") + path + QStringLiteral("\".")
-                                        : report);
+                failed(said.isEmpty() ? QStringLiteral("xdg-open could not open \"") + path + QStringLiteral("\".") : said);
             process->deleteLater();
         });
         process->start();
