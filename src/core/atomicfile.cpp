@@ -52,6 +52,21 @@ void syncAndClose(int fd)
 #endif
 }
 
+// The file's bytes to the disk beside the window, on a descriptor of the
+// sync's own; a Cancel meanwhile throws WorkCancelled at once, and the
+// disk may finish with the file alone.
+void syncBeside(int fd, Progress* progress)
+{
+    const int own = duplicate(fd);
+    if (own < 0)
+        return;
+    BackgroundStep sync([own] { syncAndClose(own); });
+    if (!sync.wait(progress)) {
+        sync.letGo();
+        throw WorkCancelled();
+    }
+}
+
 #ifndef Q_OS_WIN
 int openReplaced(const QString& path)
 {
@@ -125,14 +140,7 @@ void AtomicFile::commit(Progress* progress)
     if (progress) {
         if (!m->file.flush())
             fail();
-        const int own = duplicate(m->file.handle());
-        if (own >= 0) {
-            BackgroundStep sync([own] { syncAndClose(own); });
-            if (!sync.wait(progress)) {
-                sync.letGo();
-                throw WorkCancelled();
-            }
-        }
+        syncBeside(m->file.handle(), progress);
     }
     if (!(m->file.flush() && m->file.commit()))
         fail();
@@ -288,15 +296,7 @@ void AtomicFile::write(QByteArrayView bytes)
 void AtomicFile::commit(Progress* progress)
 {
     if (progress) {
-        const int own = duplicate(m->file.handle());
-        if (own >= 0) {
-            BackgroundStep sync([own] { syncAndClose(own); });
-            if (!sync.wait(progress)) {
-                // The temporary file goes; the disk may finish with it alone.
-                sync.letGo();
-                throw WorkCancelled();
-            }
-        }
+        syncBeside(m->file.handle(), progress);
     }
     if (!m->file.sync() || (!m->inPlace && m->mode >= 0 && !m->file.setMode(m->mode)))
         fail();
