@@ -705,9 +705,9 @@ std::optional<DiagnosticHint> outOfMemory(const QString& m)
                                    "PR heap=2000M PR)."));
     if (re("^exiting: .*insufficient memory").match(m).hasMatch())
         return make(HintKind::OutOfMemory,
-                    QStringLiteral("a68g ran out of memory while reading the program: it is too long for a68g's "
-                                   "heap. Give a68g more with PR heap=1000M PR on the program's first line; 2000M "
-                                   "is the most it takes."));
+                    QStringLiteral("a68g ran out of memory while reading the program, which is too long for the "
+                                   "heap a68g had. PR heap=2000M PR on the program's first line gives a68g the most "
+                                   "it takes; a program that needs more is too long for a68g."));
     return std::nullopt;
 }
 
@@ -784,8 +784,8 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
          "is no more."},
         {"^insufficient memory", HintKind::OutOfMemory,
          "The program needed more memory than a68g's heap holds as it ran: a row too large, or a string or list "
-         "that keeps growing (a loop that adds to it without end?). If the program needs that much, give a68g "
-         "more with PR heap=1000M PR on its first line (2000M at most)."},
+         "that keeps growing (a loop that adds to it without end?). If the program needs that much, give a68g a "
+         "larger heap with PR heap=1000M PR on its first line (or more, up to 2000M)."},
         {"^time limit exceeded", HintKind::TimeLimit,
          "The program ran out of time, most often a loop that never ends: check that its condition can become "
          "false, or that its counter reaches the end."},
