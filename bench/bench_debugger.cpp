@@ -20,7 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     editor.setDocumentText(QByteArray(Loop).replace("\n", "\r\n"), true);
     editor.breakpoints().toggle(4);
     DebugSession& session = form.debugger().session();
-    QTreeWidget& variables = form.debugViews().variables();
+    QTreeView& variables = form.debugViews().variables();
 
     QElapsedTimer first;
     first.start();
@@ -99,7 +99,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         form.findChild<QAction*>(QStringLiteral("stepOverMenuItem"))->trigger();
-        bench::waitFor([&] { return session.state() == DebugSession::State::Stopped && variables.topLevelItemCount() > 0; });
+        bench::waitFor([&] { return session.state() == DebugSession::State::Stopped && variables.model()->rowCount() > 0; });
         steps << t.nsecsElapsed() / 1e6;
     }
     const QList<double> monitor = monitorRoundTrips(dir.path(), 30);
@@ -113,12 +113,12 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20; ++i) {
         QElapsedTimer t;
         t.start();
-        form.debugViews().showFrames(session.frames());
+        form.debugViews().showCalls(session.calls());
         fills << t.nsecsElapsed() / 1e6;
     }
     int elements = 0;
-    for (const MonitorFrame& f : session.frames())
-        for (const MonitorValue& v : f.names)
+    for (const MonitorCall& c : session.calls().calls)
+        for (const MonitorValue& v : c.names)
             if (v.name == QLatin1String("big"))
                 elements = v.elements;
     std::printf("the variables of a frame with a %d-element row: median %.2f ms to fill the tree (20 fills)\n",

@@ -48,7 +48,7 @@ struct Driver {
     {
         QObject::connect(&session, &DebugSession::output, [this](OutputStream, const QByteArray& b) { out += b; });
         QObject::connect(&session, &DebugSession::stopped,
-                         [this](const MonitorStop& s, const QList<MonitorFrame>&) { stops << s.line; });
+                         [this](const MonitorStop& s, const MonitorCalls&) { stops << s.line; });
         QObject::connect(&session, &DebugSession::ended, [this](const ProgramEnd& e) {
             end = e;
             ended = true;
@@ -67,10 +67,10 @@ struct Driver {
     bool waitEnded() { return QTest::qWaitFor([&] { return ended; }, 20000); }
 };
 
-const MonitorValue* named(const QList<MonitorFrame>& frames, const QString& name)
+const MonitorValue* named(const MonitorCalls& calls, const QString& name)
 {
-    for (const MonitorFrame& f : frames)
-        for (const MonitorValue& v : f.names)
+    for (const MonitorCall& c : calls.calls)
+        for (const MonitorValue& v : c.names)
             if (v.name == name)
                 return &v;
     return nullptr;
@@ -165,7 +165,7 @@ private slots:
         Driver d;
         QVERIFY(d.start(Values, {8}));
         QVERIFY(d.waitStopped(1));
-        const QList<MonitorFrame>& frames = d.session.frames();
+        const MonitorCalls& frames = d.session.calls();
         const MonitorValue* a = named(frames, "a");
         QVERIFY(a);
         QCOMPARE(a->mode, QStringLiteral("[] INT"));
@@ -177,10 +177,10 @@ private slots:
         QVERIFY(p);
         QCOMPARE(p->children.size(), 2);
         QCOMPARE(p->children[0].name, QStringLiteral("x"));
-        QCOMPARE(p->children[0].value, QStringLiteral("+1.50000000000000e+0"));
+        QCOMPARE(p->children[0].value, QStringLiteral("1.5"));
         QCOMPARE(named(frames, "s")->value, QString::fromUtf8("\"h\xc3\xa9llo\""));
-        QCOMPARE(named(frames, "b")->value, QStringLiteral("T"));
-        QCOMPARE(named(frames, "q")->value, QStringLiteral("uninitialised value"));
+        QCOMPARE(named(frames, "b")->value, QStringLiteral("TRUE"));
+        QCOMPARE(named(frames, "q")->value, QStringLiteral("uninitialised"));
         QVERIFY(!named(frames, "POINT"));
         d.session.stop();
         QVERIFY(d.waitEnded());
@@ -227,7 +227,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(d.session.state(), DebugSession::State::Running, 10000);
         d.session.pause();
         QVERIFY(d.waitStopped(1));
-        QCOMPARE(d.session.lastStop().reason, MonitorStop::Reason::Paused);
+        QCOMPARE(d.session.cause(), DebugSession::Cause::Paused);
         QVERIFY(d.session.lastStop().line == 3 || d.session.lastStop().line == 4);
         QVERIFY(d.session.resume(DebugSession::Resume::Continue));
         QTRY_COMPARE_WITH_TIMEOUT(d.session.state(), DebugSession::State::Running, 10000);

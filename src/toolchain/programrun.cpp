@@ -146,6 +146,7 @@ ProgramRun::Refusal ProgramRun::start(const QString& a68g, const QByteArray& tex
         return run.refusal;
     m_copy = std::move(run.copy);
     m_documentPath = documentPath;
+    m_shownName = documentPath.isEmpty() ? QStringLiteral("Untitled") : fileNamePart(documentPath);
     m_programName = run.programName;
     m_text = text;
     m_tail[0].clear();
@@ -195,10 +196,12 @@ void ProgramRun::release()
     m_copy.reset();
 }
 
+// The pane names the program as a plain run of the document does, never
+// by its hidden copy's name.
 void ProgramRun::collect(OutputStream stream, const QByteArray& bytes)
 {
     keepTail(m_tail[stream == OutputStream::Standard ? 0 : 1], bytes);
-    emit output(stream, bytes);
+    emit output(stream, m_copy ? m_copy->shownAs(bytes, m_shownName) : bytes);
 }
 
 namespace {

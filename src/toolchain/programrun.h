@@ -127,6 +127,7 @@ private:
     A68gRunner m_runner;
     std::unique_ptr<SourceCopy> m_copy;
     QString m_documentPath;
+    QString m_shownName;  // the document's file name, as a68g names it to the user
     QString m_programName;
     QByteArray m_text;
     QByteArray m_tail[2];  // the last ReportTail bytes of each stream
