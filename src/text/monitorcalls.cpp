@@ -277,6 +277,7 @@ private:
         const a68::NameIndex& names = m_source.names();
         const qsizetype at = m_source.position(f.line, f.byteOffset);
         const Declaration* inside = nullptr;
+        const Declaration* counter = nullptr;
         for (const Declaration& d : names.declarations()) {
             if (d.name != name || d.kind == NameKind::Mode || d.kind == NameKind::Priority || d.kind == NameKind::Label)
                 continue;
@@ -284,8 +285,13 @@ private:
                 return &d;
             if (!inside && d.position >= at && within(d.range, range))
                 inside = &d;
+            // A loop's counter is declared before the clause whose frame
+            // holds it.
+            if (d.kind == NameKind::LoopCounter && d.position <= at && within(range, d.range) &&
+                (!counter || d.position > counter->position))
+                counter = &d;
         }
-        return inside;
+        return inside ? inside : counter;
     }
 
     bool within(int r, int outer) const
