@@ -195,6 +195,29 @@ private slots:
         QCOMPARE(copiesIn(dir.path()), QStringList());
     }
 
+    // a68g names the program it runs (PR regression PR): as a plain run of
+    // the document in its folder does, never by its hidden copy's name.
+    void namedAsTheDocument_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("a document with a name") << true << QByteArray("[prog.a68]\n");
+        QTest::newRow("an unnamed document") << false << QByteArray("[Untitled]\n");
+    }
+    void namedAsTheDocument()
+    {
+        QFETCH(bool, named);
+        QTemporaryDir dir;
+        ProgramRun run;
+        Transcript t(run);
+        QCOMPARE(run.start(a68g(), "PR regression PR\nprint (\"x\")\n",
+                           named ? dir.filePath(QStringLiteral("prog.a68")) : QString(), QString()),
+                 ProgramRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(t.ended, 20000);
+        QTEST(t.err, "err");
+        QCOMPARE(t.out, QByteArray("x\n"));
+    }
+
     // Standard error in its own pieces, in the order printed: a read in
     // between makes the order certain.
     void streamsInOrder()
