@@ -173,6 +173,33 @@ private slots:
         QCOMPARE(vars.model()->rowCount(), 0);
     }
 
+    // Step Out where the callers have nothing left to run after the call:
+    // the status says how many the step passed.
+    void stepOutPastCallersSaysSo()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.show();
+        ide.setEditorText("BEGIN\r\n"
+                          "  PROC f = (INT n) INT:\r\n"
+                          "    IF n <= 1\r\n"
+                          "    THEN 1\r\n"
+                          "    ELSE n * f (n - 1)\r\n"
+                          "    FI;\r\n"
+                          "  INT r := f (3);\r\n"
+                          "  print ((r, newline))\r\n"
+                          "END\r\n");
+        ide.editor().breakpoints().toggle(3);
+        ide.action("debugMenuItem")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
+        QCOMPARE(ide.form->debugViews().callStack().model()->rowCount(), 4);
+        QTest::keyClick(&ide.editor(), Qt::Key_F11, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(ide.form->debugger().session().lastStop().line, 8, 20000);
+        QTRY_VERIFY(ide.form->statusBar()->currentMessage().contains("2 callers had nothing left to run"));
+        ide.form->stopProgramMenuItemClick();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
+    }
+
     // Step Into starts a session at the program's first unit.
     void stepIntoStartsAtTheBeginning()
     {
