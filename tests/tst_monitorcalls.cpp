@@ -212,7 +212,8 @@ private slots:
     void listToItsEnd()
     {
         const Session s("values");
-        const MonitorValue& list = named(s.calls(1, 3, 5).calls[0], QStringLiteral("list"));
+        const MonitorCalls calls = s.calls(1, 3, 5);
+        const MonitorValue& list = named(calls.calls[0], QStringLiteral("list"));
         QCOMPARE(list.children.size(), 2);
         const MonitorValue& next = list.children[1];
         QCOMPARE(next.children.size(), 2);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QByteArrayView Prompt = MonitorPrompt;
+const QByteArrayView Prompt(MonitorPrompt);
 
 // a68g ends the last line of a program run with PR regression PR; under
 // the monitor its closing line comes first and hides that.
@@ -71,6 +71,7 @@ ProgramRun::Refusal DebugSession::start(const QString& a68g, const QByteArray& t
     m_inFlight = 0;
     m_commandsSent = 0;
     m_started = false;
+    m_takenOver = false;
     m_pausing = false;
     m_finishWaiting = false;
     m_buffer.clear();
@@ -212,6 +213,13 @@ void DebugSession::readOutput(OutputStream stream, const QByteArray& bytes)
         emitOutput(stream, bytes);
         return;
     }
+    if (m_takenOver) {
+        emitOutput(stream, bytes);
+        return;
+    }
+    // The monitor is still answering: its answer has not stopped coming.
+    if (m_answerWait.isActive())
+        m_answerWait.start();
     m_buffer += bytes;
     splitQuietAnswers();
     if (m_inFlight == 1 && m_commands.front().kind == Kind::Runs)
@@ -404,6 +412,8 @@ void DebugSession::answerTimedOut()
     m_commands.clear();
     m_inFlight = 0;
     m_outputStart = 0;
+    m_takenOver = true;
+    emitOutput(OutputStream::Standard, m_buffer);
     m_buffer.clear();
     cannotTell(QStringLiteral("The program took a command of the debugger's as its input"));
     setState(State::Running);

@@ -163,6 +163,7 @@ private:
     int m_inFlight = 0;
     int m_commandsSent = 0;
     bool m_started = false;  // the first prompt came
+    bool m_takenOver = false;  // the program took a command: all it prints is its own
     QByteArray m_buffer;     // the monitor's output since the answers in flight began
     // Of a command that runs: where the program's output starts in
     // m_buffer (-1 before "Continuing"), and how much of it went on.
