@@ -4,7 +4,7 @@
 #include "asuser.h"
 #include "testutil.h"
 #include "toolchain/checkrunner.h"
-#include "toolchain/privatefolder.h"
+#include "core/privatefolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,11 +8,11 @@
 #include "editor/breakpoints.h"
 #include "editor/diagnosticmodel.h"
 #include "editor/sourceeditor.h"
-#include "toolchain/messages.h"
+#include "text/a68includes.h"
+#include "toolchain/featuresystem.h"
 
 #include <QAction>
 #include <QDir>
-#include <QRegularExpression>
 
 namespace {
 
@@ -29,14 +29,6 @@ QString causeText(DebugSession::Cause cause)
     return QStringLiteral("by the monitor");
 }
 
-// PR read / PR include bring in other files, whose lines the monitor's
-// breakpoints also stop at.
-bool includesFiles(QByteArrayView text)
-{
-    static const QRegularExpression include(QStringLiteral("\\bPR(AGMAT)?\\s+(read|include)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return include.match(QString::fromUtf8(text)).hasMatch();
-}
 
 }  // namespace
 
@@ -82,8 +74,9 @@ bool DebugController::isActive() const
 
 bool DebugController::start(bool stopAtStart)
 {
-    if (m_state.A68Compiler.isEmpty()) {
-        m_dialogs.ShowMessage(QLatin1String(NoSystemMsg));
+    const FeatureSystem system = featureSystem(m_state.A68Compiler);
+    if (!system.found()) {
+        m_dialogs.ShowMessage(QLatin1String(NoA68gMsg));
         return false;
     }
     m_hooks.showViews();
@@ -91,10 +84,10 @@ bool DebugController::start(bool stopAtStart)
     m_views.clear();
     const QString path = m_document.FileNameWithPath();
     const QByteArray text = m_document.text().toByteArray();
-    const ProgramRun::Refusal refusal = m_session.start(m_state.A68Compiler, text, path, m_state.CommandLineArgs,
+    const ProgramRun::Refusal refusal = m_session.start(system.path, text, path, m_state.CommandLineArgs,
                                                         m_editor.breakpoints().lines(), stopAtStart);
     if (refusal != ProgramRun::Refusal::None) {
-        m_pane.refuse(ProgramRun::refusalText(refusal, m_state.A68Compiler));
+        m_pane.refuse(ProgramRun::refusalText(refusal, system.path));
         return false;
     }
     m_edited = false;
@@ -102,7 +95,9 @@ bool DebugController::start(bool stopAtStart)
     const QString name = ProgramRun::programTitle(path);
     m_pane.begin(QStringLiteral("[Debugging ") + name + QStringLiteral("]"), QStringLiteral("Running under the debugger"));
     m_pane.setInputEndAllowed(false);
-    if (!m_includesSaid && includesFiles(text)) {
+    for (const QString& note : m_session.notes())
+        m_pane.view().note(note);
+    if (!m_includesSaid && !includedFiles(text).isEmpty()) {
         m_includesSaid = true;
         m_hooks.say(QStringLiteral("Breakpoints stop in this file only; lines of included files are not shown"));
     }

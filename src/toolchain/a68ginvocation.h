@@ -36,6 +36,16 @@ enum class A68gEnvironment {
     Clean,
 };
 
+// What ending the program ends with it.
+enum class EndReach {
+    // Its process group: what it starts, unless that leaves the group.
+    Group,
+    // All it starts, however that detaches itself (a session of its own,
+    // a process left in the background), also when the program ends by
+    // itself: it runs under the IDE's keeper, where there is one.
+    Everything,
+};
+
 struct A68gInvocation {
     QString program;  // a full path
     QStringList arguments;
@@ -53,4 +63,5 @@ struct A68gInvocation {
     QString home;  // for Clean
     // Killed when still running after this long; zero for no bound.
     std::chrono::milliseconds timeout{0};
+    EndReach reach = EndReach::Group;
 };

@@ -57,6 +57,7 @@ ProgramRun::Refusal DebugSession::start(const QString& a68g, const QByteArray& t
         return run.refusal;
     m_copy = std::move(run.copy);
     m_source = std::make_unique<MonitorSource>(text);
+    m_notes = run.notes;
     m_documentPath = documentPath;
     m_shownName = documentPath.isEmpty() ? QStringLiteral("Untitled") : fileNamePart(documentPath);
     m_programName = run.programName;

@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -82,6 +83,8 @@ public:
     void send(const QByteArray& bytes);
 
     State state() const { return m_state; }
+    // What the pane says of the session begun last, before its output.
+    const QStringList& notes() const { return m_notes; }
     // The program itself (not the monitor) is blocked reading its input,
     // as far as can be told.
     bool isWaitingForInput() const { return m_waiting; }
@@ -153,6 +156,7 @@ private:
     A68gRunner m_runner;
     std::unique_ptr<SourceCopy> m_copy;
     std::unique_ptr<MonitorSource> m_source;
+    QStringList m_notes;
     QString m_documentPath;
     QString m_shownName;  // what a68g's name for the copy becomes
     QString m_programName;

@@ -1,4 +1,4 @@
-#include "document/processidentity.h"
+#include "core/processidentity.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,16 +1,20 @@
-#include "toolchain/privatefolder.h"
+#include "core/privatefolder.h"
 
 #include "core/ownerfolder.h"
-#include "document/processidentity.h"
+#include "core/processidentity.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -44,6 +48,20 @@ bool ownerRuns(const QString& name)
     return isRunning(owner);
 }
 
+// A file of the user's, not a link: where others may write, the name may
+// have been taken by someone else's file since it was registered.
+bool isOwnRegularFile(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && info.st_uid == ::geteuid();
+#else
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+#endif
+}
+
 // The files a folder's process registered outside it.
 void removeRegistered(const QString& folder)
 {
@@ -53,8 +71,7 @@ void removeRegistered(const QString& folder)
         if (!entry.open(QIODevice::ReadOnly))
             continue;
         const QString path = QString::fromUtf8(entry.readAll());
-        const QFileInfo info(path);
-        if (info.isAbsolute() && info.isFile() && !info.isSymLink())
+        if (QFileInfo(path).isAbsolute() && isOwnRegularFile(path))
             QFile::remove(path);
     }
 }
@@ -114,44 +131,59 @@ void cleanPrivateLeftovers()
             removeFolder(root.filePath(name));
 }
 
-RegisteredFile::RegisteredFile(const QString& folder, const QString& prefix, const QString& suffix)
+OutsideEntry::OutsideEntry(const QString& path)
 {
     QString own;
     try {
         own = privateFolder();
     } catch (...) {
-        return;  // unregistered, it would outlive a kill: none is made
+        return;
     }
+    QTemporaryFile entry(own + QLatin1Char('/') + QLatin1String(EntryPrefix) + QStringLiteral("XXXXXX"));
+    entry.setAutoRemove(false);
+    const QByteArray name = path.toUtf8();
+    if (!entry.open() || entry.write(name) != name.size() || !entry.flush()) {
+        entry.remove();
+        return;
+    }
+    m_entry = entry.fileName();
+}
+
+OutsideEntry::~OutsideEntry()
+{
+    if (!m_entry.isEmpty())
+        QFile::remove(m_entry);
+}
+
+RegisteredFile::RegisteredFile(const QString& folder, const QString& prefix, const QString& suffix)
+{
     for (int attempt = 0; attempt < 16 && m_path.isEmpty(); ++attempt) {
-        QString random;
-        for (int i = 0; i < 10; ++i)
-            random += QLatin1Char("abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::system()->bounded(36)]);
-        const QString path = QDir(folder).absoluteFilePath(prefix + random + suffix);
+        const QString path = QDir(folder).absoluteFilePath(prefix + randomFileTag() + suffix);
         // The entry first: a kill at any point after leaves nothing unknown.
-        QTemporaryFile entry(own + QLatin1Char('/') + QLatin1String(EntryPrefix) + QStringLiteral("XXXXXX"));
-        entry.setAutoRemove(false);
-        if (!entry.open() || entry.write(path.toUtf8()) != path.toUtf8().size() || !entry.flush()) {
-            entry.remove();
-            return;
-        }
-        entry.close();
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        auto entry = std::make_unique<OutsideEntry>(path);
+        if (!entry->isValid())
+            return;  // unregistered, it would outlive a kill: none is made
+        switch (m_file.create(path, NewFile::OwnerOnly)) {
+        case NewFile::Made::Yes:
             m_path = path;
-            m_entry = entry.fileName();
-        } else {
-            // Taken, or the folder takes no file: the entry must not name it.
-            entry.remove();
-            if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
-                return;
+            m_entry = std::move(entry);
+            break;
+        case NewFile::Made::Taken: break;  // someone's name: try another
+        case NewFile::Made::Refused: return;  // the folder takes no file
         }
     }
 }
 
 RegisteredFile::~RegisteredFile()
 {
-    if (m_path.isEmpty())
-        return;
-    QFile::remove(m_path);
-    QFile::remove(m_entry);
+    m_file.close();
+    if (!m_path.isEmpty())
+        QFile::remove(m_path);
+}
+
+bool RegisteredFile::writeAll(QByteArrayView bytes)
+{
+    const bool written = m_file.isOpen() && m_file.write(bytes);
+    m_file.close();
+    return written;
 }

@@ -6,15 +6,19 @@
 // next start can tell what an IDE that was killed left behind, and remove
 // it, without touching what a running IDE is using.
 //
-// The check must put its copy of the text beside the document (a68g finds
-// the files it includes there). Such a file is registered in this process's
-// folder before it is made, so that the cleaning at a start removes it too,
-// once its writer has gone; the cleaning looks nowhere else.
+// Some files must go beside the document: a copy of the text for a check or
+// a run (a68g finds the files it includes there), the new file of a save
+// before its rename. Such a file is registered in this process's folder
+// before it is made, so that the cleaning at a start removes it too, once
+// its writer has gone; the cleaning looks nowhere else.
 #pragma once
 
-#include "document/processidentity.h"
+#include "core/newfile.h"
+#include "core/processidentity.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <memory>
 
 // $XDG_RUNTIME_DIR/zorvik, or zorvik in the user's cache folder where there
 // is no runtime folder.
@@ -35,10 +39,29 @@ void removePrivateFolder();
 // apart from one, stays.
 void cleanPrivateLeftovers();
 
+// An entry in this process's folder that names a file outside it, made
+// before that file is, so that a start after a kill finds the file and
+// removes it once this process has gone. Removed when the object goes.
+class OutsideEntry {
+public:
+    explicit OutsideEntry(const QString& path);
+    ~OutsideEntry();
+    OutsideEntry(const OutsideEntry&) = delete;
+    OutsideEntry& operator=(const OutsideEntry&) = delete;
+
+    // False when no entry could be made (no private folder).
+    bool isValid() const { return !m_entry.isEmpty(); }
+
+private:
+    QString m_entry;
+};
+
 // A file outside the private folder that belongs to this process: made
-// empty (exclusively, under a name no one has taken) in `folder`, named
-// `prefix`, some random characters and `suffix`, and registered first.
-// Removed, and unregistered, when the object goes.
+// (exclusively, under a name no one has taken, following no link) in
+// `folder`, named `prefix`, some random characters and `suffix`, with the
+// user alone able to read it, and registered first. It is written through
+// the descriptor of its creation, never opened again by name. Removed, and
+// unregistered, when the object goes.
 class RegisteredFile {
 public:
     RegisteredFile(const QString& folder, const QString& prefix, const QString& suffix);
@@ -48,8 +71,12 @@ public:
 
     // Empty when no file could be made.
     const QString& path() const { return m_path; }
+    // All of `bytes` into the file, then closed; false when they could not
+    // all be written.
+    bool writeAll(QByteArrayView bytes);
 
 private:
     QString m_path;
-    QString m_entry;  // its entry in this process's folder
+    std::unique_ptr<OutsideEntry> m_entry;
+    NewFile m_file;
 };
