@@ -197,17 +197,17 @@ int main(int argc, char** argv)
     {
         const QString file = dir.filePath(QStringLiteral("long.a68"));
         bench::writeFile(file, LongCall);
-        QList<double> alone;
-        for (int i = 0; i < 3; ++i) {
-            Monitor m(file);
-            m.timed("breakpoint 7");
-            m.timed("continue");
-            m.timed("breakpoint clear all");
-            m.timed("breakpoint 8");
-            alone << m.timed("continue");
-        }
-        QList<double> over;
-        for (int i = 0; i < 3; ++i) {
+        // Taken in turns, so that the machine's load falls on both alike.
+        QList<double> alone, over;
+        for (int i = 0; i < 9; ++i) {
+            {
+                Monitor m(file);
+                m.timed("breakpoint 7");
+                m.timed("continue");
+                m.timed("breakpoint clear all");
+                m.timed("breakpoint 8");
+                alone << m.timed("continue");
+            }
             w.load(LongCall, {7});
             w.timed("debugMenuItem");
             over << w.timed("stepOverMenuItem");
@@ -216,7 +216,7 @@ int main(int argc, char** argv)
             w.stop();
         }
         std::printf("a step over a call of 10^6 units: median %.0f ms; the call under --debug with continue: "
-                    "median %.0f ms; %.2fx\n",
+                    "median %.0f ms; %.2fx (9 of each, in turns)\n",
                     bench::median(over), bench::median(alone), bench::median(over) / bench::median(alone));
     }
 
