@@ -100,31 +100,35 @@ QStringList messages(const QList<A68gDiagnostic>& diagnostics)
     return out;
 }
 
-QString describe(const MonitorValue& v, int depth = 0)
+QString describe(const MonitorItem& v, int depth = 0)
 {
-    QString line = QString(depth * 2, QLatin1Char(' ')) + v.name + QLatin1Char('|') + v.mode + QLatin1Char('|') +
-                   v.value + QLatin1Char('|') + QString::number(v.elements);
-    for (const MonitorValue& child : v.children)
+    QString line = QString(depth * 2, QLatin1Char(' ')) + QString::number(int(v.kind)) + QLatin1Char('|')
+                   + QString::number(int(v.form)) + QLatin1Char('|') + QString::fromUtf8(v.name) + QLatin1Char('|')
+                   + QString::fromUtf8(v.mode) + QLatin1Char('|') + QString::fromUtf8(v.text) + QLatin1Char('|')
+                   + QString::number(v.elements);
+    for (const MonitorItem& child : v.children)
         line += QLatin1Char('\n') + describe(child, depth + 1);
     return line;
 }
 
-// What the debugger reads from each answer of the monitor, up to its prompt.
+// What the debugger reads from each answer of the monitor, up to its prompt:
+// the stop it ends in, and the frames of a stack listing.
 QStringList monitorReading(const QByteArray& transcript, const QByteArray& source)
 {
+    const A68gEchoSource text(source);
     QStringList lines;
     qsizetype from = 0;
     for (qsizetype at = transcript.indexOf(MonitorPrompt); at >= 0;
          at = transcript.indexOf(MonitorPrompt, from)) {
         const QByteArray answer = transcript.mid(from, at + qsizetype(sizeof(MonitorPrompt) - 1) - from);
         from = at + qsizetype(sizeof(MonitorPrompt) - 1);
-        const MonitorStop stop = parseMonitorStop(answer, source);
+        const MonitorStop stop = readMonitorTail(answer, text).stop;
         lines << QStringLiteral("stop %1 %2:%3:%4").arg(int(stop.reason)).arg(stop.line).arg(stop.column)
                      .arg(stop.byteOffset);
-        for (const MonitorFrame& f : parseMonitorStack(answer, source)) {
+        for (const MonitorFrame& f : readMonitorStack(answer, text, 1000).frames) {
             lines << QStringLiteral("  frame %1 level %2 %3 %4:%5:%6").arg(f.number).arg(f.level)
                          .arg(f.procedure ? "procedure" : "clause").arg(f.line).arg(f.column).arg(f.byteOffset);
-            for (const MonitorValue& v : f.names)
+            for (const MonitorItem& v : f.items)
                 lines << describe(v, 2);
         }
     }

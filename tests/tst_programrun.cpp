@@ -206,6 +206,29 @@ private slots:
         QCOMPARE(copiesIn(dir.path()), QStringList());
     }
 
+    // a68g names the program it runs (PR regression PR): as a plain run of
+    // the document in its folder does, never by its hidden copy's name.
+    void namedAsTheDocument_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("a document with a name") << true << QByteArray("[prog.a68]\n");
+        QTest::newRow("an unnamed document") << false << QByteArray("[Untitled]\n");
+    }
+    void namedAsTheDocument()
+    {
+        QFETCH(bool, named);
+        QTemporaryDir dir;
+        ProgramRun run;
+        Transcript t(run);
+        QCOMPARE(run.start(a68g(), "PR regression PR\nprint (\"x\")\n",
+                           named ? dir.filePath(QStringLiteral("prog.a68")) : QString(), QString()),
+                 ProgramRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(t.ended, 20000);
+        QTEST(t.err, "err");
+        QCOMPARE(t.out, QByteArray("x\n"));
+    }
+
     // What a run shows is what a plain run of a68g prints, whatever
     // --backtrace adds for the list: a runtime error's report without the
     // frames before it, however the output comes in pieces; output that
@@ -476,7 +499,8 @@ private slots:
         const QList<QByteArray> arguments = said.value(0).split(' ');
         QCOMPARE(arguments.value(0), "--backtrace");
         QCOMPARE(arguments.value(1), QStringLiteral("--heap=%1M").arg(room.heapMegabytes).toUtf8());
-        QVERIFY(arguments.value(2).startsWith('/'));
+        // The copy's path, which the pane shows as the document's name.
+        QCOMPARE(arguments.value(2), "p.a68");
         QCOMPARE(arguments.mid(3), (QList<QByteArray>{"--", "one"}));
         QVERIFY2(said.value(1) == "unlimited" || said.value(1).toLongLong() * 1024 >= room.stackBytes,
                  said.value(1).constData());

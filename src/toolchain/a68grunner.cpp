@@ -188,25 +188,58 @@ QByteArray A68gRunner::keeperReport() const
     return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
 }
 
-// A program blocked in a read of its standard input shows it in the
-// system call it is in: read's number, on descriptor 0.
-bool A68gRunner::isReadingInput() const
+// A program blocked in a read shows it in the system call it is in: the
+// read's number, its descriptor, its buffer, ..., the stack pointer.
+A68gRunner::InputRead A68gRunner::inputRead() const
 {
+    InputRead read;
 #ifdef Q_OS_LINUX
 #if defined(__aarch64__)
-    static constexpr char ReadOnStandardInput[] = "63 0x0 ";
+    static constexpr QByteArrayView ReadCall = "63";
 #elif defined(__i386__)
-    static constexpr char ReadOnStandardInput[] = "3 0x0 ";
+    static constexpr QByteArrayView ReadCall = "3";
 #else
-    static constexpr char ReadOnStandardInput[] = "0 0x0 ";
+    static constexpr QByteArrayView ReadCall = "0";
 #endif
+    // Whether the system tells at all: not where /proc hides a process's
+    // calls (hidepid, a sandbox).
+    static const bool told = QFile(QStringLiteral("/proc/self/syscall")).open(QIODevice::ReadOnly);
+    if (!told || !m_process)
+        return read;
+    read.state = InputRead::State::NotReading;
+    // Under the keeper, a68g's own id comes a moment after the start.
     const qint64 pid = processId();
     if (pid <= 0)
-        return false;
+        return read;
+    // Another process's calls are told as far as we may trace it.
     QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
-    return file.open(QIODevice::ReadOnly) && file.read(16).startsWith(ReadOnStandardInput);
-#else
-    return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.state = InputRead::State::Unknown;
+        return read;
+    }
+    const QList<QByteArray> fields = file.read(512).trimmed().split(' ');
+    if (fields.isEmpty() || fields[0].isEmpty())
+        return read;
+    // "running", or a call with its six arguments, stack and program counters.
+    if (fields.size() < 9 || fields[0] != ReadCall || fields[1] != "0x0")
+        return read;
+    bool bufferOk = false, stackOk = false;
+    const qulonglong buffer = fields[2].toULongLong(&bufferOk, 16);
+    const qulonglong stack = fields[7].toULongLong(&stackOk, 16);
+    if (!bufferOk || !stackOk)
+        return read;
+    read.state = InputRead::State::Reading;
+    read.place = qint64(buffer - stack);
+#endif
+    return read;
+}
+
+void A68gRunner::interrupt()
+{
+#ifndef Q_OS_WIN
+    const qint64 pid = processId();
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGINT);
 #endif
 }
 

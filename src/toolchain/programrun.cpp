@@ -176,6 +176,7 @@ ProgramRun::Refusal ProgramRun::start(const QString& a68g, const QByteArray& tex
     m_copy = std::move(run.copy);
     m_notes = run.notes;
     m_documentPath = documentPath;
+    m_shownName = documentPath.isEmpty() ? QStringLiteral("Untitled") : fileNamePart(documentPath);
     m_programName = run.programName;
     m_text = text;
     m_tail[0].clear();
@@ -244,10 +245,12 @@ void ProgramRun::collect(OutputStream stream, const QByteArray& bytes)
         m_hold.stop();
 }
 
+// The pane names the program as a plain run of the document does, never
+// by its hidden copy's name.
 void ProgramRun::show(OutputStream stream, const QByteArray& bytes)
 {
     if (!bytes.isEmpty())
-        emit output(stream, bytes);
+        emit output(stream, m_copy ? m_copy->shownAs(bytes, m_shownName) : bytes);
 }
 
 // Nothing followed for a while, or the program waits for its input: what
