@@ -103,6 +103,22 @@ private slots:
         QVERIFY(ide.shell.opened.isEmpty());
     }
 
+    // The note gives the version of the a68g in use once the window has
+    // read it, without waiting for it at the start.
+    void theNoteGivesTheVersion()
+    {
+        QTemporaryDir bin;
+        const QString standIn = writeShellScript(
+            bin.filePath("a68g"), "case \"$1\" in --version) echo 'Algol 68 Genie 3.5.9'; exit 0 ;; esac\nexit 1\n");
+        const ScopedPath path(bin.path() + QStringLiteral(":/usr/bin:/bin"));
+        Ide ide;
+        ide.show();
+        QTRY_COMPARE_WITH_TIMEOUT(note(ide),
+                                  "Checking with " + standIn
+                                      + " (version 3.5.9) from the PATH; Tools > Choose Algol68 System picks another",
+                                  10000);
+    }
+
     // Run refuses with its own message while a68.ini names no system, also
     // with an a68g on the PATH; Choose's dialog opens where that a68g is,
     // and the choice is said in the note.

@@ -24,6 +24,7 @@
 #include "editor/completion.h"
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
+#include "toolchain/a68gversion.h"
 #include "toolchain/featuresystem.h"
 #include "toolchain/preludeloader.h"
 #include "toolchain/prettyprinter.h"
@@ -310,7 +311,10 @@ void TTMainForm::showSystemNote(const FeatureSystem& system)
         m_preludeSystem = system.path;
         m_prelude->load(system.path);
     }
-    const QString text = featureSystemNote(system);
+    // The version as read once for that a68g (the prelude's loader reads
+    // it beside the window, and the note is said again once it has).
+    const std::optional<A68gVersion> version = system.found() ? knownA68gVersion(system.path) : std::nullopt;
+    const QString text = featureSystemNote(system, version ? version->number : QString());
     if (m_systemNote->text() == text)
         return;
     m_systemNote->setText(text);
@@ -389,6 +393,8 @@ void TTMainForm::setUpRecovery()
 void TTMainForm::setUpPrelude()
 {
     m_prelude = std::make_unique<PreludeLoader>();
+    connect(m_prelude.get(), &PreludeLoader::loaded, this,
+            [this] { showSystemNote(featureSystem(m_state.A68Compiler)); });
     m_preludeSystem = featureSystem(m_state.A68Compiler).path;
     QTimer::singleShot(0, this, [this, atStart = m_preludeSystem] { m_prelude->load(atStart); });
 }
