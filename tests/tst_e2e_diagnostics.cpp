@@ -15,7 +15,7 @@
 #include "e2ewindow.h"
 #include "testutil.h"
 #include "toolchain/platformshell.h"
-#include "toolchain/privatefolder.h"
+#include "core/privatefolder.h"
 #include "toolchain/runlog.h"
 #include "toolchain/terminal.h"
 

@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 namespace {
@@ -102,6 +103,7 @@ private slots:
             files << QDir(m_prefix.path()).relativeFilePath(it.next());
         files.sort();
         QStringList expected{"bin/zorvik",
+                             "libexec/zorvik/zorvik-keeper",
                              "share/applications/" + AppId + ".desktop",
                              "share/doc/zorvik/changelog.gz",
                              "share/doc/zorvik/copyright",
@@ -132,6 +134,19 @@ private slots:
 
     // Started from the menu, the start folder has no help text: Help opens
     // the installed one, found from the program's own folder.
+    // The program finds its keeper where the install put it, and the
+    // keeper runs a program and ends as it did.
+    void installedKeeperIsWhereTheProgramLooks()
+    {
+        const QString keeper = QDir::cleanPath(installed("bin") + "/" + ZORVIK_INSTALLED_KEEPER + "/zorvik-keeper");
+        QCOMPARE(keeper, installed("libexec/zorvik/zorvik-keeper"));
+        QTemporaryFile report;
+        QVERIFY(report.open());
+        const Run r = run(keeper, {report.fileName(), "--", "sh", "-c", "exit 3"});
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY(report.readAll().startsWith("program "));
+    }
+
     void installedProgramFindsItsHelpText()
     {
         QTemporaryDir startFolder;

@@ -9,7 +9,7 @@
 #include "idefixture.h"
 #include "recoveryutil.h"
 #include "toolchain/checkrunner.h"
-#include "toolchain/privatefolder.h"
+#include "core/privatefolder.h"
 
 #include <QDirIterator>
 #include <QTest>

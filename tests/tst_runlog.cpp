@@ -3,10 +3,10 @@
 // give the lines, columns and messages that a68g's report through a pipe
 // gives; what script writes around a session; the watch that waits for the
 // run's status file; and the run script itself in a terminal and without.
-#include "document/processidentity.h"
+#include "core/processidentity.h"
 #include "gate.h"
 #include "testutil.h"
-#include "toolchain/privatefolder.h"
+#include "core/privatefolder.h"
 #include "toolchain/runlog.h"
 #include "toolchain/runwatch.h"
 #include "toolchain/scripts.h"

@@ -4,7 +4,9 @@
 // terminal is replaced by a shell that runs it with sh and answers its pause.
 #include "gate.h"
 #include "idefixture.h"
-#include "toolchain/privatefolder.h"
+#include "core/privatefolder.h"
+#include "recordedoutputs.h"
+#include "text/a68prelude.h"
 #include "toolchain/scripts.h"
 #include "toolchain/terminal.h"
 
@@ -280,7 +282,8 @@ private slots:
         QCOMPARE(ide.dialogs.shown[0].flags, int(QuestionButtons::YesNo));
         if (yes) {
             QCOMPARE(ide.dialogs.shown[1].flags, int(FileDialogKind::PickExecutable));
-            QCOMPARE(ide.dialogs.shown[1].text, QString());     // no initial folder
+            // In the folder of the a68g on the PATH, if any.
+            QCOMPARE(ide.dialogs.shown[1].text, a68g().isEmpty() ? QString() : QFileInfo(a68g()).absolutePath());
             QCOMPARE(ide.dialogs.shown[1].caption, QString());  // no filter
         }
         if (!accepted) {
@@ -299,6 +302,34 @@ private slots:
         QCOMPARE(ide.dialogs.shown.back().text, showChosenMessage(file));
         ide.form->helpMenuItemClick();
         QCOMPARE(ide.shell.opened, QStringList{QDir::toNativeSeparators(ide.path("ide")) + "/plimsohelp.txt"});
+    }
+
+    // The help's prelude is that of the system in use: the one a68.ini names
+    // at the start (a stand-in for a68g 3.5.9 with what it printed), then
+    // the one chosen (the machine's, whose is the table in the tree).
+    void thePreludeFollowsTheSystem()
+    {
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+        QTemporaryDir tools;
+        const QByteArray fixture = QFile::encodeName(recordedFolder());
+        const QString later = writeShellScript(tools.filePath("a68g"),
+                                               "case \"$1\" in\n--version) cat '" + fixture + "/version.txt' ;;\n"
+                                               "--preludelisting) cat '" + fixture +
+                                                   "/prelude.l' > \"$(dirname \"$4\")/empty.l\" ;;\nesac\n");
+        const auto has = [](const char* name) {
+            return !a68::preludeLookup(a68::PreludeKind::Identifier, name).isEmpty();
+        };
+        {
+            Ide ide(later.toUtf8() + "\r\n\r\n");
+            QVERIFY(!has("atan2"));
+            QTRY_VERIFY_WITH_TIMEOUT(has("atan2"), 10000);
+            ide.dialogs.answers = {ModalResult::Yes};
+            ide.dialogs.files = {a68g()};
+            ide.form->chooseSystemMenuItemClick();
+            QTRY_VERIFY_WITH_TIMEOUT(!has("atan2") && has("carcsin"), 10000);
+        }
+        a68::usePreludeTable(nullptr);
     }
 
     void chooseWithoutSettingsWritesEmptySecondLine()
@@ -343,6 +374,51 @@ private slots:
             QCOMPARE(ide.dialogs.texts(), (QStringList{NotInformedMsg, NotConfiguredMsg}));
             QVERIFY(ide.shell.opened.isEmpty());
         }
+    }
+
+    // No help text where Help looks: the platform's report of the missing
+    // file in a message, as the Windows shell shows its own; with no
+    // xdg-open to ask, a message that says what to install.
+    void helpWithTheFileMissing_data()
+    {
+        QTest::addColumn<bool>("xdgOpen");
+        QTest::newRow("xdg-open reports") << true;
+        QTest::newRow("no xdg-open") << false;
+    }
+    void helpWithTheFileMissing()
+    {
+        QFETCH(bool, xdgOpen);
+        if (xdgOpen && QStandardPaths::findExecutable("xdg-open").isEmpty())
+            QSKIP("needs xdg-open");
+        // The desktop-neutral way of xdg-open, whatever desktop the test runs in.
+        for (const char* variable : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                     "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID"})
+            qunsetenv(variable);
+        QTemporaryDir dir;
+        const QString start = dir.filePath("start folder");
+        QVERIFY(QDir().mkpath(start));
+        QVERIFY(writeFile(start + "/a68.ini", a68g().toUtf8() + "\r\n"));
+        QTemporaryDir nothing;
+        std::optional<ScopedPath> path;
+        if (!xdgOpen)
+            path.emplace(nothing.path());
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(start);
+        FakeDialogs dialogs;
+        {
+            const std::unique_ptr<Shell> shell = makePlatformShell();
+            TTMainForm form(dialogs, *shell);
+            QDir::setCurrent(old);
+            form.helpMenuItemClick();
+            QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts("ShowMessage").size(), 1, 10000);
+            form.document().ClearEditWin();
+        }
+        const QString message = dialogs.texts("ShowMessage").value(0);
+        const QString file = start + "/plimsohelp.txt";
+        if (xdgOpen)
+            QCOMPARE(message, "xdg-open: file '" + file + "' does not exist");
+        else
+            QCOMPARE(message, "No program to open \"" + file + "\" with: xdg-open was not found (install the xdg-utils package).");
     }
 
     // ---- Pretty printer ----

@@ -26,7 +26,7 @@ echo "== $deb"
 echo "== contents"
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
-expected=(./usr/bin/zorvik ./usr/share/zorvik/plimsohelp.txt
+expected=(./usr/bin/zorvik ./usr/libexec/zorvik/zorvik-keeper ./usr/share/zorvik/plimsohelp.txt
           ./usr/share/applications/$app_id.desktop ./usr/share/metainfo/$app_id.metainfo.xml
           ./usr/share/mime/packages/zorvik.xml
           ./usr/share/doc/zorvik/copyright ./usr/share/doc/zorvik/changelog.gz

@@ -8,6 +8,7 @@
 #include "document/loadrules.h"
 #include "toolchain/checkreport.h"
 #include "toolchain/checkrunner.h"
+#include "toolchain/featuresystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,8 +45,10 @@ CheckExit runCheckCommand(QStringList arguments, std::FILE* out, std::FILE* err)
     } catch (const CommandError& e) {
         return notRun(err, e.message());
     }
+    // None anywhere: the name, so that the report says what was looked for.
+    a68g = featureSystem(a68g).path;
     if (a68g.isEmpty())
-        a68g = QStringLiteral("a68g");
+        a68g = QLatin1String(PathA68gName);
 
     // Open's rules: a pipe would block, a device never end, and what the
     // editor could not hold is not checked either. A folder keeps its words below.
@@ -78,8 +81,13 @@ CheckExit runCheckCommand(QStringList arguments, std::FILE* out, std::FILE* err)
         if (i < notes.size() && notes[i])
             print(out, gnuNote(file, report.diagnostics[i], *notes[i]));
     }
-    // a68g refused the program without saying where.
     if (report.note && report.note->kind == NoteKind::Problem) {
+        // What a68g said was not read: whether it refused the program is not known.
+        if (!result.unread.isEmpty() && !hasError(report.diagnostics)) {
+            std::fflush(out);
+            return notRun(err, report.note->text);
+        }
+        // a68g refused the program without saying where.
         A68gDiagnostic whole;
         whole.message = report.note->text;
         print(out, gnuLine(file, whole));

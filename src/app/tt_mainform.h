@@ -20,13 +20,16 @@ class DebugController;
 class DebugViews;
 class Dialogs;
 class DiagnosticList;
+struct FeatureSystem;
 class MenuBarKeys;
 class OutputPane;
+class PaneRoom;
 class ProgramRun;
 struct ProgramEnd;
 class QSplitter;
 class DiagnosticModel;
 class Document;
+class PreludeLoader;
 class PrettyPrinter;
 class Progress;
 class RecentMenu;
@@ -36,6 +39,7 @@ class SearchController;
 class Shell;
 class SourceEditor;
 class SystemChoice;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -130,8 +134,10 @@ private:
     void connectActions();
     bool FormCloseQuery();
     void setUpLayout();
+    void showSystemNote(const FeatureSystem& system);
     void setUpIcon();
     void setUpRecovery();
+    void setUpPrelude();
     void setUpDocument();
     void setUpCommands();
     void setUpOutputPane();
@@ -165,11 +171,15 @@ private:
     std::unique_ptr<RecentMenu> m_recent;
     std::unique_ptr<ProgramCheck> m_check;
     std::unique_ptr<ProgramRun> m_program;
+    std::unique_ptr<PreludeLoader> m_prelude;
+    QString m_preludeSystem;  // the a68g whose prelude was last asked for
     OutputPane* m_outputPane = nullptr;     // a child, beside the list
     DebugViews* m_debugViews = nullptr;     // a child, beside the pane
     std::unique_ptr<DebugController> m_debugger;
     MenuBarKeys* m_menuKeys = nullptr;      // a child of the menu bar
+    QLabel* m_systemNote = nullptr;         // in the status bar
     QSplitter* m_outputSplitter = nullptr;  // the list and the pane
+    PaneRoom* m_paneRoom = nullptr;         // a child: their room under the editor
     // The program running in the pane runs the text the editor holds: no
     // New or Open since it started.
     bool m_programOfThisText = false;

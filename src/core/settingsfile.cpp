@@ -73,5 +73,5 @@ std::optional<Settings> readSettingsFile(const QString& folder)
 
 void writeSettingsFile(const QString& folder, const QString& a68Compiler, const QString& initialUserDir)
 {
-    writeFileAtomically(settingsPath(folder), formatSettings(a68Compiler, initialUserDir));
+    writeFileAtomically(settingsPath(folder), formatSettings(a68Compiler, initialUserDir), LinkAtName::FollowOwn);
 }

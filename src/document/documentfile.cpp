@@ -93,7 +93,7 @@ bool readDocumentFile(const QString& path, const std::function<void(QByteArrayVi
 
 void writeDocumentFile(const QString& path, QByteArrayView editorText, bool hasLines, Progress* progress)
 {
-    AtomicFile file(path);
+    AtomicFile file(path, FileAccess::AsUsual, LinkAtName::FollowOwn);
     const qint64 total = editorText.size() + 2;
     qint64 written = 0;
     const auto write = [&](QByteArrayView piece) {

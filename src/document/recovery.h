@@ -14,7 +14,7 @@
 // after it. recoveryoffer.h offers the copies of IDEs that no longer run.
 #pragma once
 
-#include "document/processidentity.h"
+#include "core/processidentity.h"
 #include "document/recoverytiming.h"
 #include "document/recoverywriter.h"
 

@@ -16,7 +16,7 @@
 // The size lets a reader tell a whole copy from a cut one.
 #pragma once
 
-#include "document/processidentity.h"
+#include "core/processidentity.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -5,7 +5,7 @@
 // each other's copies. Each IDE process writes one copy, named after it.
 #pragma once
 
-#include "document/processidentity.h"
+#include "core/processidentity.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,12 +7,14 @@
 #include "document/document.h"
 #include "document/recovery.h"
 #include "document/recoverycopy.h"
+#include "document/documentfile.h"
 #include "document/recoveryfolder.h"
 #include "document/windowtitle.h"
 #include "editor/documentloader.h"
 #include "editor/sourceeditor.h"
 #include "text/lineends.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -45,6 +47,39 @@ std::vector<RecoveryFile> candidates(const Recovery& recovery)
     std::stable_sort(found.begin(), found.end(),
                      [&](const RecoveryFile& a, const RecoveryFile& b) { return taken(a) < taken(b); });
     return found;
+}
+
+// The copy's text is what the file at its document's path holds: the save
+// it was kept for reached the disk, and only the copy's removal did not
+// (the IDE was killed just after). Nothing is then unsaved.
+bool textIsOnDisk(const RecoveryFile& copy)
+{
+    if (copy.header.documentPath.isEmpty())
+        return false;
+    QCryptographicHash kept(QCryptographicHash::Sha256);
+    qint64 keptSize = 0;
+    LineEndNormalizer normalizer;
+    if (!readRecoveryBytes(copy, [&](QByteArrayView piece) {
+            normalizer.feedTo(piece, [&](QByteArrayView text) {
+                kept.addData(text);
+                keptSize += text.size();
+            });
+        }))
+        return false;
+    QCryptographicHash saved(QCryptographicHash::Sha256);
+    qint64 savedSize = 0;
+    try {
+        readDocumentFile(copy.header.documentPath, [&](QByteArrayView text) {
+            saved.addData(text);
+            savedSize += text.size();
+            // A longer file already differs; the rest need not be read.
+            if (savedSize > keptSize)
+                throw WorkCancelled();
+        });
+    } catch (...) {
+        return false;
+    }
+    return savedSize == keptSize && saved.result() == kept.result();
 }
 
 void reportUnreadable(const RecoveryFile& copy, Dialogs& dialogs)
@@ -121,6 +156,10 @@ void offerRecoveredCopies(Document& document, Dialogs& dialogs)
             continue;
         if (!copy.fault.isEmpty()) {
             reportUnreadable(copy, dialogs);
+            continue;
+        }
+        if (textIsOnDisk(copy)) {
+            QFile::remove(copy.path);
             continue;
         }
         switch (dialogs.MessageDlg(recoveredQuestion(copy.header.documentPath, copy.header.time),

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class SourceEditor;
@@ -119,6 +120,7 @@ private:
     void updateTip(bool mayOpen);
     void showTip(qsizetype at);
     void hideTip();
+    bool listKeyPressed(const QKeyEvent& key);
     void edited();
     void readSlice();
     void readOnLater();
@@ -127,6 +129,10 @@ private:
     SourceEditor& m_editor;
     std::vector<int> m_back;
     bool m_asYouType = true;
+    // The list shown: asked for with Ctrl+Space (it takes Return and Tab),
+    // and whether the user has moved in it since it last showed.
+    bool m_listAskedFor = false;
+    bool m_listMoved = false;
     bool m_inTipUpdate = false;
     // Whether anything asked for the names of this text: only then are
     // they read on after an edit.

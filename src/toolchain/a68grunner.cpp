@@ -2,14 +2,22 @@
 // process group of its own so that a kill reaches whatever it started.
 #include "toolchain/a68grunner.h"
 
+#include "core/commanderror.h"
+#include "core/privatefolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryFile>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -21,11 +29,31 @@ void wire(QProcess& process, const OutputChannel& channel, void (QProcess::*toFi
     case OutputWiring::Discard: (process.*toFile)(QProcess::nullDevice(), QIODevice::Truncate); break;
     case OutputWiring::File: (process.*toFile)(channel.file, QIODevice::Truncate); break;
     case OutputWiring::Capture:
-    case OutputWiring::Stream: break;
+    case OutputWiring::Stream:
+    case OutputWiring::WithOutput: break;
     }
 }
 
 }  // namespace
+
+QString A68gRunner::keeperPath()
+{
+#ifdef Q_OS_UNIX
+    static const QString path = [] {
+        const QString here = QCoreApplication::applicationDirPath();
+        for (const QString& folder : {here, here + QStringLiteral("/.."),
+                                      here + QLatin1Char('/') + QStringLiteral(ZORVIK_INSTALLED_KEEPER)}) {
+            const QFileInfo keeper(folder + QStringLiteral("/zorvik-keeper"));
+            if (keeper.isFile() && keeper.isExecutable())
+                return QDir::cleanPath(keeper.absoluteFilePath());
+        }
+        return QString();
+    }();
+    return path;
+#else
+    return QString();
+#endif
+}
 
 A68gRunner::A68gRunner(QObject* parent) : QObject(parent)
 {
@@ -35,6 +63,13 @@ A68gRunner::A68gRunner(QObject* parent) : QObject(parent)
     connect(&m_timeout, &QTimer::timeout, this, [this] {
         m_timedOut = true;
         killGroup();
+    });
+    // A keeper asked to end all is given this long before it goes too.
+    m_killedWait.setSingleShot(true);
+    m_killedWait.setInterval(KilledWaitMs);
+    connect(&m_killedWait, &QTimer::timeout, this, [this] {
+        if (m_process)
+            killAll(*m_process);
     });
 }
 
@@ -51,9 +86,25 @@ void A68gRunner::start(const A68gInvocation& invocation)
     m_killed = false;
     m_inputClosed = false;
     m_process = std::make_unique<QProcess>();
+    m_keeperReport.reset();
+    m_programPid = 0;
     QProcess& process = *m_process;
     process.setProgram(invocation.program);
     process.setArguments(invocation.arguments);
+    if (invocation.reach == EndReach::Everything && !keeperPath().isEmpty()) {
+        try {
+            auto report = std::make_unique<QTemporaryFile>(privateFolder() + QStringLiteral("/keeper-XXXXXX"));
+            if (report->open()) {
+                report->close();
+                process.setProgram(keeperPath());
+                process.setArguments(QStringList{report->fileName(), QStringLiteral("--"), invocation.program}
+                                     + invocation.arguments);
+                m_keeperReport = std::move(report);
+            }
+        } catch (const CommandError&) {
+            // No private folder: the program runs as it is, and its group goes with it.
+        }
+    }
 #ifdef Q_OS_WIN
     if (!invocation.nativeArguments.isEmpty())
         process.setNativeArguments(invocation.nativeArguments);
@@ -61,13 +112,26 @@ void A68gRunner::start(const A68gInvocation& invocation)
     process.setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
 #else
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([stack = invocation.stackBytes] {
+        ::setpgid(0, 0);
+        // a68g's parser recurses through a long program on the C stack.
+        rlimit limit;
+        if (stack > 0 && ::getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            limit.rlim_cur < rlim_t(stack)) {
+            limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > rlim_t(stack) ? rlim_t(stack)
+                                                                                                : limit.rlim_max;
+            ::setrlimit(RLIMIT_STACK, &limit);
+        }
+    });
 #endif
     process.setWorkingDirectory(invocation.workingFolder);
     if (invocation.input == InputWiring::File)
         process.setStandardInputFile(invocation.inputFile.isEmpty() ? QProcess::nullDevice() : invocation.inputFile);
     wire(process, invocation.standardOutput, &QProcess::setStandardOutputFile);
-    wire(process, invocation.standardError, &QProcess::setStandardErrorFile);
+    if (invocation.standardError.wiring == OutputWiring::WithOutput)
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    else
+        wire(process, invocation.standardError, &QProcess::setStandardErrorFile);
     if (invocation.environment == A68gEnvironment::Clean) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("A68G_OPTIONS"));
@@ -98,28 +162,84 @@ void A68gRunner::start(const A68gInvocation& invocation)
 
 qint64 A68gRunner::processId() const
 {
-    return m_process ? m_process->processId() : 0;
+    if (!m_process)
+        return 0;
+    if (!m_keeperReport)
+        return m_process->processId();
+    return keeperProgramPid();
 }
 
-// A program blocked in a read of its standard input shows it in the
-// system call it is in: read's number, on descriptor 0.
-bool A68gRunner::isReadingInput() const
+qint64 A68gRunner::keeperProgramPid() const
 {
+    if (m_programPid == 0) {
+        const QByteArray report = keeperReport();
+        const qsizetype at = report.indexOf("program ");
+        if (at >= 0)
+            m_programPid = report.mid(at + 8, report.indexOf('\n', at) - at - 8).toLongLong();
+    }
+    return m_programPid;
+}
+
+QByteArray A68gRunner::keeperReport() const
+{
+    if (!m_keeperReport)
+        return QByteArray();
+    QFile file(m_keeperReport->fileName());
+    return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+}
+
+// A program blocked in a read shows it in the system call it is in: the
+// read's number, its descriptor, its buffer, ..., the stack pointer.
+A68gRunner::InputRead A68gRunner::inputRead() const
+{
+    InputRead read;
 #ifdef Q_OS_LINUX
 #if defined(__aarch64__)
-    static constexpr char ReadOnStandardInput[] = "63 0x0 ";
+    static constexpr QByteArrayView ReadCall = "63";
 #elif defined(__i386__)
-    static constexpr char ReadOnStandardInput[] = "3 0x0 ";
+    static constexpr QByteArrayView ReadCall = "3";
 #else
-    static constexpr char ReadOnStandardInput[] = "0 0x0 ";
+    static constexpr QByteArrayView ReadCall = "0";
 #endif
+    // Whether the system tells at all: not where /proc hides a process's
+    // calls (hidepid, a sandbox).
+    static const bool told = QFile(QStringLiteral("/proc/self/syscall")).open(QIODevice::ReadOnly);
+    if (!told || !m_process)
+        return read;
+    read.state = InputRead::State::NotReading;
+    // Under the keeper, a68g's own id comes a moment after the start.
     const qint64 pid = processId();
     if (pid <= 0)
-        return false;
+        return read;
+    // Another process's calls are told as far as we may trace it.
     QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
-    return file.open(QIODevice::ReadOnly) && file.read(16).startsWith(ReadOnStandardInput);
-#else
-    return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.state = InputRead::State::Unknown;
+        return read;
+    }
+    const QList<QByteArray> fields = file.read(512).trimmed().split(' ');
+    if (fields.isEmpty() || fields[0].isEmpty())
+        return read;
+    // "running", or a call with its six arguments, stack and program counters.
+    if (fields.size() < 9 || fields[0] != ReadCall || fields[1] != "0x0")
+        return read;
+    bool bufferOk = false, stackOk = false;
+    const qulonglong buffer = fields[2].toULongLong(&bufferOk, 16);
+    const qulonglong stack = fields[7].toULongLong(&stackOk, 16);
+    if (!bufferOk || !stackOk)
+        return read;
+    read.state = InputRead::State::Reading;
+    read.place = qint64(buffer - stack);
+#endif
+    return read;
+}
+
+void A68gRunner::interrupt()
+{
+#ifndef Q_OS_WIN
+    const qint64 pid = processId();
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGINT);
 #endif
 }
 
@@ -179,14 +299,19 @@ void A68gRunner::kill()
 void A68gRunner::stop()
 {
     m_timeout.stop();
+    m_killedWait.stop();
     if (!m_process)
         return;
     std::unique_ptr<QProcess> process = std::move(m_process);
     process->disconnect(this);
     if (process->state() != QProcess::NotRunning) {
         killGroup(*process);
-        process->waitForFinished(KilledWaitMs);
+        if (!process->waitForFinished(KilledWaitMs) && m_keeperReport) {
+            killAll(*process);
+            process->waitForFinished(KilledWaitMs);
+        }
     }
+    m_keeperReport.reset();
     // Called from a slot of our output signal, the process is still in
     // the middle of its own signal: it goes once that is done.
     if (m_emitting > 0)
@@ -195,12 +320,35 @@ void A68gRunner::stop()
 
 void A68gRunner::killGroup()
 {
-    if (m_process)
-        killGroup(*m_process);
+    if (!m_process)
+        return;
+    killGroup(*m_process);
+    if (m_keeperReport)
+        m_killedWait.start();
+}
+
+// Under the keeper, the keeper's part: the program goes, and all it
+// started; the keeper's own end follows. Should it not end in time, it
+// goes with the program's group.
+void A68gRunner::killAll(QProcess& process)
+{
+#ifndef Q_OS_WIN
+    const qint64 program = keeperProgramPid();
+    if (program > 0)
+        ::kill(-pid_t(program), SIGKILL);
+#endif
+    process.kill();
 }
 
 void A68gRunner::killGroup(QProcess& process)
 {
+#ifndef Q_OS_WIN
+    if (m_keeperReport) {
+        if (process.processId() > 0)
+            ::kill(pid_t(process.processId()), SIGTERM);
+        return;
+    }
+#endif
     const qint64 pid = process.processId();
 #ifdef Q_OS_WIN
     // Killing cmd.exe alone would leave a68g running; taskkill ends the tree.
@@ -218,12 +366,16 @@ void A68gRunner::processEnded()
 {
     A68gOutcome outcome;
     outcome.exitCode = m_process->exitCode();
+    const QByteArray report = keeperReport();
     if (m_killed)
         outcome.ending = A68gOutcome::Ending::Killed;
     else if (m_timedOut)
         outcome.ending = A68gOutcome::Ending::TimedOut;
     else if (m_process->exitStatus() == QProcess::CrashExit)
         outcome.ending = A68gOutcome::Ending::Crashed;
+    else if (report.contains("failed "))
+        outcome.ending = A68gOutcome::Ending::FailedToStart;
+    outcome.leftRunning = report.contains("\nleft\n");
     // The last pieces, still in the process's buffers, before its end.
     if (m_invocation.standardOutput.wiring == OutputWiring::Stream)
         readStream(OutputStream::Standard);
@@ -241,6 +393,8 @@ void A68gRunner::processEnded()
 void A68gRunner::deliver(const A68gOutcome& outcome)
 {
     m_timeout.stop();
+    m_killedWait.stop();
+    m_keeperReport.reset();
     // It may be the sender: it goes once the signal is done with it.
     if (m_process) {
         m_process->disconnect(this);

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QProcess;
+class QTemporaryFile;
 
 struct A68gOutcome {
     enum class Ending {
@@ -23,6 +24,9 @@ struct A68gOutcome {
     };
     Ending ending = Ending::Exited;
     int exitCode = 0;
+    // Under EndReach::Everything: the program ended by itself, and what it
+    // had started and left running was ended after it.
+    bool leftRunning = false;
     // What the channels wired to Capture took in; empty for the others.
     QByteArray standardOutput;
     QByteArray standardError;
@@ -38,6 +42,8 @@ class A68gRunner : public QObject {
 public:
     // How long stop() waits for a killed program to be gone.
     static constexpr int KilledWaitMs = 3000;
+    // The keeper program, or empty where it is not to be found.
+    static QString keeperPath();
 
     explicit A68gRunner(QObject* parent = nullptr);
     // stop(): nothing the runner started outlives it.
@@ -56,11 +62,32 @@ public:
     void stop();
     // From start() until `finished`, or stop().
     bool isRunning() const { return m_process != nullptr; }
-    // The running program's process id (its group's too); 0 when none.
+    // The running program's process id (its group's too); 0 when none,
+    // and for a moment after the start of one that runs under the keeper.
     qint64 processId() const;
-    // Whether the program is blocked reading its standard input, as far
-    // as the system tells (Linux); false where it cannot tell.
-    bool isReadingInput() const;
+    // What the program does with its standard input, as far as the system
+    // tells (Linux: /proc/PID/syscall).
+    struct InputRead {
+        enum class State {
+            Unknown,     // the system does not tell
+            NotReading,  // it runs, or waits for something else
+            Reading,     // it is blocked reading its standard input
+        };
+        State state = State::Unknown;
+        // While Reading: how far above the stack pointer the read's buffer
+        // lies. A program that reads from more than one place in its code
+        // reads with a distance of each place's own, which no output of it
+        // can change: a68g's monitor reads its commands from one place, the
+        // program's transput from another.
+        qint64 place = 0;
+    };
+    // All the runner reads of the system about the running program is
+    // read here.
+    InputRead inputRead() const;
+    // Blocked reading its standard input; false where it cannot be told.
+    bool isReadingInput() const { return inputRead().state == InputRead::State::Reading; }
+    // Interrupts the program as Ctrl+C would (SIGINT); nothing on Windows.
+    void interrupt();
     // What the program has printed on a Stream stdout so far, handed on now
     // through `output` rather than at the next turn of the event loop.
     void readPendingOutput();
@@ -81,9 +108,15 @@ private:
     void deliver(const A68gOutcome& outcome);
     void readStream(OutputStream stream);
     void killGroup();
-    static void killGroup(QProcess& process);
+    void killAll(QProcess& process);
+    void killGroup(QProcess& process);
+    QByteArray keeperReport() const;
+    qint64 keeperProgramPid() const;
 
     std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<QTemporaryFile> m_keeperReport;  // when the program runs under the keeper
+    mutable qint64 m_programPid = 0;
+    QTimer m_killedWait;
     A68gInvocation m_invocation;
     QTimer m_timeout;
     bool m_timedOut = false;

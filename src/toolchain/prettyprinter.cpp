@@ -1,13 +1,17 @@
 #include "toolchain/prettyprinter.h"
 
 #include "core/commanderror.h"
+#include "core/atomicfile.h"
 #include "core/dialogs.h"
+#include "core/folderaccess.h"
 #include "core/idestate.h"
 #include "core/progress.h"
 #include "document/document.h"
+#include "document/documentfile.h"
+#include "editor/sourceeditor.h"
 #include "toolchain/messages.h"
 #include "toolchain/platformshell.h"
-#include "toolchain/privatefolder.h"
+#include "core/privatefolder.h"
 #include "toolchain/runlog.h"
 #include "toolchain/scriptjob.h"
 #include "toolchain/scripts.h"
@@ -15,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 namespace {
@@ -42,12 +47,43 @@ std::unique_ptr<QTemporaryFile> reportFile()
     return file;
 }
 
+// Where others may put names in the document's folder, the script's steps
+// there (a backup copied over whatever has its name, a68g writing its
+// output by name) could write through a link of theirs. The same script
+// then runs on a copy of the saved text in a private folder, and its
+// results take their names beside the document by a rename, which
+// replaces a link and never writes through it.
+struct Aside {
+    QTemporaryDir folder;
+    QString source;  // the saved text's copy, under the document's name
+    QString output;
+    QString backup;
+
+    explicit Aside(const QString& documentPath) : folder(privateFolder() + QStringLiteral("/pretty-XXXXXX"))
+    {
+        source = folder.filePath(QFileInfo(documentPath).fileName());
+        output = prettyOutputPath(source);
+        backup = backupPath(source);
+    }
+};
+
+// A file of the aside's put beside the document under `name`.
+void placeBeside(const QString& file, const QString& name)
+{
+    QFile from(file);
+    if (!from.open(QIODevice::ReadOnly))
+        throw unableToOpen(QDir::toNativeSeparators(file));
+    writeFileAtomically(name, from.readAll());
+}
+
 }  // namespace
 
 // What lives while the script runs: where its results go, the progress
 // with its Cancel, and the state to put back.
 struct PrettyPrinter::Wait {
+    QString source;
     QString output;
+    std::unique_ptr<Aside> aside;  // the script runs here, when it runs aside
     std::unique_ptr<QTemporaryFile> report;  // goes with the wait, however it ends
     std::unique_ptr<Progress> progress;
     bool wasReadOnly = false;
@@ -86,10 +122,20 @@ void PrettyPrinter::newUnitppClick()
     makeCurrent(job.folder);
 
     auto wait = std::make_unique<Wait>();
+    wait->source = source;
     wait->output = output;
     // What a68g reports goes into a file of the IDE's own.
     wait->report = reportFile();
     ScriptJob printing = job;
+    if (HostDialect == ScriptDialect::Posix && folderAccess(job.folder) != FolderAccess::OwnOnly) {
+        wait->aside = std::make_unique<Aside>(source);
+        if (!wait->aside->folder.isValid())
+            throw unableToCreate(QDir::toNativeSeparators(wait->aside->folder.path()));
+        writeDocumentFile(wait->aside->source, m_ws.document.editor().bytes(), m_ws.document.editor().hasLines());
+        printing.script = wait->aside->folder.filePath(prettyScriptName(HostDialect));
+        printing.folder = wait->aside->folder.path();
+        writeScriptFile(printing.script, prettyScript(HostDialect, m_ws.state.A68Compiler, wait->aside->source));
+    }
     if (wait->report)
         printing.output = wait->report->fileName();
     // The document stays read-only and the commands off until the script
@@ -147,18 +193,30 @@ void PrettyPrinter::scriptEnded(const A68gOutcome& outcome)
 
 void PrettyPrinter::reportEnd(const Wait& wait, bool ranToEnd)
 {
-    const bool prettified = ranToEnd && QFileInfo(wait.output).isFile();
+    // The script's results, made aside, take their places: the backup
+    // whenever the script made one, the output when there is one.
+    const QString made = wait.aside ? wait.aside->output : wait.output;
+    if (wait.aside && ranToEnd) {
+        if (QFileInfo(wait.aside->backup).isFile())
+            placeBeside(wait.aside->backup, backupPath(wait.source));
+        if (QFileInfo(made).isFile())
+            placeBeside(made, wait.output);
+    }
+    const bool prettified = ranToEnd && QFileInfo(made).isFile();
     // The document waited, read-only, while the text it saved was printed.
     const QByteArray saved = m_ws.document.text().toByteArray();
-    const DiagnosticReport reported = reportWithHints(
-        wait.report && ranToEnd && !prettified
-            ? prettyDiagnostics(readLogTail(wait.report->fileName(), LogLimit),
-                                QFileInfo(m_ws.state.A68Compiler).fileName(), saved)
-            : QList<A68gDiagnostic>(),
-        saved);
+    QList<A68gDiagnostic> diagnostics;
+    if (wait.report && ranToEnd && !prettified) {
+        QByteArray log = readLogTail(wait.report->fileName(), LogLimit);
+        // Where a68g names the file it read, the user sees the document.
+        if (wait.aside)
+            log.replace(wait.aside->source.toUtf8(), wait.source.toUtf8());
+        diagnostics = prettyDiagnostics(log, QFileInfo(m_ws.state.A68Compiler).fileName(), saved);
+    }
+    const DiagnosticReport reported = reportWithHints(diagnostics, saved);
     if (prettified) {
         m_ws.dialogs.ShowMessage(QLatin1String(PrettyDoneMsg));
-        m_ws.document.LoadText(wait.output);  // gives the editor the focus and sets the modified flag
+        m_ws.document.LoadText(made);  // gives the editor the focus and sets the modified flag
     } else {
         if (ranToEnd && m_hooks.failed)
             m_hooks.failed(reported);

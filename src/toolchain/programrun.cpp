@@ -1,7 +1,13 @@
 #include "toolchain/programrun.h"
 
+#include "core/commanderror.h"
+#include "core/ownerfolder.h"
 #include "core/pathparts.h"
+#include "core/privatefolder.h"
+#include "text/a68includes.h"
 #include "toolchain/a68gprogram.h"
+#include "toolchain/a68groom.h"
+#include "toolchain/runfolder.h"
 #include "toolchain/sourcecopy.h"
 
 #include <QDir>
@@ -31,6 +37,9 @@ ProgramRun::ProgramRun(QObject* parent) : QObject(parent)
     connect(&m_runner, &A68gRunner::finished, this, &ProgramRun::a68gEnded);
     m_waitLook.setInterval(WaitLookMs);
     connect(&m_waitLook, &QTimer::timeout, this, &ProgramRun::lookForWaiting);
+    m_hold.setSingleShot(true);
+    m_hold.setInterval(DumpHoldMs);
+    connect(&m_hold, &QTimer::timeout, this, &ProgramRun::showHeld);
 }
 
 ProgramRun::~ProgramRun()
@@ -114,15 +123,35 @@ ProgramRun::Prepared ProgramRun::prepare(const QString& a68g, const QByteArray& 
     run.programName = program.name;
     A68gInvocation& invocation = run.invocation;
     invocation.program = program.path;
+    // A long program gets the heap and stack its text needs, with a68g's
+    // default heap left for the run.
+    const A68gRoom room = a68gRoomFor(text);
     invocation.arguments = argumentsFor(mode, run.copy->path(), arguments);
-    // Relative names in the program mean the document's folder, as in a
-    // run in the terminal; a document with no name has none of its own.
-    invocation.workingFolder =
-        documentPath.isEmpty() ? run.copy->privatePath() : QFileInfo(documentPath).absolutePath();
+    for (const QString& option : room.arguments())
+        invocation.arguments.insert(1, option);
+    invocation.stackBytes = room.stackBytes;
+    // A document with no name has no folder of its own; one in a folder
+    // that is not safe to work in gets the IDE's, which lasts as long as
+    // the IDE does, so that what the program writes there can be found.
+    QString ownFolder = run.copy->privatePath();
+    if (!documentPath.isEmpty()) {
+        try {
+            const QString work = privateFolder() + QStringLiteral("/work");
+            makeOwnerOnlyFolder(work);
+            ownFolder = work;
+        } catch (const CommandError&) {
+        }
+    }
+    const RunFolder folder = runFolder(documentPath, ownFolder,
+                                       run.copy->place() == SourceCopy::Place::PrivateForSafety, includedFiles(text));
+    invocation.workingFolder = folder.path;
+    run.notes = folder.notes;
     invocation.input = InputWiring::Pipe;
     invocation.standardOutput.wiring = OutputWiring::Stream;
     invocation.standardError.wiring = OutputWiring::Stream;
     invocation.environment = A68gEnvironment::Inherit;
+    // Nothing the program starts outlives it, or the IDE.
+    invocation.reach = EndReach::Everything;
     return run;
 }
 
@@ -145,11 +174,15 @@ ProgramRun::Refusal ProgramRun::start(const QString& a68g, const QByteArray& tex
     if (run.refusal != Refusal::None)
         return run.refusal;
     m_copy = std::move(run.copy);
+    m_notes = run.notes;
     m_documentPath = documentPath;
+    m_shownName = documentPath.isEmpty() ? QStringLiteral("Untitled") : fileNamePart(documentPath);
     m_programName = run.programName;
     m_text = text;
     m_tail[0].clear();
     m_tail[1].clear();
+    for (BacktraceFilter& shown : m_shown)
+        shown = BacktraceFilter(m_programName.toUtf8());
     m_waiting = false;
     m_inputEnded = false;
     m_clock.start();
@@ -187,6 +220,7 @@ void ProgramRun::abandon()
 
 void ProgramRun::release()
 {
+    m_hold.stop();
     m_waitLook.stop();
     if (m_waiting) {
         m_waiting = false;
@@ -197,8 +231,35 @@ void ProgramRun::release()
 
 void ProgramRun::collect(OutputStream stream, const QByteArray& bytes)
 {
-    keepTail(m_tail[stream == OutputStream::Standard ? 0 : 1], bytes);
-    emit output(stream, bytes);
+    const int s = stream == OutputStream::Standard ? 0 : 1;
+    keepTail(m_tail[s], bytes);
+    // What the other stream holds back came first: the order stays, unless
+    // that is a68g's dump, which goes.
+    BacktraceFilter& other = m_shown[1 - s];
+    if (other.holds() && !other.holdsDump())
+        show(s == 0 ? OutputStream::Error : OutputStream::Standard, other.release());
+    show(stream, m_shown[s].feed(bytes));
+    if (m_shown[0].holds() || m_shown[1].holds())
+        m_hold.start();
+    else
+        m_hold.stop();
+}
+
+// The pane names the program as a plain run of the document does, never
+// by its hidden copy's name.
+void ProgramRun::show(OutputStream stream, const QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        emit output(stream, m_copy ? m_copy->shownAs(bytes, m_shownName) : bytes);
+}
+
+// Nothing followed for a while, or the program waits for its input: what
+// was held is the program's own.
+void ProgramRun::showHeld()
+{
+    m_hold.stop();
+    show(OutputStream::Standard, m_shown[0].release());
+    show(OutputStream::Error, m_shown[1].release());
 }
 
 namespace {
@@ -240,6 +301,7 @@ ProgramEnd programEndOf(const A68gOutcome& outcome, qint64 elapsedMs)
     ProgramEnd end;
     end.elapsedMs = elapsedMs;
     end.exitCode = outcome.exitCode;
+    end.leftRunning = outcome.leftRunning;
     switch (outcome.ending) {
     case A68gOutcome::Ending::Exited: end.how = ProgramEnd::How::Exited; break;
     case A68gOutcome::Ending::Killed:
@@ -252,6 +314,13 @@ ProgramEnd programEndOf(const A68gOutcome& outcome, qint64 elapsedMs)
 
 void ProgramRun::a68gEnded(const A68gOutcome& outcome)
 {
+    // What came before a68g's report goes first, as a68g prints it last.
+    const OutputStream streams[] = {OutputStream::Standard, OutputStream::Error};
+    for (int s = 0; s < 2; ++s)
+        if (!m_shown[s].holdsDump())
+            show(streams[s], m_shown[s].finish());
+    for (int s = 0; s < 2; ++s)
+        show(streams[s], m_shown[s].finish());
     ProgramEnd end = programEndOf(outcome, m_clock.elapsed());
     if (end.how == ProgramEnd::How::Exited && end.exitCode != 0) {
         end.diagnostics = runtimeReport(m_tail, *m_copy, m_documentPath, m_programName, m_text);
@@ -264,6 +333,8 @@ void ProgramRun::a68gEnded(const A68gOutcome& outcome)
 void ProgramRun::lookForWaiting()
 {
     const bool waiting = !m_inputEnded && m_runner.isReadingInput();
+    if (waiting && (m_shown[0].holds() || m_shown[1].holds()))
+        showHeld();
     if (waiting != m_waiting) {
         m_waiting = waiting;
         emit waitingChanged(waiting);

@@ -8,6 +8,7 @@
 #include "text/a68gdiagnostics.h"
 #include "text/diagnostichints.h"
 #include "toolchain/a68grunner.h"
+#include "toolchain/backtracefilter.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -34,6 +35,9 @@ struct ProgramEnd {
     QList<A68gDiagnostic> diagnostics;
     // Their hints, from the text that ran (see DiagnosticReport).
     QList<std::optional<DiagnosticHint>> hints;
+    // It ended by itself, and what it had started and left running was
+    // ended after it.
+    bool leftRunning = false;
 };
 Q_DECLARE_METATYPE(ProgramEnd)
 
@@ -50,6 +54,9 @@ public:
     static constexpr int MaxFrames = 30;
     // How often the program is looked at to tell whether it waits for input.
     static constexpr int WaitLookMs = 100;
+    // How long output that may begin a68g's frame dump is held back when
+    // nothing follows it: a68g writes its dump at once, and then ends.
+    static constexpr int DumpHoldMs = 1000;
 
     enum class Refusal {
         None,
@@ -88,6 +95,8 @@ public:
     // Blocked reading its standard input, as far as can be told (Linux).
     bool isWaitingForInput() const { return m_waiting; }
     bool inputEnded() const { return m_inputEnded; }
+    // What the pane says of the run begun last, before its output.
+    const QStringList& notes() const { return m_notes; }
 
     // The a68g arguments for a run of the file `source` with the user's
     // `arguments`: ours, the file, then theirs behind "--", so that none of
@@ -104,6 +113,9 @@ public:
         std::unique_ptr<SourceCopy> copy;
         QString programName;
         A68gInvocation invocation;
+        // What the pane says before the program's output: where it runs,
+        // when that is not where the user expects it.
+        QStringList notes;
     };
     static Prepared prepare(const QString& a68g, const QByteArray& text, const QString& documentPath,
                             const QString& arguments, const QString& mode, const QString& purpose);
@@ -117,12 +129,17 @@ public:
                                                const QByteArray& text);
 
 signals:
+    // What a68g and the program print, as they print it, less the frame
+    // dump that --backtrace prints before a runtime error's report (the
+    // frames are in ProgramEnd's diagnostics): what a plain run prints.
     void output(OutputStream stream, const QByteArray& bytes);
     void waitingChanged(bool waiting);
     void ended(const ProgramEnd& end);
 
 private:
     void collect(OutputStream stream, const QByteArray& bytes);
+    void show(OutputStream stream, const QByteArray& bytes);
+    void showHeld();
     void a68gEnded(const A68gOutcome& outcome);
     void lookForWaiting();
     void release();
@@ -130,9 +147,13 @@ private:
     A68gRunner m_runner;
     std::unique_ptr<SourceCopy> m_copy;
     QString m_documentPath;
+    QString m_shownName;  // the document's file name, as a68g names it to the user
     QString m_programName;
+    QStringList m_notes;
     QByteArray m_text;
     QByteArray m_tail[2];  // the last ReportTail bytes of each stream
+    BacktraceFilter m_shown[2];  // what each stream shows
+    QTimer m_hold;
     QElapsedTimer m_clock;
     QTimer m_waitLook;
     bool m_waiting = false;

@@ -6,6 +6,7 @@
 #include "core/shell.h"
 #include "document/document.h"
 #include "toolchain/messages.h"
+#include "toolchain/runfolder.h"
 #include "toolchain/runwatch.h"
 #include "toolchain/scriptjob.h"
 #include "toolchain/scripts.h"
@@ -34,6 +35,13 @@ void RunCommand::runButtonClick()
     if (m_ws.state.A68Compiler.isEmpty()) {
         m_ws.dialogs.ShowMessage(QLatin1String(NoSystemMsg));
         return;
+    }
+    if (HostDialect == ScriptDialect::Posix) {
+        const QString refusal = terminalRunRefusal(m_ws.document.FileNameWithPath());
+        if (!refusal.isEmpty()) {
+            m_ws.dialogs.ShowMessage(refusal);
+            return;
+        }
     }
     InterpretApplic();
 }

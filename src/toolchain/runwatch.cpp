@@ -4,7 +4,7 @@
 #include "toolchain/runwatch.h"
 
 #include "core/commanderror.h"
-#include "toolchain/privatefolder.h"
+#include "core/privatefolder.h"
 #include "toolchain/runlog.h"
 
 #include <QFileInfo>

@@ -12,7 +12,14 @@ namespace {
 
 class WindowsShell : public Shell {
 public:
-    void OpenDocument(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    // The shell shows its own box when no program is associated with the
+    // file; a file that is not there it only reports.
+    void OpenDocument(const QString& path, Report failed) override
+    {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)) && failed)
+            failed(QStringLiteral("Windows cannot find '") + QDir::toNativeSeparators(path)
+                   + QStringLiteral("'. Make sure you typed the name correctly, and then try again."));
+    }
 
     // The shell's default action for a batch file runs it in a new console;
     // Windows does not say which process that is.
@@ -39,7 +46,11 @@ A68gInvocation scriptInvocation(const ScriptJob& job)
     // With /s the outer quotes go and the inner ones keep the path whole.
     invocation.nativeArguments = QStringLiteral("/d /s /c \"\"%1\"\"").arg(QDir::toNativeSeparators(job.script));
     invocation.workingFolder = job.folder;
-    if (!job.output.isEmpty())
+    // a68g 3.1.2 reports on standard output, later versions on standard
+    // error: the report holds both.
+    if (!job.output.isEmpty()) {
         invocation.standardOutput = {OutputWiring::File, job.output};
+        invocation.standardError.wiring = OutputWiring::WithOutput;
+    }
     return invocation;
 }

@@ -2,7 +2,7 @@
 // as another IDE would have left them, and writers that run or ran.
 #pragma once
 
-#include "document/processidentity.h"
+#include "core/processidentity.h"
 #include "document/recoverycopy.h"
 #include "document/recoveryfolder.h"
 #include "testutil.h"
