@@ -188,6 +188,11 @@ private slots:
             client.text.replace(from, to - from, inserted);
             QCOMPARE(server.text(), client.text.toUtf8());
             QCOMPARE(server.lineCount(), int(client.lineStarts().size()));
+            // The lines found after the edit are those of the text read afresh.
+            const LspDocument fresh(server.uri(), 1, server.text());
+            QCOMPARE(server.lineCount(), fresh.lineCount());
+            for (int line = 0; line < fresh.lineCount(); ++line)
+                QCOMPARE(server.lineStart(line), fresh.lineStart(line));
             // What a line that follows the edit relies on: the lines above
             // it are as they were, and those below it are those below it
             // before, moved by the lines it took and gave.

@@ -3,6 +3,7 @@
 #include "toolchain/checkreport.h"
 
 #include <QUrl>
+#include <memory>
 
 namespace {
 
@@ -31,6 +32,8 @@ DocumentCheck::DocumentCheck(const LspDocument& document, std::function<QString(
     : QObject(parent), m_document(document), m_a68g(std::move(a68g))
 {
     m_pause.setSingleShot(true);
+    // A coarse timer may end the pause up to a twentieth early.
+    m_pause.setTimerType(Qt::PreciseTimer);
     m_pause.setInterval(Pause);
     connect(&m_pause, &QTimer::timeout, this, &DocumentCheck::start);
     connect(&m_runner, &CheckRunner::finished, this, &DocumentCheck::finished);
@@ -86,14 +89,17 @@ void DocumentCheck::finished(const CheckResult& result)
         emit checked();
         return;
     }
-    const DiagnosticHints hints(m_document.text());
+    // The hints read the whole text: only when a diagnostic has a place in it.
+    std::unique_ptr<DiagnosticHints> hints;
     m_held.clear();
     for (const A68gDiagnostic& d : report.diagnostics) {
         HeldDiagnostic h;
         h.diagnostic = d;
         if (d.hasLocation() && d.file.isEmpty()) {
+            if (!hints)
+                hints = std::make_unique<DiagnosticHints>(m_document.text());
             h.line = d.line - 1;
-            h.hint = hints.hintFor(d);
+            h.hint = hints->hintFor(d);
             if (h.hint && h.hint->spot)
                 h.spotLine = h.hint->spot->line - 1;
             if (h.hint && h.hint->fix)

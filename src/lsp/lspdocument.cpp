@@ -9,24 +9,28 @@ LspDocument::LspDocument(QString uri, qint64 version, QByteArray text)
     findLines();
 }
 
-// Each edit finds the lines again: a plain scan costs far less than the
-// JSON that brought the edit, and keeps the table right whatever the edit
-// did to a CR LF at its ends.
 void LspDocument::findLines()
 {
     m_starts.clear();
     m_starts.push_back(0);
+    scanLines(0, m_text.size(), true);
+}
+
+// The starts of lines after `from` up to `to` (and at `to` when
+// `atEnd`), pushed in order. A line starts after LF, after CR LF, and
+// after a CR that no LF follows.
+void LspDocument::scanLines(qsizetype from, qsizetype to, bool atEnd)
+{
     const char* data = m_text.constData();
     const qsizetype size = m_text.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = from; i < to; ++i) {
         const char c = data[i];
-        if (c == '\n') {
+        if (c != '\n' && c != '\r')
+            continue;
+        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        if (i + 1 < to || (atEnd && i + 1 == to))
             m_starts.push_back(i + 1);
-        } else if (c == '\r') {
-            if (i + 1 < size && data[i + 1] == '\n')
-                ++i;
-            m_starts.push_back(i + 1);
-        }
     }
 }
 
@@ -85,8 +89,19 @@ ByteEdit LspDocument::change(const std::optional<LspRange>& range, const QByteAr
     edit.inserted = text;
     edit.firstLine = lineAt(edit.position);
     edit.lastLineBefore = lineAt(edit.position + edit.removed);
+    const qsizetype delta = text.size() - edit.removed;
+    // The lines from the one before the edit's (a CR there may meet an LF
+    // put at the edit's start) through the edit's last are found again;
+    // those below it only move.
+    const int from = std::max(0, edit.firstLine - 1);
+    const bool toEnd = edit.lastLineBefore + 1 >= lineCount();
+    const qsizetype oldNext = nextLineStart(edit.lastLineBefore);
+    std::vector<qsizetype> below(m_starts.begin() + edit.lastLineBefore + 1, m_starts.end());
     m_text.replace(edit.position, edit.removed, text);
-    findLines();
+    m_starts.resize(size_t(from) + 1);
+    scanLines(m_starts.back(), toEnd ? m_text.size() : oldNext + delta, toEnd);
+    for (const qsizetype start : below)
+        m_starts.push_back(start + delta);
     edit.lastLineAfter = lineAt(edit.position + edit.inserted.size());
     return edit;
 }

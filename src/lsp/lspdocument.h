@@ -69,6 +69,7 @@ public:
 
 private:
     void findLines();
+    void scanLines(qsizetype from, qsizetype to, bool atEnd);
 
     QString m_uri;
     qint64 m_version = 0;

@@ -17,6 +17,16 @@ std::optional<qint64> readCount(const QJsonValue& value)
 
 }  // namespace
 
+std::optional<qint64> readVersion(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || std::fabs(d) > 9007199254740992.0 || std::floor(d) != d)
+        return std::nullopt;
+    return qint64(d);
+}
+
 std::optional<LspPosition> readPosition(const QJsonValue& value)
 {
     const QJsonObject o = value.toObject();

@@ -13,6 +13,8 @@
 
 std::optional<LspPosition> readPosition(const QJsonValue& value);
 std::optional<LspRange> readRange(const QJsonValue& value);
+// A document's version: an integer, or none.
+std::optional<qint64> readVersion(const QJsonValue& value);
 // params.textDocument.uri
 std::optional<QString> readDocumentUri(const QJsonValue& params);
 

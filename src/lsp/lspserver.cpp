@@ -99,6 +99,7 @@ struct LspServer::Formatting {
     QJsonValue id;
     QString uri;
     qint64 version = 0;
+    QByteArray text;  // what is formatted: the answer is for it alone
     std::unique_ptr<PrettyFormat> format = std::make_unique<PrettyFormat>();
 };
 
@@ -338,7 +339,9 @@ void LspServer::didOpen(const RpcMessage& m)
     const QJsonValue text = item.value(QLatin1String("text"));
     if (!uri.isString() || !text.isString())
         return;
-    auto held = std::make_unique<Held>(uri.toString(), qint64(item.value(QLatin1String("version")).toDouble()),
+    // Opened again without a close: what was under way for it goes.
+    forget(uri.toString());
+    auto held = std::make_unique<Held>(uri.toString(), readVersion(item.value(QLatin1String("version"))).value_or(0),
                                        text.toString().toUtf8(), [this] { return m_a68g; });
     held->check.setPause(m_options.checkPause);
     Held* h = held.get();
@@ -386,18 +389,25 @@ void LspServer::didChange(const RpcMessage& m)
             h.features.replaced();
         h.check.changed(edit);
     }
-    if (version.isDouble())
-        h.document.setVersion(qint64(version.toDouble()));
+    if (const std::optional<qint64> v = readVersion(version))
+        h.document.setVersion(*v);
     h.names.start();
 }
 
 void LspServer::didClose(const RpcMessage& m)
 {
     const std::optional<QString> uri = readDocumentUri(m.params);
-    if (!uri || m_documents.erase(*uri) == 0)
+    if (!uri || !forget(*uri))
         return;
+    // The client keeps what it was sent until told otherwise.
+    notify(QStringLiteral("textDocument/publishDiagnostics"),
+           QJsonObject{{QStringLiteral("uri"), *uri}, {QStringLiteral("diagnostics"), QJsonArray()}});
+}
+
+bool LspServer::forget(const QString& uri)
+{
     for (auto it = m_formatting.begin(); it != m_formatting.end();) {
-        if (it->second->uri == *uri) {
+        if (it->second->uri == uri) {
             it->second->format->cancel();
             refuse(it->second->id, RpcErrorCode::ContentModified, QStringLiteral("The document was closed"));
             it = m_formatting.erase(it);
@@ -405,9 +415,7 @@ void LspServer::didClose(const RpcMessage& m)
             ++it;
         }
     }
-    // The client keeps what it was sent until told otherwise.
-    notify(QStringLiteral("textDocument/publishDiagnostics"),
-           QJsonObject{{QStringLiteral("uri"), *uri}, {QStringLiteral("diagnostics"), QJsonArray()}});
+    return m_documents.erase(uri) > 0;
 }
 
 void LspServer::didSave(const RpcMessage& m)
@@ -635,6 +643,7 @@ void LspServer::formatting(const RpcMessage& m)
     f->id = m.id;
     f->uri = h->document.uri();
     f->version = h->document.version();
+    f->text = h->document.text();
     Formatting* job = f.get();
     connect(job->format.get(), &PrettyFormat::finished, this, [this, key](const PrettyFormat::Result& result) {
         const auto it = m_formatting.find(key);
@@ -643,7 +652,8 @@ void LspServer::formatting(const RpcMessage& m)
         std::unique_ptr<Formatting> done = std::move(it->second);
         m_formatting.erase(it);
         const auto doc = m_documents.find(done->uri);
-        if (doc == m_documents.end() || doc->second->document.version() != done->version) {
+        if (doc == m_documents.end() || doc->second->document.version() != done->version
+            || doc->second->document.text() != done->text) {
             refuse(done->id, RpcErrorCode::ContentModified, QStringLiteral("The document changed while it was formatted"));
         } else if (!result.formatted) {
             refuse(done->id, RpcErrorCode::RequestFailed, result.problem);

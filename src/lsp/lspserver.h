@@ -92,6 +92,9 @@ private:
     // after refusing the request.
     Held* placeOf(const RpcMessage& m, qsizetype* offset);
     void publish(Held& held);
+    // The document goes, and its formatting under way is refused; false
+    // when it was not open.
+    bool forget(const QString& uri);
     void chooseA68g(const QJsonValue& initializationOptions);
 
     enum class State { Starting, Running, ShutDown };

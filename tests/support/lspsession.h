@@ -193,6 +193,7 @@ public:
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_process.processId(); }
     QByteArray standardError() { return m_process.readAllStandardError(); }
 
     QList<QJsonObject> received;  // every message read, in order
