@@ -377,10 +377,11 @@ QList<SymbolAnswer> TextFeatures::symbols()
             && d.kind != a68::NameKind::Label)
             continue;
         SymbolAnswer s;
-        s.name = d.name;
         s.detail = d.mode;
         s.sort = sortOf(d.kind);
         s.nameSpan = m->tokenSpan(*names, d.position).value_or(ByteSpan{d.position, d.position + d.name.size()});
+        // As written: `insertion sort`, where the analysis knows `insertionsort`.
+        s.name = m->document.text().mid(s.nameSpan.start, s.nameSpan.end - s.nameSpan.start);
         s.extent = m->extentOf(*names, d);
         flat.push_back(std::move(s));
     }

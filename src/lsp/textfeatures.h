@@ -58,7 +58,7 @@ struct HoverAnswer {
 };
 
 struct SymbolAnswer {
-    QByteArray name;
+    QByteArray name;    // as written
     QByteArray detail;  // the mode
     NameSort sort = NameSort::Procedure;
     ByteSpan extent;    // the whole declaration
