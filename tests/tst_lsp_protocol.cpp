@@ -203,6 +203,22 @@ QByteArray formatRequest(int id)
 QByteArray cancel(int id) { return body({{"method", "$/cancelRequest"}, {"params", QJsonObject{{"id", id}}}}); }
 // The rest is sent once the next diagnostics have come.
 const QByteArray WaitForDiagnostics = "WAIT";
+// Nothing comes for a second and a half: the pause before a check and more.
+const QByteArray Quiet = "QUIET";
+
+QByteArray didSave()
+{
+    return body({{"method", "textDocument/didSave"}, {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", "%URI%"}}}}}});
+}
+
+// A program over the size checked as you type.
+QByteArray large()
+{
+    QByteArray text = "BEGIN\n";
+    while (text.size() < 600 * 1024)
+        text += "  INT v := 1; v +:= 2;\n";
+    return text + "  SKIP\nEND\n";
+}
 
 struct Setup {
     QByteArray a68ini;  // the server's working folder's, when not empty
@@ -393,6 +409,10 @@ private slots:
             {init, initialized(), didOpen(Mistake), change(2, 3, Line4Units, 3, Line4Units, ";"),
              change(3, 3, 28, 3, 28, " countx,")},
             {initAnswer, published(3, QJsonArray{QJsonObject{{"range", range(3, 29, 3, 35)}, {"severity", 1}}})});
+        row("a large text: checked when opened and saved, not as it changes",
+            {init, initialized(), didOpen(large()), WaitForDiagnostics, change(2, 1, 0, 1, 0, " "), Quiet, didSave()},
+            {initAnswer, published(1, QJsonArray{QJsonObject{{"severity", 1}}}),
+             published(2, QJsonArray{QJsonObject{{"severity", 1}}})});
         row("a closed document's diagnostics are cleared",
             {init, initialized(), didOpen(Mistake), onDocument(2, "textDocument/foldingRange").replace("\"id\":2,", "")
                                                        .replace("textDocument/foldingRange", "textDocument/didClose")},
@@ -604,6 +624,12 @@ private slots:
                 take(QStringLiteral("textDocument/publishDiagnostics"));
                 if (QTest::currentTestFailed())
                     return;
+            } else if (item == Quiet) {
+                server.sendRaw(stream);
+                stream.clear();
+                const QJsonObject m = server.waitFor(
+                    [](const QJsonObject& m) { return m["method"] != QLatin1String("window/logMessage"); }, 1500);
+                QVERIFY2(m.isEmpty(), compactJson(m).constData());
             } else if (item.startsWith("RAW:")) {
                 stream += fill(item.mid(4), uri);
             } else {
