@@ -426,9 +426,29 @@ private slots:
                      {R, 2, 41, true, "attempt at INT division by zero", {}}};
         QTest::newRow("no backtrace without a runtime error")
             << QByteArray("print ((\"Stack frame 1 at frame(0)\", newline))\n") << Wants{};
-        QTest::newRow("a name that refers elsewhere is left out, a tab and a non-ASCII name before the unit")
+        QTest::newRow("variables with the values they refer to, a tab and a non-ASCII value before the unit")
             << QByteArray("BEGIN\n\tINT q := 0; STRING s := \"\xc3\xa9\";\n\tprint (s[q])\nEND\n")
-            << Wants{{B, 2, 2, true, "", {}}, {B, 1, 1, true, "", {}}, {R, 3, 11, true, "index out of bounds", Line1}};
+            << Wants{{B, 2, 2, true, "STRING s = \"\xc3\xa9\"; INT q = +0", {}},
+                     {B, 1, 1, true, "", {}},
+                     {R, 3, 11, true, "index out of bounds", Line1}};
+        // A parameter that refers to a variable of the frame outside; a
+        // value on the heap; a structure, a row, one not yet assigned.
+        QTest::newRow("names of every kind, each with what a68g printed for it")
+            << QByteArray("BEGIN\n"
+                          "  MODE POINT = STRUCT (REAL x, y);\n"
+                          "  INT count := 5; [3] INT a := (1, 2, 3); POINT p := (1.5, 2);\n"
+                          "  BOOL ok := TRUE; CHAR c := \"z\"; REF INT r = HEAP INT := 7; INT u;\n"
+                          "  PROC g = (REF INT v) VOID: v := v OVER 0;\n"
+                          "  g (count); print ((a, p, ok, c, r, u))\n"
+                          "END\n")
+            << Wants{{B, 5, 12, true, "INT v = +5", {}},
+                     {B, 2, 3, true,
+                      "INT u = uninitialised value; CHAR c = \"z\"; BOOL ok = T; "
+                      "STRUCT (REAL x, REAL y) p = (x = +1.50000000000000e+0, y = +2.00000000000000e+0); "
+                      "[] INT a, 3 element(s); INT count = +5; INT r = +7",
+                      {}},
+                     {B, 1, 1, true, "", {}},
+                     {R, 5, 37, true, "attempt at INT division by zero", Line1}};
     }
     void runBacktrace()
     {

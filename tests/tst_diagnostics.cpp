@@ -11,6 +11,7 @@
 #include "idefixture.h"
 #include "placeddiagnostic.h"
 #include "recoveryutil.h"
+#include "toolchain/featuresystem.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/runlog.h"
 
@@ -276,14 +277,17 @@ private slots:
                                         "closed-clause starting at \"BEGIN\" in line 1."});
     }
 
+    // None chosen and none on the PATH: how to get one.
     void checkWithoutASystemSaysSo()
     {
+        QTemporaryDir nothing;
+        const ScopedPath path(nothing.path());
         Ide ide;
         ide.show();
         ide.setEditorText(TwoErrors);
         ide.form->errorListBox()->addItem("old");
         ide.action("checkProgramMenuItem")->trigger();
-        QCOMPARE(ide.dialogs.texts(), QStringList{NoSystemMsg});
+        QCOMPARE(ide.dialogs.texts(), QStringList{NoA68gMsg});
         QVERIFY(!ide.form->check().isRunning());
         QCOMPARE(rows(ide), QStringList{"old"});
     }
@@ -726,9 +730,12 @@ private slots:
         QCOMPARE(started.size(), 1);
     }
 
-    // No system chosen: checking as you type says so once, and checks nothing.
+    // No system chosen and no a68g on the PATH: checking as you type says
+    // so once, and checks nothing.
     void noSystemToldOnce()
     {
+        QTemporaryDir nothing;
+        const ScopedPath path(nothing.path());
         Ide ide;
         ide.show();
         ide.setEditorText(ValidProgram);
@@ -816,6 +823,12 @@ private slots:
     void checkedAtOnce()
     {
         QFETCH(QString, how);
+        // Until a system is chosen, no a68g to check with.
+        const QString real = a68g();
+        QTemporaryDir nothing;
+        std::optional<ScopedPath> path;
+        if (how == "system chosen")
+            path.emplace(nothing.path());
         Ide ide;
         ide.show();
         const QString file = ide.path("prog/p.a68");
@@ -834,9 +847,9 @@ private slots:
             QTest::keyClicks(&e, " ");
             QTRY_COMPARE(rows(ide), QStringList{NoSystemNoteText});
             ide.dialogs.answers = {ModalResult::Yes};
-            ide.dialogs.files = {a68g()};
+            ide.dialogs.files = {real};
             ide.action("chooseSystemMenuItem")->trigger();
-            QCOMPARE(ide.state().A68Compiler, a68g());
+            QCOMPARE(ide.state().A68Compiler, real);
         } else if (how == "Open") {
             ide.state().A68Compiler = a68g();
             ide.dialogs.files = {file};

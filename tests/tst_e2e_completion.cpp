@@ -59,9 +59,10 @@ private slots:
         editor.SendScintilla(Sci::SCI_GOTOPOS, long(lineEnd));
         Completion& c = editor.completion();
 
-        // Three letters open the list; Enter puts the name in.
+        // Three letters open the list; an arrow key, then Enter puts the name in.
         QVERIFY(drive({"type", "--delay", "40", "cou"}));
         QTRY_VERIFY_WITH_TIMEOUT(c.isListShown(), 10000);
+        QVERIFY(drive({"key", "Down"}));
         QVERIFY(drive({"key", "Return"}));
         QTRY_VERIFY_WITH_TIMEOUT(editor.bytes().toByteArray().contains("\r\n  counter\r\nEND"), 10000);
         QVERIFY(!c.isListShown());

@@ -79,7 +79,7 @@ private slots:
         // two streams' lines may come in either order.
         QVERIFY(text.contains("                 +42\n"));
         const qsizetype error = text.indexOf("about to divide\n");
-        QVERIFY(error > text.indexOf("21\n"));
+        QVERIFY2(error > text.indexOf("21\n"), text.constData());
         QCOMPARE(int(form.outputPane().view().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, (unsigned long)error)),
                  int(OutputView::Kind::Error));
         QVERIFY(form.outputPane().status().startsWith(QLatin1String("Ended with exit status 1")));

@@ -56,6 +56,8 @@ class TestEditorCompletion : public QObject {
 private slots:
     void asYouTypeAfterThreeLetters();
     void enterInsertsTheNameAsOneUndoStep();
+    void returnAndTabInTheList_data();
+    void returnAndTabInTheList();
     void typingFiltersAndEscCloses();
     void neverInsideCommentsStringsPragmatsFormats_data();
     void neverInsideCommentsStringsPragmatsFormats();
@@ -93,6 +95,7 @@ void TestEditorCompletion::enterInsertsTheNameAsOneUndoStep()
     Window w;
     typeAtEnd(w, "BEGIN REAL total := 0;\r\n", "tot");
     QVERIFY(w.editor.completion().isListShown());
+    QTest::keyClick(&w.editor, Qt::Key_Down);
     QTest::keyClick(&w.editor, Qt::Key_Return);
     QVERIFY(!w.editor.completion().isListShown());
     QCOMPARE(w.text(), QByteArray("BEGIN REAL total := 0;\r\ntotal"));
@@ -110,6 +113,100 @@ void TestEditorCompletion::enterInsertsTheNameAsOneUndoStep()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QTRY_VERIFY_WITH_TIMEOUT(!w.editor.completion().isListShown(), 5000);
     QCOMPARE(w.text(), QByteArray("BEGIN REAL total := 0;\r\ntotal"));
+}
+
+// Each row: the text before, what is typed at its end, then the keys (a
+// letter is typed). The list that showed by itself leaves Return and Tab
+// to the editor until an arrow key has moved in it, and for the word as
+// typed; the one asked for with Ctrl+Space takes them. Chosen: the row
+// current when the last key came goes in.
+enum class Outcome { LineBreak, Kept, Chosen };
+Q_DECLARE_METATYPE(Outcome)
+
+void TestEditorCompletion::returnAndTabInTheList_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<Outcome>("outcome");
+    const QByteArray program = "BEGIN INT y := 0;\r\n";
+    for (const char* word : {"char", "int", "next", "last", "min", "max", "error", "long", "real", "bits", "exp",
+                             "sin", "blank"}) {
+        const QByteArray typed = QByteArray("  y := y + ") + word;
+        QTest::addRow("%s, Return: the line breaks", word) << program << typed << QStringList{"Return"}
+                                                           << Outcome::LineBreak;
+        QTest::addRow("%s, Tab: kept", word) << program << typed << QStringList{"Tab"} << Outcome::Kept;
+        QTest::addRow("%s, Down, Return: chosen", word) << program << typed << QStringList{"Down", "Return"}
+                                                        << Outcome::Chosen;
+        QTest::addRow("%s, Down, Tab: chosen", word) << program << typed << QStringList{"Down", "Tab"}
+                                                     << Outcome::Chosen;
+        QTest::addRow("%s, Ctrl+Space, Return: chosen", word) << program << typed
+                                                              << QStringList{"Ctrl+Space", "Return"} << Outcome::Chosen;
+    }
+    // The learner's own names.
+    const QByteArray own = "BEGIN INT next := 0, max := 1, charcount := 2; INT y := 0;\r\n";
+    QTest::newRow("own next, Return") << own << QByteArray("  y := next") << QStringList{"Return"}
+                                      << Outcome::LineBreak;
+    QTest::newRow("own max, Return") << own << QByteArray("  y := max") << QStringList{"Return"} << Outcome::LineBreak;
+    QTest::newRow("own max, Down, Return") << own << QByteArray("  y := max") << QStringList{"Down", "Return"}
+                                           << Outcome::Chosen;
+    QTest::newRow("own charc, Return: nothing completed unasked") << own << QByteArray("  y := charc")
+                                                                  << QStringList{"Return"} << Outcome::LineBreak;
+    // Back on the word as typed there is nothing to complete.
+    QTest::newRow("exp, Down, Up, Return: the line breaks") << program << QByteArray("  y := exp")
+                                                             << QStringList{"Down", "Up", "Return"}
+                                                             << Outcome::LineBreak;
+    QTest::newRow("own next, Down, Up, Tab: kept") << own << QByteArray("  y := next")
+                                                   << QStringList{"Down", "Up", "Tab"} << Outcome::Kept;
+    // A reserved word typed in full, which begins another.
+    QTest::newRow("FOR, Return") << program << QByteArray("  FOR") << QStringList{"Return"} << Outcome::LineBreak;
+    QTest::newRow("FOR, Tab") << program << QByteArray("  FOR") << QStringList{"Tab"} << Outcome::Kept;
+    // A letter typed after a move shows the list afresh, unmoved.
+    QTest::newRow("cha, Down, r, Return") << program << QByteArray("  y := cha") << QStringList{"Down", "r", "Return"}
+                                          << Outcome::LineBreak;
+    QTest::newRow("cha, Ctrl+Space, r, Return: still asked for") << program << QByteArray("  y := cha")
+                                                                 << QStringList{"Ctrl+Space", "r", "Return"}
+                                                                 << Outcome::Chosen;
+}
+
+void TestEditorCompletion::returnAndTabInTheList()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, typed);
+    QFETCH(QStringList, keys);
+    QFETCH(Outcome, outcome);
+    Window w;
+    typeAtEnd(w, before, typed.constData());
+    QVERIFY(w.editor.completion().isListShown());
+    QByteArray row;
+    for (const QString& key : keys) {
+        row = currentItem(w.editor);
+        if (key.size() == 1) {
+            QTest::keyClicks(&w.editor, key);
+            typed += key.toLatin1();
+        } else if (key == "Ctrl+Space") {
+            w.editor.completion().complete();  // the menu's shortcut, which this window has not
+        } else {
+            const QKeyCombination k = QKeySequence::fromString(key)[0];
+            QTest::keyClick(&w.editor, k.key(), k.keyboardModifiers());
+        }
+    }
+    QVERIFY(!w.editor.completion().isListShown());
+    const QByteArray word = typed.mid(typed.lastIndexOf(' ') + 1);
+    const QByteArray name = row.left(row.indexOf("  ") < 0 ? row.size() : row.indexOf("  "));
+    switch (outcome) {
+    case Outcome::LineBreak:
+        QCOMPARE(w.text(), before + typed + "\r\n  ");
+        break;
+    case Outcome::Kept:
+        QCOMPARE(w.text(), before + typed);
+        break;
+    case Outcome::Chosen:
+        // Moved to another row, or asked for (whose first row may be the word itself).
+        QVERIFY2(name != word || keys.contains("Ctrl+Space"), name.constData());
+        QCOMPARE(w.text(), before + typed.chopped(word.size()) + name);
+        break;
+    }
 }
 
 void TestEditorCompletion::typingFiltersAndEscCloses()

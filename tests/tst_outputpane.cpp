@@ -8,11 +8,13 @@
 #include "editor/diagnosticmodel.h"
 #include "idefixture.h"
 #include "listrows.h"
+#include "toolchain/featuresystem.h"
 #include "toolchain/programcheck.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QLineEdit>
+#include <QProcess>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -118,14 +120,16 @@ private slots:
         QVERIFY(!ide.action("stopProgramMenuItem")->isEnabled());
     }
 
-    // No system chosen: Run's own message, and no pane.
+    // No system chosen and no a68g on the PATH: how to get one, and no pane.
     void noSystemChosen()
     {
+        QTemporaryDir nothing;
+        const ScopedPath path(nothing.path());
         Ide ide;
         ide.show();
         ide.setEditorText("print (1)");
         ide.action("runInOutputPaneMenuItem")->trigger();
-        QCOMPARE(ide.dialogs.texts(), QStringList{QLatin1String(NoSystemMsg)});
+        QCOMPARE(ide.dialogs.texts(), QStringList{QLatin1String(NoA68gMsg)});
         QVERIFY(!ide.form->outputPane().isVisible());
     }
 
@@ -185,6 +189,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ended(ide), 20000);
         for (int row = 0; row < ide.form->diagnosticModel().rowCount(); ++row)
             QVERIFY(ide.form->diagnosticModel().source(row) != DiagnosticSource::Program);
+    }
+
+    // A runtime error in the pane as a plain run of a68g prints it, its own
+    // line marked and its message, without the frames --backtrace printed
+    // before it; the frames are the list's, each row with the names of its
+    // frame and what they hold.
+    void runtimeErrorInThePane()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.show();
+        const QByteArray program = "BEGIN\n  PROC f = (INT n, REAL x) INT:\n  BEGIN\n    INT local := n * 2;\n"
+                                   "    [3] INT a := (1, 2, 3);\n    a[n + local]\n  END;\n  INT count := 5;\n"
+                                   "  print ((\"start\", newline));\n  print (f (count, 2.5))\nEND\n";
+        const QString file = ide.open("prog/p.a68", program);
+        ide.action("runInOutputPaneMenuItem")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(ended(ide), 20000);
+        QProcess plain;
+        plain.setWorkingDirectory(QFileInfo(file).path());
+        plain.start(a68g(), {file});
+        plain.closeWriteChannel();
+        QVERIFY(plain.waitForFinished(20000));
+        const QByteArray printed = plain.readAllStandardOutput();
+        QVERIFY(printed.contains("runtime error"));
+
+        const QByteArray text = shown(ide);
+        QVERIFY2(text.startsWith("[Running p.a68]\n" + printed + "[Ended with exit status 1"), text.constData());
+        QVERIFY(!text.contains("Stack"));
+        QVERIFY(text.contains("6         a[n + local]\n"));
+
+        QStringList frames;
+        for (const QString& row : rows(ide))
+            if (row.contains(": frame: "))
+                frames << row;
+        // The routine f itself is no value; the program's frame shows its variable.
+        QCOMPARE(frames, (QStringList{"Line 4, column 5: frame: [] INT a, 3 element(s); INT local = +10",
+                                      "Line 2, column 12: frame: INT n = +5; REAL x = +2.50000000000000e+0",
+                                      "Line 2, column 3: frame: INT count = +5"}));
     }
 
     // A program that prints without end leaves the window answering: the

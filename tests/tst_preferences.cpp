@@ -178,6 +178,40 @@ private slots:
         QCOMPARE(breakpointsOf(p, "/c/with|bar.a68"), QList<int>{});
     }
 
+    // The room under the editor the user made, for the pane alone and for
+    // the debugger's views: each size read back on its own; a broken one is
+    // none (the IDE's own then), and none is written as none.
+    void paneSizes_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QList<int>>("sizes");  // pane width, pane height, views width, views height
+        QTest::newRow("none") << QByteArray("") << QList<int>{0, 0, 0, 0};
+        QTest::newRow("all four")
+            << QByteArray("[output]\npaneWidth=320\npaneHeight=260\n[debug]\nviewsWidth=370\nviewsHeight=300\n")
+            << QList<int>{320, 260, 370, 300};
+        QTest::newRow("broken ones are none")
+            << QByteArray("[output]\npaneWidth=wide\npaneHeight=0\n[debug]\nviewsWidth=-5\nviewsHeight=999999\n")
+            << QList<int>{0, 0, 0, 0};
+        QTest::newRow("the height alone") << QByteArray("[output]\npaneHeight=250\n") << QList<int>{0, 250, 0, 0};
+    }
+    void paneSizes()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QList<int>, sizes);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zorvik.conf");
+        QVERIFY(writeFile(file, contents));
+        const auto read = [](const Preferences& p) {
+            return QList<int>{p.outputPaneWidth, p.outputPaneHeight, p.debugViewsWidth, p.debugViewsHeight};
+        };
+        const Preferences p = readPreferences(file);
+        QCOMPARE(read(p), sizes);
+        const QString fresh = dir.filePath("fresh.conf");
+        QVERIFY(writePreferences(fresh, p));
+        QCOMPARE(read(readPreferences(fresh)), sizes);
+        QCOMPARE(readAll(fresh).contains("viewsWidth"), sizes[2] > 0);
+    }
+
 private:
     // One choice read from the row's file ("on"), flipped, written and read
     // back; the other choice stays as it was.

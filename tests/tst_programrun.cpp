@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,11 +125,11 @@ private slots:
             << QString() << QStringList{"send:5\nabc\n"} << Exited << 0 << QByteArray("                  +5[abc]\n") << QString();
         QTest::newRow("end of input while reading")
             << QByteArray("BEGIN INT n;\n  read (n);\n  print (n)\nEND\n") << QString() << QStringList{"wait", "eof"}
-            << Exited << 1 << QByteArray("\nStack backtrace")
-            << QStringLiteral("runtime 2:3 end of file reached, in VOID c\nframe 1:7 \nframe 1:1 ");
+            << Exited << 1 << QByteArray("2       read (n);\n")
+            << QStringLiteral("runtime 2:3 end of file reached, in VOID c\nframe 1:7 INT n = uninitialised value\nframe 1:1 ");
         QTest::newRow("a runtime error with its frames, innermost first after the error")
             << QByteArray("BEGIN\n  PROC f = (INT n) INT:\n    IF n = 0 THEN 1 OVER n ELSE f (n - 1) FI;\n  print (f (1))\nEND\n")
-            << QString() << QStringList{} << Exited << 1 << QByteArray("\nStack backtrace")
+            << QString() << QStringList{} << Exited << 1 << QByteArray("3         IF n = 0 THEN 1 OVER n")
             << QStringLiteral("runtime 3:21 attempt at INT division by zer\n"
                               "frame 3:14 \nframe 3:5 \nframe 2:12 INT n = +0\nframe 3:28 \nframe 3:5 \n"
                               "frame 2:12 INT n = +1\nframe 2:3 \nframe 1:1 ");
@@ -193,6 +194,103 @@ private slots:
         QTEST(describe(t.end.diagnostics), "diagnostics");
         QVERIFY(!run.isRunning());
         QCOMPARE(copiesIn(dir.path()), QStringList());
+    }
+
+    // What a run shows is what a plain run of a68g prints, whatever
+    // --backtrace adds for the list: a runtime error's report without the
+    // frames before it, however the output comes in pieces; output that
+    // only looks like a68g's dump is the program's. Each row is a program
+    // and what it is given once it waits (nothing: its input ends at once).
+    void shownAsAPlainRunPrintsIt_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("input");
+        const auto row = [](const char* name, const QByteArray& source, const QByteArray& input = {}) {
+            QTest::newRow(name) << source << input;
+        };
+        row("an error in a routine, after a line ended",
+            "BEGIN\n  PROC f = (INT n, REAL x) INT:\n  BEGIN\n    INT local := n * 2;\n    [3] INT a := (1, 2, 3);\n"
+            "    a[n + local]\n  END;\n  INT count := 5;\n  print ((\"start\", newline));\n  print (f (count, 2.5))\nEND\n");
+        row("an error in the middle of a line", "BEGIN print (\"start\"); INT z := 0; print (1 OVER z) END\n");
+        row("an error before any output, after warnings", "BEGIN INT unused; INT z := 0; print (1 OVER z) END\n");
+        row("an error on a long line",
+            "BEGIN INT z := 0; print ((\"" + QByteArray(300, 'x') + "\", newline)); print (1 OVER z) END\n");
+        row("the end of input while reading", "BEGIN INT n; print (\"Enter a number: \"); read (n) END\n");
+        row("a number read, then an error",
+            "BEGIN INT n; print (\"Enter a number: \"); read (n); print ((n, newline)); INT z := 0; print (n OVER z) END\n",
+            "41\n");
+        row("a program that prints a dump's first line itself",
+            "BEGIN print ((\"x\", newline, \"Stack backtrace\", newline, \"not a frame\", newline)) END\n");
+        row("a program that prints a whole frame itself, and ends well",
+            "BEGIN print ((newline, \"Stack backtrace\", newline, \"1     x\", newline, \"      -\", newline,"
+            " \"Stack frame 1 at frame(0)\", newline)) END\n");
+        row("a dump's first line, then a wait for input",
+            "BEGIN STRING s; print ((\"a\", newline, \"Stack backtrace\", newline)); read (s); print (s) END\n",
+            "typed\n");
+        row("no error at all", "BEGIN FOR i TO 3 DO print ((i, newline)) OD END\n");
+        const QDir corpus(QStringLiteral(ZORVIK_CORPUS_DIR));
+        for (const QString& name : corpus.entryList({QStringLiteral("*.a68")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable("corpus " + name)) << readAll(corpus.filePath(name)) << QByteArray();
+    }
+    void shownAsAPlainRunPrintsIt()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, input);
+        QTemporaryDir dir;
+        const QString document = dir.filePath(QStringLiteral("prog.a68"));
+        QVERIFY(writeFile(document, source));
+        const auto a68gPrints = [&](const QStringList& options) {
+            QProcess p;
+            p.setWorkingDirectory(dir.path());
+            p.start(a68g(), options + QStringList{document});
+            p.write(input);
+            p.closeWriteChannel();
+            p.waitForFinished(20000);
+            return p.readAllStandardOutput();
+        };
+        const QByteArray plain = a68gPrints({});
+
+        ProgramRun run;
+        Transcript t(run);
+        QCOMPARE(run.start(a68g(), source, document, QString()), ProgramRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(t.ended || run.isWaitingForInput(), 10000);
+        if (!t.ended) {
+            if (input.isEmpty())
+                run.endInput();
+            else
+                run.send(input);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(t.ended, 20000);
+        QCOMPARE(t.out, plain);
+
+        // The filter alone, on the whole output of --backtrace in pieces of
+        // every size from a byte up.
+        const QByteArray traced = a68gPrints({QStringLiteral("--backtrace")});
+        for (const qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(64), traced.size()}) {
+            BacktraceFilter filter;
+            QByteArray shown;
+            for (qsizetype at = 0; at < traced.size(); at += piece)
+                shown += filter.feed(QByteArrayView(traced).sliced(at, qMin(piece, traced.size() - at)));
+            shown += filter.finish();
+            QCOMPARE(shown, plain);
+        }
+    }
+
+    // A line on standard error just before a runtime error stays whole and
+    // before a68g's report, however the two streams arrive.
+    void standardErrorBeforeTheReport()
+    {
+        QTemporaryDir dir;
+        ProgramRun run;
+        Transcript t(run);
+        const QByteArray source = "BEGIN INT z := 0; print ((\"out\", newline));\n"
+                                  "  put (stand error, (\"about to divide\", newline)); print (1 OVER z) END\n";
+        QCOMPARE(run.start(a68g(), source, dir.filePath("p.a68"), QString()), ProgramRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(t.ended, 20000);
+        QCOMPARE(t.err, QByteArray("about to divide\n"));
+        const QString order = t.orderText();
+        QVERIFY2(order.contains("E:about to divide\n|O:2       put (stand error"), qPrintable(order));
+        QVERIFY(!t.out.contains("Stack"));
     }
 
     // Standard error in its own pieces, in the order printed: a read in

@@ -280,7 +280,8 @@ private slots:
         QCOMPARE(ide.dialogs.shown[0].flags, int(QuestionButtons::YesNo));
         if (yes) {
             QCOMPARE(ide.dialogs.shown[1].flags, int(FileDialogKind::PickExecutable));
-            QCOMPARE(ide.dialogs.shown[1].text, QString());     // no initial folder
+            // In the folder of the a68g on the PATH, if any.
+            QCOMPARE(ide.dialogs.shown[1].text, a68g().isEmpty() ? QString() : QFileInfo(a68g()).absolutePath());
             QCOMPARE(ide.dialogs.shown[1].caption, QString());  // no filter
         }
         if (!accepted) {
@@ -343,6 +344,51 @@ private slots:
             QCOMPARE(ide.dialogs.texts(), (QStringList{NotInformedMsg, NotConfiguredMsg}));
             QVERIFY(ide.shell.opened.isEmpty());
         }
+    }
+
+    // No help text where Help looks: the platform's report of the missing
+    // file in a message, as the Windows shell shows its own; with no
+    // xdg-open to ask, a message that says what to install.
+    void helpWithTheFileMissing_data()
+    {
+        QTest::addColumn<bool>("xdgOpen");
+        QTest::newRow("xdg-open reports") << true;
+        QTest::newRow("no xdg-open") << false;
+    }
+    void helpWithTheFileMissing()
+    {
+        QFETCH(bool, xdgOpen);
+        if (xdgOpen && QStandardPaths::findExecutable("xdg-open").isEmpty())
+            QSKIP("needs xdg-open");
+        // The desktop-neutral way of xdg-open, whatever desktop the test runs in.
+        for (const char* variable : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                     "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID"})
+            qunsetenv(variable);
+        QTemporaryDir dir;
+        const QString start = dir.filePath("start folder");
+        QVERIFY(QDir().mkpath(start));
+        QVERIFY(writeFile(start + "/a68.ini", a68g().toUtf8() + "\r\n"));
+        QTemporaryDir nothing;
+        std::optional<ScopedPath> path;
+        if (!xdgOpen)
+            path.emplace(nothing.path());
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(start);
+        FakeDialogs dialogs;
+        {
+            const std::unique_ptr<Shell> shell = makePlatformShell();
+            TTMainForm form(dialogs, *shell);
+            QDir::setCurrent(old);
+            form.helpMenuItemClick();
+            QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts("ShowMessage").size(), 1, 10000);
+            form.document().ClearEditWin();
+        }
+        const QString message = dialogs.texts("ShowMessage").value(0);
+        const QString file = start + "/plimsohelp.txt";
+        if (xdgOpen)
+            QCOMPARE(message, "xdg-open: file '" + file + "' does not exist");
+        else
+            QCOMPARE(message, "No program to open \"" + file + "\" with: xdg-open was not found (install the xdg-utils package).");
     }
 
     // ---- Pretty printer ----

@@ -8,6 +8,7 @@
 #include "document/loadrules.h"
 #include "toolchain/checkreport.h"
 #include "toolchain/checkrunner.h"
+#include "toolchain/featuresystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,8 +45,10 @@ CheckExit runCheckCommand(QStringList arguments, std::FILE* out, std::FILE* err)
     } catch (const CommandError& e) {
         return notRun(err, e.message());
     }
+    // None anywhere: the name, so that the report says what was looked for.
+    a68g = featureSystem(a68g).path;
     if (a68g.isEmpty())
-        a68g = QStringLiteral("a68g");
+        a68g = QLatin1String(PathA68gName);
 
     // Open's rules: a pipe would block, a device never end, and what the
     // editor could not hold is not checked either. A folder keeps its words below.

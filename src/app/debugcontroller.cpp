@@ -9,7 +9,7 @@
 #include "editor/diagnosticmodel.h"
 #include "editor/sourceeditor.h"
 #include "text/a68includes.h"
-#include "toolchain/messages.h"
+#include "toolchain/featuresystem.h"
 
 #include <QAction>
 #include <QDir>
@@ -72,8 +72,9 @@ bool DebugController::isActive() const
 
 bool DebugController::start(bool stopAtStart)
 {
-    if (m_state.A68Compiler.isEmpty()) {
-        m_dialogs.ShowMessage(QLatin1String(NoSystemMsg));
+    const FeatureSystem system = featureSystem(m_state.A68Compiler);
+    if (!system.found()) {
+        m_dialogs.ShowMessage(QLatin1String(NoA68gMsg));
         return false;
     }
     m_hooks.showViews();
@@ -81,10 +82,10 @@ bool DebugController::start(bool stopAtStart)
     m_views.clear();
     const QString path = m_document.FileNameWithPath();
     const QByteArray text = m_document.text().toByteArray();
-    const ProgramRun::Refusal refusal = m_session.start(m_state.A68Compiler, text, path, m_state.CommandLineArgs,
+    const ProgramRun::Refusal refusal = m_session.start(system.path, text, path, m_state.CommandLineArgs,
                                                         m_editor.breakpoints().lines(), stopAtStart);
     if (refusal != ProgramRun::Refusal::None) {
-        m_pane.refuse(ProgramRun::refusalText(refusal, m_state.A68Compiler));
+        m_pane.refuse(ProgramRun::refusalText(refusal, system.path));
         return false;
     }
     m_edited = false;

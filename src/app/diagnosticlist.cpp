@@ -21,25 +21,56 @@ namespace {
 constexpr int ShownRoles[] = {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole, Qt::ForegroundRole,
                               Qt::AccessibleDescriptionRole, DiagnosticModel::HintRole};
 
-// A row with a hint shows it as a second line under a68g's message, in
-// the row's colour, lighter and a little indented.
+// Every row wraps to the list's width, so that nothing in it needs the list
+// scrolled sideways: beside the output pane the list has half the window.
+// A row with a hint shows it under a68g's message, in the row's colour,
+// lighter and a little indented.
 class HintDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     static QString hintOf(const QModelIndex& index) { return index.data(DiagnosticModel::HintRole).toString(); }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    // Under the message, past the sign.
+    static int hintIndent(int decorationWidth) { return decorationWidth + 8; }
+
+    static QFont hintFont(QFont font)
     {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const QString hint = hintOf(index);
-        if (!hint.isEmpty())
-            size = QSize(qMax(size.width(), hintIndent(option) + option.fontMetrics.horizontalAdvance(hint)),
-                         size.height() + hintLineHeight(option.fontMetrics));
-        return size;
+        font.setItalic(true);
+        return font;
     }
 
-    static int hintLineHeight(const QFontMetrics& metrics) { return metrics.height() + 2; }
+    // The hint's lines, wrapped within `width`, with a little room above.
+    static int hintHeight(const QFont& font, int width, const QString& hint)
+    {
+        const QRect bounds = QFontMetrics(hintFont(font)).boundingRect(QRect(0, 0, qMax(width, 1), 1 << 20),
+                                                                       Qt::TextWordWrap, hint);
+        return bounds.height() + 2;
+    }
+
+    // What a row wraps within: the list's viewport (the view is the list).
+    static int rowWidth(const QStyleOptionViewItem& option)
+    {
+        const auto* view = qobject_cast<const QAbstractScrollArea*>(option.widget);
+        return view ? view->viewport()->width() : option.rect.width();
+    }
+
+    static int hintWidth(const QStyleOptionViewItem& option)
+    {
+        return rowWidth(option) - hintIndent(option.decorationSize.width());
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // The style wraps the message within the rectangle it is given.
+        QStyleOptionViewItem message = option;
+        message.rect.setWidth(rowWidth(option));
+        QSize size = QStyledItemDelegate::sizeHint(message, index);
+        const QString hint = hintOf(index);
+        if (!hint.isEmpty())
+            size.setHeight(size.height() + hintHeight(option.font, hintWidth(option), hint));
+        return size;
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -49,8 +80,9 @@ public:
             return;
         }
         QStyleOptionViewItem first = option;
-        const int top = option.rect.height() - hintLineHeight(option.fontMetrics);
-        // The selection covers both lines; the first is drawn as usual.
+        const int width = hintWidth(option);
+        const int top = option.rect.height() - hintHeight(option.font, width, hint);
+        // The selection covers both parts; the first is drawn as usual.
         QStyleOptionViewItem whole = option;
         initStyleOption(&whole, index);
         whole.text.clear();
@@ -67,18 +99,12 @@ public:
                                  : whole.palette.color(QPalette::Text);
         colour.setAlphaF(selected ? 0.9f : 0.7f);
         painter->setPen(colour);
-        QFont font = option.font;
-        font.setItalic(true);
-        painter->setFont(font);
-        const QRect line(option.rect.left() + hintIndent(option), option.rect.top() + top,
-                         option.rect.width() - hintIndent(option), option.rect.height() - top);
-        painter->drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, hint);
+        painter->setFont(hintFont(option.font));
+        const int indent = hintIndent(option.decorationSize.width());
+        const QRect lines(option.rect.left() + indent, option.rect.top() + top + 2, width, option.rect.height() - top);
+        painter->drawText(lines, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, hint);
         painter->restore();
     }
-
-private:
-    // Under the message, past the sign.
-    static int hintIndent(const QStyleOptionViewItem& option) { return option.decorationSize.width() + 8; }
 };
 
 }  // namespace
@@ -116,6 +142,9 @@ DiagnosticList::DiagnosticList(QListWidget& list, DiagnosticModel& model, Source
     m_list.installEventFilter(this);
     m_list.viewport()->installEventFilter(this);
     m_list.setItemDelegate(new HintDelegate(&m_list));
+    // A new width wraps the rows anew.
+    m_list.setWordWrap(true);
+    m_list.setResizeMode(QListView::Adjust);
 }
 
 DiagnosticList::~DiagnosticList() = default;
@@ -239,14 +268,18 @@ void DiagnosticList::goTo(int row, Stop stop, Focus focus)
         m_editor.setFocus();
 }
 
-// The press fell on the row's hint, the lower of its two lines (the
-// delegate adds the hint's line height below the first).
+// The press fell on the row's hint, below a68g's message (the delegate
+// adds the hint's wrapped lines under it, as the list's view lays it out).
 bool DiagnosticList::onHintLine(QListWidgetItem* item) const
 {
     if (!item || m_model.hint(rowOf(item)) == nullptr)
         return false;
     const QRect rect = m_list.visualItemRect(item);
-    return rect.contains(m_pressed) && m_pressed.y() > rect.bottom() - HintDelegate::hintLineHeight(m_list.fontMetrics());
+    const QString hint = item->data(DiagnosticModel::HintRole).toString();
+    const int icon = m_list.iconSize().isValid() ? m_list.iconSize().width()
+                                                 : m_list.style()->pixelMetric(QStyle::PM_ListViewIconSize, nullptr, &m_list);
+    const int width = m_list.viewport()->width() - HintDelegate::hintIndent(icon);
+    return rect.contains(m_pressed) && m_pressed.y() > rect.bottom() - HintDelegate::hintHeight(m_list.font(), width, hint);
 }
 
 int DiagnosticList::fixRow() const

@@ -19,7 +19,9 @@ void openHelp(const IdeState& state, Dialogs& dialogs, Shell& shell)
         dialogs.ShowMessage(QLatin1String(NotConfiguredMsg));
         return;
     }
-    shell.OpenDocument(helpFile(state.IDEDirectory, QCoreApplication::applicationDirPath()));
+    // The platform's report, as the shell would show its own.
+    shell.OpenDocument(helpFile(state.IDEDirectory, QCoreApplication::applicationDirPath()),
+                       [&dialogs](const QString& report) { dialogs.ShowMessage(report); });
 }
 
 QString helpFile(const QString& startFolder, const QString& programFolder)

@@ -11,7 +11,9 @@ inline constexpr char HelpFileName[] = "plimsohelp.txt";
 inline constexpr char NotConfiguredMsg[] = "Not configured yet - look at plimsohelp.txt  with a text editor.";
 
 // The help text in the start folder, once a system is chosen; before that,
-// the message that sends the user to read it with a text editor.
+// the message that sends the user to read it with a text editor. What the
+// platform reports when it cannot open the file is shown in a message; the
+// dialogs outlive the shell.
 void openHelp(const IdeState& state, Dialogs& dialogs, Shell& shell);
 
 // Which help text Help opens: the start folder's when it has one, else the

@@ -45,6 +45,9 @@ public:
     QString status() const;
     bool isRunning() const { return m_running; }
     void setFontSize(int points);
+    // The height at which the view shows `lines` whole lines of output at
+    // its font size, with the status and the input around it.
+    int heightForLines(int lines) const;
 
     // "exit status 0 after 0.25 s" and the like.
     static QString endText(const ProgramEnd& end);

@@ -8,10 +8,12 @@
 #include "app/help.h"
 #include "app/menubarkeys.h"
 #include "app/outputpane.h"
+#include "app/paneroom.h"
 #include "app/progressdialog.h"
 #include "app/recentmenu.h"
 #include "core/commanderror.h"
 #include "core/dialogs.h"
+#include "core/privatefolder.h"
 #include "core/settingsfile.h"
 #include "core/shell.h"
 #include "document/document.h"
@@ -22,9 +24,8 @@
 #include "editor/completion.h"
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
+#include "toolchain/featuresystem.h"
 #include "toolchain/prettyprinter.h"
-#include "toolchain/messages.h"
-#include "core/privatefolder.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/programrun.h"
 #include "toolchain/runcommand.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QListWidget>
@@ -52,8 +54,11 @@ constexpr int ClientWidth = 745;
 constexpr int ClientHeight = 703;
 // How long a word from the Code menu (no declaration, nothing to go back to) stays in the status bar.
 constexpr int StatusMessageMs = 5000;
-// The height under the editor that the debugger's views get at least.
-constexpr int DebugPaneHeight = 260;
+// What the output pane shows at least when it first shows.
+constexpr int PaneLines = 8;
+// The width the debugger's views get beside the pane when they first show:
+// a name, its mode and a REAL's value side by side.
+constexpr int DebugViewsWidth = 370;
 
 }  // namespace
 
@@ -75,6 +80,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     setUpFileRoutes();
     connectActions();
     guarded([this] { FormCreate(); });
+    showSystemNote(featureSystem(m_state.A68Compiler));
     setUpRecovery();
     cleanPrivateLeftovers();  // the working files of IDEs that were killed
     ui->Panel1->setFocus();
@@ -146,6 +152,8 @@ void TTMainForm::setUpCommands()
         workspace, ProgramCheck::Hooks{
                        [this](const DiagnosticReport& r) { m_diagnosticModel->replace(DiagnosticSource::Check, r); }});
     m_check->setAsYouType(m_preferences.checkAsYouType);
+    connect(m_check.get(), &ProgramCheck::checkStarted, this,
+            [this] { showSystemNote(featureSystem(m_state.A68Compiler)); });
     connect(m_check.get(), &ProgramCheck::runningLong, m_diagnostics.get(), &DiagnosticList::setCheckRunning);
     // A fix is checked at once, whether or not checks run as you type.
     connect(m_diagnostics.get(), &DiagnosticList::fixApplied, m_check.get(), &ProgramCheck::checkProgramClick);
@@ -163,10 +171,8 @@ void TTMainForm::setUpOutputPane()
     // The list's old place in the layout is ours to delete.
     delete ui->side2Layout->replaceWidget(ui->errorListBox, m_outputSplitter);
     m_outputSplitter->addWidget(ui->errorListBox);
-    connect(m_outputSplitter, &QSplitter::splitterMoved, this, [this] {
-        m_preferences.outputPaneWidth = m_outputSplitter->sizes().value(1);
-        writePreferences(preferencesFile(), m_preferences);
-    });
+    m_paneRoom = new PaneRoom(*ui->PairSplitter1, *m_outputSplitter, m_preferences,
+                              [this] { writePreferences(preferencesFile(), m_preferences); }, this);
     m_program = std::make_unique<ProgramRun>();
     connect(m_program.get(), &ProgramRun::ended, this, &TTMainForm::programEnded);
 }
@@ -240,13 +246,8 @@ void TTMainForm::showDebugViews()
     showOutputPane();
     if (m_debugViews->isVisible())
         return;
-    const QList<int> rows = ui->PairSplitter1->sizes();
-    if (rows.value(1) < DebugPaneHeight && rows.value(0) > 2 * DebugPaneHeight)
-        ui->PairSplitter1->setSizes({rows[0] + rows[1] - DebugPaneHeight, DebugPaneHeight});
     m_debugViews->show();
-    const QList<int> sizes = m_outputSplitter->sizes();
-    const int third = (sizes.value(0) + sizes.value(1)) / 3;
-    m_outputSplitter->setSizes({third, third, third});
+    m_paneRoom->viewsShown(qMax(ClientHeight * 2 / 5, m_outputPane->heightForLines(PaneLines)), DebugViewsWidth);
 }
 
 DebugViews& TTMainForm::debugViews()
@@ -269,9 +270,7 @@ void TTMainForm::showOutputPane()
         return;
     m_outputPane->setFontSize(ui->editWin->fontSize());
     m_outputPane->show();
-    const int total = m_outputSplitter->width() - m_outputSplitter->handleWidth();
-    const int pane = m_preferences.outputPaneWidth > 0 ? qMin(m_preferences.outputPaneWidth, total - 50) : total / 2;
-    m_outputSplitter->setSizes({total - pane, pane});
+    m_paneRoom->paneShown(qMax(ClientHeight / 3, m_outputPane->heightForLines(PaneLines)));
 }
 
 SourceEditor* TTMainForm::editWin() const { return ui->editWin; }
@@ -280,6 +279,8 @@ QPushButton* TTMainForm::runButton() const { return ui->runButton; }
 QPushButton* TTMainForm::newUnitpp() const { return ui->newUnitpp; }
 QWidget* TTMainForm::Panel1() const { return ui->Panel1; }
 
+// The status bar, with the note on the a68g that the IDE's own features
+// use, lies under the strip and the panes: they keep their sizes.
 void TTMainForm::setUpLayout()
 {
     ui->PairSplitter1->setStretchFactor(0, 0);
@@ -287,8 +288,27 @@ void TTMainForm::setUpLayout()
     const int lowerPane =
         ClientHeight - StripHeight - PanelBorders - ui->PairSplitter1->handleWidth() - UpperPaneHeight;
     ui->PairSplitter1->setSizes({UpperPaneHeight, lowerPane});
+    m_systemNote = new QLabel(statusBar());
+    m_systemNote->setObjectName(QStringLiteral("systemNote"));
+    m_systemNote->setAccessibleName(QStringLiteral("Algol 68 system"));
+    m_systemNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut, never widens the window.
+    m_systemNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(m_systemNote, 1);
     move(330, 116);
-    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+}
+
+// Said when the window starts and again when what it says changes: a
+// system chosen, an a68g put on the PATH or taken away meanwhile.
+void TTMainForm::showSystemNote(const FeatureSystem& system)
+{
+    const QString text = featureSystemNote(system);
+    if (m_systemNote->text() == text)
+        return;
+    m_systemNote->setText(text);
+    m_systemNote->setToolTip(text);
+    m_systemNote->setAccessibleDescription(text);
 }
 
 // What the user chose last time among the IDE's own choices; the text size,
@@ -451,11 +471,17 @@ void TTMainForm::chooseSystemMenuItemClick()
 {
     const QString before = m_state.A68Compiler;
     m_systemChoice->chooseSystemMenuItemClick();
-    if (m_state.A68Compiler != before)
+    if (m_state.A68Compiler != before) {
+        showSystemNote(featureSystem(m_state.A68Compiler));
         m_check->systemChosen();
+    }
 }
 void TTMainForm::ShowChosenInterpClick() { m_systemChoice->ShowChosenInterpClick(); }
-void TTMainForm::checkProgramMenuItemClick() { m_check->checkProgramClick(); }
+void TTMainForm::checkProgramMenuItemClick()
+{
+    showSystemNote(featureSystem(m_state.A68Compiler));
+    m_check->checkProgramClick();
+}
 void TTMainForm::nextDiagnosticMenuItemClick() { m_diagnostics->nextDiagnostic(); }
 void TTMainForm::previousDiagnosticMenuItemClick() { m_diagnostics->previousDiagnostic(); }
 void TTMainForm::checkAsYouTypeMenuItemClick() { setCheckAsYouType(ui->checkAsYouTypeMenuItem->isChecked()); }
@@ -463,8 +489,10 @@ void TTMainForm::checkAsYouTypeMenuItemClick() { setCheckAsYouType(ui->checkAsYo
 // file and the list's other rows stay as they are.
 void TTMainForm::runInOutputPaneMenuItemClick()
 {
-    if (m_state.A68Compiler.isEmpty()) {
-        m_dialogs.ShowMessage(QLatin1String(NoSystemMsg));
+    const FeatureSystem system = featureSystem(m_state.A68Compiler);
+    showSystemNote(system);
+    if (!system.found()) {
+        m_dialogs.ShowMessage(QLatin1String(NoA68gMsg));
         return;
     }
     if (m_debugger)
@@ -472,10 +500,10 @@ void TTMainForm::runInOutputPaneMenuItemClick()
     showOutputPane();
     m_diagnosticModel->replace(DiagnosticSource::Program, {});
     const QString path = m_document->FileNameWithPath();
-    const ProgramRun::Refusal refusal = m_program->start(m_state.A68Compiler, m_document->text().toByteArray(), path,
-                                                         m_state.CommandLineArgs);
+    const ProgramRun::Refusal refusal =
+        m_program->start(system.path, m_document->text().toByteArray(), path, m_state.CommandLineArgs);
     if (refusal != ProgramRun::Refusal::None) {
-        m_outputPane->refuse(ProgramRun::refusalText(refusal, m_state.A68Compiler));
+        m_outputPane->refuse(ProgramRun::refusalText(refusal, system.path));
         return;
     }
     m_programOfThisText = true;
@@ -496,7 +524,11 @@ void TTMainForm::stopProgramMenuItemClick()
     if (m_debugger)
         m_debugger->stop();
 }
-void TTMainForm::debugMenuItemClick() { debugger().debug(); }
+void TTMainForm::debugMenuItemClick()
+{
+    showSystemNote(featureSystem(m_state.A68Compiler));
+    debugger().debug();
+}
 void TTMainForm::stepIntoMenuItemClick() { debugger().stepInto(); }
 void TTMainForm::stepOverMenuItemClick() { debugger().stepOver(); }
 void TTMainForm::stepOutMenuItemClick() { debugger().stepOut(); }

@@ -20,8 +20,10 @@ class DebugController;
 class DebugViews;
 class Dialogs;
 class DiagnosticList;
+struct FeatureSystem;
 class MenuBarKeys;
 class OutputPane;
+class PaneRoom;
 class ProgramRun;
 struct ProgramEnd;
 class QSplitter;
@@ -36,6 +38,7 @@ class SearchController;
 class Shell;
 class SourceEditor;
 class SystemChoice;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -130,6 +133,7 @@ private:
     void connectActions();
     bool FormCloseQuery();
     void setUpLayout();
+    void showSystemNote(const FeatureSystem& system);
     void setUpIcon();
     void setUpRecovery();
     void setUpDocument();
@@ -169,7 +173,9 @@ private:
     DebugViews* m_debugViews = nullptr;     // a child, beside the pane
     std::unique_ptr<DebugController> m_debugger;
     MenuBarKeys* m_menuKeys = nullptr;      // a child of the menu bar
+    QLabel* m_systemNote = nullptr;         // in the status bar
     QSplitter* m_outputSplitter = nullptr;  // the list and the pane
+    PaneRoom* m_paneRoom = nullptr;         // a child: their room under the editor
     // The program running in the pane runs the text the editor holds: no
     // New or Open since it started.
     bool m_programOfThisText = false;

@@ -19,10 +19,27 @@ const QString Algol68HighlightingKey = QStringLiteral("editor/algol68Highlightin
 const QString RecentKey = QStringLiteral("files/recent");
 const QString CheckAsYouTypeKey = QStringLiteral("check/asYouType");
 const QString OutputPaneWidthKey = QStringLiteral("output/paneWidth");
+const QString OutputPaneHeightKey = QStringLiteral("output/paneHeight");
+const QString DebugViewsWidthKey = QStringLiteral("debug/viewsWidth");
+const QString DebugViewsHeightKey = QStringLiteral("debug/viewsHeight");
 const QString BreakpointsKey = QStringLiteral("debug/breakpoints");
-// A width past this is no pane's.
-constexpr int OutputPaneWidthMax = 100000;
+// A size past this is no pane's.
+constexpr int PaneSizeMax = 100000;
 const QString CompleteAsYouTypeKey = QStringLiteral("editor/completeAsYouType");
+
+// A pane's size in pixels; 0 for none, or for anything that is none.
+int readPaneSize(const QSettings& settings, const QString& key)
+{
+    bool ok = false;
+    const int size = settings.value(key).toString().toInt(&ok);
+    return ok && size > 0 && size <= PaneSizeMax ? size : 0;
+}
+
+void writePaneSize(QSettings& settings, const QString& key, int size)
+{
+    if (size > 0)
+        settings.setValue(key, size);
+}
 
 // "true" or "false" as QSettings writes them; anything else is no value.
 std::optional<bool> readBool(const QVariant& value)
@@ -51,10 +68,10 @@ Preferences readPreferences(const QString& file)
     p.algol68Highlighting = readBool(settings.value(Algol68HighlightingKey)).value_or(p.algol68Highlighting);
     p.recentFiles = tidyRecentFiles(settings.value(RecentKey).toStringList());
     p.checkAsYouType = readBool(settings.value(CheckAsYouTypeKey)).value_or(p.checkAsYouType);
-    bool ok = false;
-    const int width = settings.value(OutputPaneWidthKey).toString().toInt(&ok);
-    if (ok && width > 0 && width <= OutputPaneWidthMax)
-        p.outputPaneWidth = width;
+    p.outputPaneWidth = readPaneSize(settings, OutputPaneWidthKey);
+    p.outputPaneHeight = readPaneSize(settings, OutputPaneHeightKey);
+    p.debugViewsWidth = readPaneSize(settings, DebugViewsWidthKey);
+    p.debugViewsHeight = readPaneSize(settings, DebugViewsHeightKey);
     for (const QString& entry : settings.value(BreakpointsKey).toStringList())
         if (entry.contains(QLatin1Char('|')) && p.breakpoints.size() < BreakpointFilesMax)
             p.breakpoints << entry;
@@ -93,8 +110,10 @@ bool writePreferences(const QString& file, const Preferences& p)
     settings.setValue(Algol68HighlightingKey, p.algol68Highlighting);
     settings.setValue(RecentKey, p.recentFiles);
     settings.setValue(CheckAsYouTypeKey, p.checkAsYouType);
-    if (p.outputPaneWidth > 0)
-        settings.setValue(OutputPaneWidthKey, p.outputPaneWidth);
+    writePaneSize(settings, OutputPaneWidthKey, p.outputPaneWidth);
+    writePaneSize(settings, OutputPaneHeightKey, p.outputPaneHeight);
+    writePaneSize(settings, DebugViewsWidthKey, p.debugViewsWidth);
+    writePaneSize(settings, DebugViewsHeightKey, p.debugViewsHeight);
     if (!p.breakpoints.isEmpty())
         settings.setValue(BreakpointsKey, p.breakpoints);
     else

@@ -18,6 +18,13 @@ struct Preferences {
     // The output pane's width beside the list, in pixels, once the user
     // has shown it; 0 before (it then takes half).
     int outputPaneWidth = 0;
+    // What the user made of the room under the editor by moving a bar, in
+    // pixels, while the output pane showed alone and while the debugger's
+    // views showed beside it, and the views' width; 0 until then (the
+    // IDE's own sizes). The start-up split is never kept.
+    int outputPaneHeight = 0;
+    int debugViewsHeight = 0;
+    int debugViewsWidth = 0;
     // The debugger's breakpoints of the files they were set in, each entry
     // "LINE LINE ...|PATH", the most recent last, at most BreakpointFilesMax.
     QStringList breakpoints;
@@ -27,7 +34,9 @@ struct Preferences {
     {
         return a.algol68Highlighting == b.algol68Highlighting && a.recentFiles == b.recentFiles
             && a.checkAsYouType == b.checkAsYouType && a.completeAsYouType == b.completeAsYouType
-            && a.outputPaneWidth == b.outputPaneWidth && a.breakpoints == b.breakpoints;
+            && a.outputPaneWidth == b.outputPaneWidth && a.outputPaneHeight == b.outputPaneHeight
+            && a.debugViewsHeight == b.debugViewsHeight && a.debugViewsWidth == b.debugViewsWidth
+            && a.breakpoints == b.breakpoints;
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // A script to run: the file, and the folder it runs in (its working
@@ -20,9 +21,14 @@ class Shell {
 public:
     virtual ~Shell() = default;
 
+    // What the platform said when it could not open a file, in its words.
+    using Report = std::function<void(const QString& report)>;
+
     // Hands a file to the platform's viewer for its type (the help text).
-    // Returns at once; whether the platform managed is not reported.
-    virtual void OpenDocument(const QString& path) = 0;
+    // Returns at once; when the platform cannot open it (no such file, no
+    // viewer), `failed` gets the platform's report later, from the event
+    // loop, unless the shell has gone by then.
+    virtual void OpenDocument(const QString& path, Report failed) = 0;
 
     // Runs the job in a console window of its own and returns at once
     // without watching it. Gives the console program's process id (0 where

@@ -293,6 +293,9 @@ void Completion::showList(const Word& word, bool explicitly)
         if (!item.mode.isEmpty())
             list += ModeGap + item.mode;
     }
+    // Typing on in a list asked for keeps it one.
+    m_listAskedFor = explicitly || (m_listAskedFor && isListShown());
+    m_listMoved = false;
     m_editor.SendScintilla(Sci::SCI_AUTOCSHOW, long(word.text.size()), list.constData());
     hookListClicks();
 }
@@ -464,8 +467,47 @@ bool Completion::goBack()
     return true;
 }
 
+// The list that showed by itself is an offer, not a question: Return and
+// Tab go on with the text (the line breaks, the list closes) until the user
+// has moved in the list with an arrow key, and even then when the row is
+// the word as typed, which needs no completing. A list asked for with
+// Ctrl+Space takes them at once. True when the key was dealt with here.
+bool Completion::listKeyPressed(const QKeyEvent& key)
+{
+    if (key.modifiers() != Qt::NoModifier && key.modifiers() != Qt::KeypadModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+        m_listMoved = true;
+        return false;
+    case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Tab:
+        break;
+    default:
+        return false;
+    }
+    QByteArray row(int(m_editor.SendScintilla(Sci::SCI_AUTOCGETCURRENTTEXT, 0UL, static_cast<char*>(nullptr))), '\0');
+    m_editor.SendScintilla(Sci::SCI_AUTOCGETCURRENTTEXT, 0UL, row.data());
+    if (const qsizetype gap = row.indexOf(ModeGap); gap >= 0)
+        row.truncate(gap);
+    if (!m_listAskedFor && (!m_listMoved || row == wordBeforeCaret().text)) {
+        // Only the list goes: the key goes on to the editor.
+        m_editor.SendScintilla(Sci::SCI_AUTOCCANCEL);
+        return false;
+    }
+    // Scintilla's list takes Return itself; Tab would move the focus first.
+    if (key.key() != Qt::Key_Tab)
+        return false;
+    m_editor.SendScintilla(Sci::SCI_AUTOCCOMPLETE);
+    return true;
+}
+
 bool Completion::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == &m_editor && event->type() == QEvent::KeyPress && isListShown()
+        && listKeyPressed(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     if (watched == &m_editor && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && (isListShown() || isTipShown())) {

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class SourceEditor;
@@ -118,6 +119,7 @@ private:
     void updateTip(bool mayOpen);
     void showTip(qsizetype at);
     void hideTip();
+    bool listKeyPressed(const QKeyEvent& key);
     void edited(int position, int length, bool insertion);
     void settleInsertion();
     void hookListClicks();
@@ -130,6 +132,10 @@ private:
     std::vector<int> m_lineStates;  // the lexer state at the start of each line known
     std::vector<int> m_back;
     bool m_asYouType = true;
+    // The list shown: asked for with Ctrl+Space (it takes Return and Tab),
+    // and whether the user has moved in it since it last showed.
+    bool m_listAskedFor = false;
+    bool m_listMoved = false;
     bool m_inTipUpdate = false;
     QByteArray m_tip;
     qsizetype m_tipOpen = -1;

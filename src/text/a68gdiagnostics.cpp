@@ -4,6 +4,7 @@
 #include "text/a68gdiagnostics.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -289,32 +290,154 @@ MarkerHit findFrameMarker(const Block& block)
     return {};
 }
 
-// A name of a backtrace's frame with its value, from a line such as
-// `     frame(752=672+80) INT "n" +0`, as `INT n = +0`; nothing for a line
-// of another form, a routine, or a name that refers elsewhere (its value
-// is on a line of its own, which nothing ties to the name).
-QByteArray frameName(QByteArrayView line)
+QByteArrayView trimmed(QByteArrayView text)
 {
-    while (!line.isEmpty() && line.front() == ' ')
-        line = line.sliced(1);
-    if (!line.startsWith("frame("))
-        return {};
-    const qsizetype close = line.indexOf(") ");
-    if (close < 0)
-        return {};
-    line = line.sliced(close + 2);
-    const qsizetype open = line.indexOf('"');
-    const qsizetype end = open < 0 ? -1 : line.indexOf('"', open + 1);
-    if (open <= 0 || end < 0 || line.startsWith("PROC") || line.startsWith("LOC ") || line.startsWith("REF "))
-        return {};
-    QByteArrayView value = line.sliced(end + 1);
-    while (!value.isEmpty() && value.front() == ' ')
-        value = value.sliced(1);
-    if (value.isEmpty())
-        return {};
-    return line.first(open).toByteArray() + line.sliced(open + 1, end - open - 1).toByteArray() + " = " +
-           value.toByteArray();
+    while (!text.isEmpty() && text.front() == ' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == ' ')
+        text.chop(1);
+    return text;
 }
+
+// a68g pads a REAL's exponent ("+2.5e  +0"): the blanks go.
+QByteArray cleanValue(QByteArrayView value)
+{
+    QByteArray clean = trimmed(value).toByteArray();
+    for (qsizetype e = clean.indexOf("e "); e >= 0; e = clean.indexOf("e ", e + 1)) {
+        qsizetype sign = e + 1;
+        while (sign < clean.size() && clean[sign] == ' ')
+            ++sign;
+        if (sign < clean.size() && (clean[sign] == '+' || clean[sign] == '-'))
+            clean.remove(e + 1, sign - e - 1);
+    }
+    return clean;
+}
+
+// The names a backtrace lists under its frames, with their values, from
+// lines such as `     frame(752=672+80) INT "n" +0`. A name that refers to
+// a local value (a variable) gets that value, which a68g lists by its
+// address, in its frame or another, before or after the name: the frames'
+// texts are made once the whole backtrace is read. Routines are left out,
+// and so is a name whose value a68g did not list.
+class BacktraceNames {
+public:
+    // A line under the header of frame `frame` (a diagnostic's index);
+    // false for a line of no such form.
+    bool add(int frame, QByteArrayView line)
+    {
+        const QByteArrayView text = trimmed(line);
+        if (!text.startsWith("frame(")) {
+            if (text.contains(" element(s) written"))
+                return true;
+            return field(text);
+        }
+        m_open.clear();
+        const qsizetype equals = text.indexOf('=');
+        const qsizetype close = text.indexOf(") ");
+        if (equals < 0 || close < equals)
+            return false;
+        const QByteArray address = text.sliced(6, equals - 6).toByteArray();
+        const QByteArrayView rest = text.sliced(close + 2);
+        if (rest.startsWith("LOC ")) {
+            m_locals.insert(address, rest.sliced(4).toByteArray());
+            m_open = address;
+            return true;
+        }
+        const qsizetype open = rest.indexOf('"');
+        const qsizetype end = open < 0 ? -1 : rest.indexOf('"', open + 1);
+        if (open <= 0 || end < 0 || rest.startsWith("PROC") || rest.startsWith("REF PROC") || rest.startsWith("internal "))
+            return true;
+        Name name{frame, trimmed(rest.first(open)).toByteArray(), rest.sliced(open + 1, end - open - 1).toByteArray(), {}, {}};
+        const QByteArrayView after = trimmed(rest.sliced(end + 1));
+        if (name.mode.startsWith("REF ") && after.startsWith("refers to ")) {
+            name.mode.remove(0, 4);
+            const qsizetype to = after.indexOf(')');
+            if (to < 0)
+                return true;
+            if (after.startsWith("refers to frame("))
+                name.address = after.sliced(16, to - 16).toByteArray();
+            else
+                name.value = cleanValue(after.sliced(to + 1));
+        } else {
+            name.value = cleanValue(after);
+        }
+        m_names.push_back(std::move(name));
+        return true;
+    }
+
+    // Each frame's names with their values become its message, a long list
+    // cut short.
+    void fill(QList<A68gDiagnostic>& diagnostics) const
+    {
+        static constexpr int MaxFrameNames = 8;
+        std::vector<int> shown(size_t(diagnostics.size()), 0);
+        for (const Name& name : m_names) {
+            const QByteArray text = describe(name);
+            if (text.isEmpty() || name.frame < 0 || name.frame >= diagnostics.size())
+                continue;
+            QString& message = diagnostics[name.frame].message;
+            int& count = shown[size_t(name.frame)];
+            if (count < MaxFrameNames)
+                message += (message.isEmpty() ? QString() : QStringLiteral("; ")) + QString::fromUtf8(text);
+            else if (count == MaxFrameNames)
+                message += QStringLiteral("; ...");
+            ++count;
+        }
+    }
+
+private:
+    struct Name {
+        int frame;
+        QByteArray mode;
+        QByteArray name;
+        QByteArray value;    // as listed with the name
+        QByteArray address;  // of the local value it refers to, when that is listed apart
+    };
+
+    // A structure's field under its local value: `REAL "x" +1.5e+0`.
+    bool field(QByteArrayView text)
+    {
+        const qsizetype open = text.indexOf('"');
+        const qsizetype end = open < 0 ? -1 : text.indexOf('"', open + 1);
+        if (m_open.isEmpty() || open <= 0 || end < 0)
+            return false;
+        // A field that is a structure itself has its own fields below it.
+        const QByteArray value = cleanValue(text.sliced(end + 1));
+        if (!value.isEmpty())
+            m_fields[m_open] << text.sliced(open + 1, end - open - 1).toByteArray() + " = " + value;
+        return true;
+    }
+
+    // "INT n = +0", "[] INT a, 3 element(s)", "STRUCT (REAL x, REAL y) p = (x = +1.5e+0, y = +2e+0)";
+    // empty when the value is not known.
+    QByteArray describe(const Name& name) const
+    {
+        QByteArray value = name.value;
+        if (!name.address.isEmpty()) {
+            const auto local = m_locals.constFind(name.address);
+            if (local == m_locals.cend())
+                return {};
+            QByteArrayView rest = *local;
+            if (rest.startsWith(name.mode))
+                rest = rest.sliced(name.mode.size());
+            const auto fields = m_fields.constFind(name.address);
+            if (fields != m_fields.cend())
+                value = "(" + fields->join(", ") + ")";
+            else if (rest.startsWith(","))
+                return name.mode + " " + name.name + rest.toByteArray();
+            else
+                value = cleanValue(rest);
+        }
+        if (value.isEmpty())
+            return {};
+        return name.mode + " " + name.name + " = " + value;
+    }
+
+    std::vector<Name> m_names;
+    QHash<QByteArray, QByteArray> m_locals;      // by address: what follows "LOC "
+    QHash<QByteArray, QByteArrayList> m_fields;  // by address: a structure's fields
+    QByteArray m_open;  // the address of the local value whose fields may follow
+};
 
 // Non-blank characters of the echo before the marker.
 qsizetype nonBlanksBefore(const Block& block, const MarkerHit& hit)
@@ -524,7 +647,7 @@ public:
             frame();
             return;
         }
-        if (m_frame >= 0 && addFrameName(line))
+        if (m_frame >= 0 && m_names.add(m_frame, line))
             return;
         int number = 0;
         if (isEcho(line, number)) {
@@ -537,7 +660,11 @@ public:
         m_block.open = false;
     }
 
-    QList<A68gDiagnostic> take() { return std::move(m_diagnostics); }
+    QList<A68gDiagnostic> take()
+    {
+        m_names.fill(m_diagnostics);
+        return std::move(m_diagnostics);
+    }
 
 private:
     // The length of the "NAME: " before one of a68g's messages; 0 for a line
@@ -624,25 +751,7 @@ private:
         locate(d, findFrameMarker(m_block), true);
         m_block.open = false;
         m_frame = int(m_diagnostics.size());
-        m_frameNames = 0;
         m_diagnostics.push_back(std::move(d));
-    }
-
-    // The frame's names with their values make its message; a long list
-    // is cut short.
-    bool addFrameName(QByteArrayView line)
-    {
-        const QByteArray name = frameName(line);
-        if (name.isEmpty())
-            return false;
-        static constexpr int MaxFrameNames = 8;
-        QString& message = m_diagnostics[m_frame].message;
-        if (m_frameNames < MaxFrameNames)
-            message += (message.isEmpty() ? QString() : QStringLiteral("; ")) + QString::fromUtf8(name);
-        else if (m_frameNames == MaxFrameNames)
-            message += QStringLiteral("; ...");
-        ++m_frameNames;
-        return true;
     }
 
     void message(QByteArrayView rest)
@@ -748,7 +857,7 @@ private:
     QList<A68gDiagnostic> m_diagnostics;
     // The backtrace's frame whose names are being read, or -1.
     int m_frame = -1;
-    int m_frameNames = 0;
+    BacktraceNames m_names;
     // The last message while a terminal's wrap may still continue it: its
     // text so far and its number of lines; none when lines is 0.
     struct Wrapped {

@@ -10,7 +10,8 @@
 
 inline constexpr char CleanNoteText[] = "No problems found.";
 inline constexpr char NoSystemNoteText[] =
-    "Not checked as you type: no a68 system is chosen - please see:  Tools | Choose Algol68 System.";
+    "Not checked as you type: no a68g was found on the PATH. Install the algol68g package "
+    "(sudo apt install algol68g), or pick an a68g with Tools > Choose Algol68 System.";
 
 // The report for a check by `a68g` that was given `timeout`.
 DiagnosticReport checkReport(const CheckResult& result, const QString& a68g, std::chrono::milliseconds timeout);

@@ -5,7 +5,7 @@
 #include "core/dialogs.h"
 #include "core/idestate.h"
 #include "document/document.h"
-#include "toolchain/messages.h"
+#include "toolchain/featuresystem.h"
 
 ProgramCheck::ProgramCheck(Workspace workspace, Hooks hooks, QObject* parent)
     : QObject(parent), m_ws(workspace), m_hooks(std::move(hooks))
@@ -26,8 +26,8 @@ ProgramCheck::ProgramCheck(Workspace workspace, Hooks hooks, QObject* parent)
 
 void ProgramCheck::checkProgramClick()
 {
-    if (m_ws.state.A68Compiler.isEmpty()) {
-        m_ws.dialogs.ShowMessage(QLatin1String(NoSystemMsg));
+    if (!featureSystem(m_ws.state.A68Compiler).found()) {
+        m_ws.dialogs.ShowMessage(QLatin1String(NoA68gMsg));
         return;
     }
     m_pause.stop();
@@ -74,7 +74,7 @@ void ProgramCheck::textReplaced(Document::Replacement how)
 {
     cancel();
     // A missing system is told once typing starts, as ever: nothing was typed yet.
-    if (how != Document::Replacement::NewProgram && !m_ws.state.A68Compiler.isEmpty())
+    if (how != Document::Replacement::NewProgram && featureSystem(m_ws.state.A68Compiler).found())
         pauseElapsed();
 }
 
@@ -99,7 +99,7 @@ void ProgramCheck::pauseElapsed()
     const qsizetype size = m_ws.document.textLength();
     if (!m_asYouType || size == 0 || size > AsYouTypeLimit)
         return;
-    if (m_ws.state.A68Compiler.isEmpty()) {
+    if (!featureSystem(m_ws.state.A68Compiler).found()) {
         if (!m_toldNoSystem && m_hooks.show)
             m_hooks.show({{}, DiagnosticNote{NoteKind::Info, QLatin1String(NoSystemNoteText)}});
         m_toldNoSystem = true;
@@ -117,7 +117,7 @@ void ProgramCheck::start(Trigger trigger)
 {
     m_trigger = trigger;
     m_checkedText = m_ws.document.text().toByteArray();
-    m_a68g = m_ws.state.A68Compiler;
+    m_a68g = featureSystem(m_ws.state.A68Compiler).path;
     m_runner.start(m_a68g, m_checkedText, m_ws.document.FileNameWithPath(), m_timeout);
     m_long.start();
     emit checkStarted(trigger);

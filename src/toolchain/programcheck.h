@@ -38,8 +38,9 @@ public:
 
     ProgramCheck(Workspace workspace, Hooks hooks, QObject* parent = nullptr);
 
-    // The command: the text as it is now, unsaved. Without a chosen system,
-    // the message that says so.
+    // The command: the text as it is now, unsaved, with the chosen system,
+    // else the a68g on the PATH (featureSystem()); without either, the
+    // message that says how to get one.
     void checkProgramClick();
     // The editor's text changed: the pause starts again. Costs the same for
     // any size of text.
@@ -51,7 +52,7 @@ public:
     bool asYouType() const { return m_asYouType; }
 
     // Forgets what is under way: the pause, a check still running (its
-    // result is not shown). The list was emptied, so a missing system is
+    // result is not shown). The list was emptied, so a missing a68g is
     // told again.
     void cancel();
     bool isRunning() const { return m_runner.isRunning(); }
@@ -61,8 +62,8 @@ public:
     void systemChosen();
     // The editor holds another program: what is under way for the old one
     // is cancelled. A program that was loaded (opened or restored) is
-    // checked at once when checking as you type with a system chosen; New's
-    // template waits for typing.
+    // checked at once when checking as you type with an a68g to check with;
+    // New's template waits for typing.
     void textReplaced(Document::Replacement how);
 
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }

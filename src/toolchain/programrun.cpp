@@ -36,6 +36,9 @@ ProgramRun::ProgramRun(QObject* parent) : QObject(parent)
     connect(&m_runner, &A68gRunner::finished, this, &ProgramRun::a68gEnded);
     m_waitLook.setInterval(WaitLookMs);
     connect(&m_waitLook, &QTimer::timeout, this, &ProgramRun::lookForWaiting);
+    m_hold.setSingleShot(true);
+    m_hold.setInterval(DumpHoldMs);
+    connect(&m_hold, &QTimer::timeout, this, &ProgramRun::showHeld);
 }
 
 ProgramRun::~ProgramRun()
@@ -170,6 +173,8 @@ ProgramRun::Refusal ProgramRun::start(const QString& a68g, const QByteArray& tex
     m_text = text;
     m_tail[0].clear();
     m_tail[1].clear();
+    for (BacktraceFilter& shown : m_shown)
+        shown = BacktraceFilter(m_programName.toUtf8());
     m_waiting = false;
     m_inputEnded = false;
     m_clock.start();
@@ -207,6 +212,7 @@ void ProgramRun::abandon()
 
 void ProgramRun::release()
 {
+    m_hold.stop();
     m_waitLook.stop();
     if (m_waiting) {
         m_waiting = false;
@@ -217,8 +223,33 @@ void ProgramRun::release()
 
 void ProgramRun::collect(OutputStream stream, const QByteArray& bytes)
 {
-    keepTail(m_tail[stream == OutputStream::Standard ? 0 : 1], bytes);
-    emit output(stream, bytes);
+    const int s = stream == OutputStream::Standard ? 0 : 1;
+    keepTail(m_tail[s], bytes);
+    // What the other stream holds back came first: the order stays, unless
+    // that is a68g's dump, which goes.
+    BacktraceFilter& other = m_shown[1 - s];
+    if (other.holds() && !other.holdsDump())
+        show(s == 0 ? OutputStream::Error : OutputStream::Standard, other.release());
+    show(stream, m_shown[s].feed(bytes));
+    if (m_shown[0].holds() || m_shown[1].holds())
+        m_hold.start();
+    else
+        m_hold.stop();
+}
+
+void ProgramRun::show(OutputStream stream, const QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        emit output(stream, bytes);
+}
+
+// Nothing followed for a while, or the program waits for its input: what
+// was held is the program's own.
+void ProgramRun::showHeld()
+{
+    m_hold.stop();
+    show(OutputStream::Standard, m_shown[0].release());
+    show(OutputStream::Error, m_shown[1].release());
 }
 
 namespace {
@@ -273,6 +304,13 @@ ProgramEnd programEndOf(const A68gOutcome& outcome, qint64 elapsedMs)
 
 void ProgramRun::a68gEnded(const A68gOutcome& outcome)
 {
+    // What came before a68g's report goes first, as a68g prints it last.
+    const OutputStream streams[] = {OutputStream::Standard, OutputStream::Error};
+    for (int s = 0; s < 2; ++s)
+        if (!m_shown[s].holdsDump())
+            show(streams[s], m_shown[s].finish());
+    for (int s = 0; s < 2; ++s)
+        show(streams[s], m_shown[s].finish());
     ProgramEnd end = programEndOf(outcome, m_clock.elapsed());
     if (end.how == ProgramEnd::How::Exited && end.exitCode != 0)
         end.diagnostics = runtimeReport(m_tail, *m_copy, m_documentPath, m_programName, m_text);
@@ -283,6 +321,8 @@ void ProgramRun::a68gEnded(const A68gOutcome& outcome)
 void ProgramRun::lookForWaiting()
 {
     const bool waiting = !m_inputEnded && m_runner.isReadingInput();
+    if (waiting && (m_shown[0].holds() || m_shown[1].holds()))
+        showHeld();
     if (waiting != m_waiting) {
         m_waiting = waiting;
         emit waitingChanged(waiting);

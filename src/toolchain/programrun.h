@@ -7,6 +7,7 @@
 
 #include "text/a68gdiagnostics.h"
 #include "toolchain/a68grunner.h"
+#include "toolchain/backtracefilter.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -50,6 +51,9 @@ public:
     static constexpr int MaxFrames = 30;
     // How often the program is looked at to tell whether it waits for input.
     static constexpr int WaitLookMs = 100;
+    // How long output that may begin a68g's frame dump is held back when
+    // nothing follows it: a68g writes its dump at once, and then ends.
+    static constexpr int DumpHoldMs = 1000;
 
     enum class Refusal {
         None,
@@ -122,12 +126,17 @@ public:
                                                const QByteArray& text);
 
 signals:
+    // What a68g and the program print, as they print it, less the frame
+    // dump that --backtrace prints before a runtime error's report (the
+    // frames are in ProgramEnd's diagnostics): what a plain run prints.
     void output(OutputStream stream, const QByteArray& bytes);
     void waitingChanged(bool waiting);
     void ended(const ProgramEnd& end);
 
 private:
     void collect(OutputStream stream, const QByteArray& bytes);
+    void show(OutputStream stream, const QByteArray& bytes);
+    void showHeld();
     void a68gEnded(const A68gOutcome& outcome);
     void lookForWaiting();
     void release();
@@ -139,6 +148,8 @@ private:
     QStringList m_notes;
     QByteArray m_text;
     QByteArray m_tail[2];  // the last ReportTail bytes of each stream
+    BacktraceFilter m_shown[2];  // what each stream shows
+    QTimer m_hold;
     QElapsedTimer m_clock;
     QTimer m_waitLook;
     bool m_waiting = false;

@@ -5,17 +5,72 @@
 #include "core/commanderror.h"
 #include "toolchain/terminal.h"
 
-#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
+#include <memory>
 
 
 namespace {
 
+// What of xdg-open's words a message box shows: the last of them. The
+// viewer it runs may go on printing for as long as it runs.
+constexpr qsizetype ReportKeep = 2000;
+
+void keepReport(QByteArray& report, const QByteArray& more)
+{
+    report += more;
+    if (report.size() > 2 * ReportKeep)
+        report = "..." + report.right(ReportKeep);
+}
+
 class PosixShell : public Shell {
 public:
-    void OpenDocument(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    PosixShell() = default;
+    PosixShell(const PosixShell&) = delete;
+    PosixShell& operator=(const PosixShell&) = delete;
+    // An xdg-open still running (the viewer it waits for) is ended
+    // unheard: nothing is left to tell.
+    ~PosixShell() override
+    {
+        for (QProcess* process : m_children.findChildren<QProcess*>()) {
+            process->disconnect();
+            process->kill();
+            process->waitForFinished(1000);
+        }
+    }
+
+    // xdg-open, as the desktop would open the file, but watched: what it
+    // reports when it cannot goes to `failed`. With no desktop of its own it
+    // runs the viewer itself and ends with it; the process goes with the
+    // shell (the viewer stays).
+    void OpenDocument(const QString& path, Report failed) override
+    {
+        auto* process = new QProcess(&m_children);
+        process->setProgram(QStringLiteral("xdg-open"));
+        process->setArguments({path});
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->setStandardInputFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, path, failed](QProcess::ProcessError e) {
+            if (e != QProcess::FailedToStart)
+                return;
+            if (failed)
+                failed(QStringLiteral("No program to open \"") + path
+                       + QStringLiteral("\" with: xdg-open was not found (install the xdg-utils package)."));
+            process->deleteLater();
+        });
+        auto report = std::make_shared<QByteArray>();
+        QObject::connect(process, &QProcess::readyRead, process,
+                         [process, report] { keepReport(*report, process->readAll()); });
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, path, failed, report](int code, QProcess::ExitStatus status) {
+            keepReport(*report, process->readAll());
+            const QString said = QString::fromLocal8Bit(report->trimmed());
+            if ((code != 0 || status != QProcess::NormalExit) && failed)
+                failed(said.isEmpty() ? QStringLiteral("xdg-open could not open \"") + path + QStringLiteral("\".") : said);
+            process->deleteLater();
+        });
+        process->start();
+    }
 
     std::optional<qint64> RunInConsole(const ScriptJob& job) override
     {
@@ -33,6 +88,9 @@ public:
             throw CommandError(QStringLiteral("Unable to start \"%1\"").arg(command->program));
         return pid;
     }
+
+private:
+    QObject m_children;  // the xdg-open processes still running
 };
 
 }  // namespace

@@ -12,7 +12,14 @@ namespace {
 
 class WindowsShell : public Shell {
 public:
-    void OpenDocument(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    // The shell shows its own box when no program is associated with the
+    // file; a file that is not there it only reports.
+    void OpenDocument(const QString& path, Report failed) override
+    {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)) && failed)
+            failed(QStringLiteral("Windows cannot find '") + QDir::toNativeSeparators(path)
+                   + QStringLiteral("'. Make sure you typed the name correctly, and then try again."));
+    }
 
     // The shell's default action for a batch file runs it in a new console;
     // Windows does not say which process that is.

@@ -5,6 +5,7 @@
 #include "core/idestate.h"
 #include "core/pathparts.h"
 #include "core/settingsfile.h"
+#include "toolchain/featuresystem.h"
 #include "toolchain/messages.h"
 
 #include <QDir>
@@ -28,8 +29,10 @@ void SystemChoice::chooseSystemMenuItemClick()
 {
     if (m_dialogs.MessageDlg(QLatin1String(ChooseIntro), QuestionButtons::YesNo) != ModalResult::Yes)
         return;
-    const std::optional<QString> chosen =
-        m_dialogs.FileDialog({FileDialogKind::PickExecutable, QLatin1String(ChooseTitle), QString(), QString()});
+    // Where the a68g that the IDE's own features use already is: most
+    // users pick that one, or one beside it. The name starts empty.
+    const std::optional<QString> chosen = m_dialogs.FileDialog(
+        {FileDialogKind::PickExecutable, QLatin1String(ChooseTitle), QString(), pathA68gFolder()});
     if (!chosen)
         return;
     if (!fileNamePart(*chosen).contains(QLatin1String("68"))) {

@@ -14,6 +14,7 @@
 #include "testutil.h"
 #include "toolchain/messages.h"
 #include "toolchain/platformshell.h"
+#include "toolchain/programcheck.h"
 #include "toolchain/prettyprinter.h"
 #include "toolchain/systemchoice.h"
 #include "toolchain/terminal.h"
@@ -47,7 +48,7 @@ public:
     QByteArray consoleOutput;
     QString consoleDir;
 
-    void OpenDocument(const QString& path) override { opened << path; }
+    void OpenDocument(const QString& path, Report) override { opened << path; }
     std::optional<qint64> RunInConsole(const ScriptJob& job) override
     {
         consoleScripts << job.script;
@@ -160,7 +161,9 @@ struct Ide {
     SourceEditor& editor() { return *form->editWin(); }
     QByteArray editorText() { return editor().bytes().toByteArray(); }
 
-    // A document opened from disk, as Open does.
+    // A document opened from disk, as Open does, once the check that Open
+    // starts (with the a68g on the PATH when none is chosen) has ended and
+    // its copy beside the document is gone.
     QString open(const QString& rel, const QByteArray& text)
     {
         const QString file = path(rel);
@@ -169,6 +172,8 @@ struct Ide {
         dialogs.files.push_back(file);
         form->openMenuItemClick();
         dialogs.clear();
+        if (!QTest::qWaitFor([this] { return !form->check().isRunning(); }, 30000))
+            qWarning("the check after Open did not end");
         return file;
     }
     void setEditorText(const QByteArray& text) { editor().setDocumentText(text, true); }

@@ -14,7 +14,7 @@
 class RecordingShell : public Shell {
 public:
     qint64 consolePid = 0;
-    void OpenDocument(const QString& path) override { m_platform->OpenDocument(path); }
+    void OpenDocument(const QString& path, Report failed) override { m_platform->OpenDocument(path, std::move(failed)); }
     std::optional<qint64> RunInConsole(const ScriptJob& job) override
     {
         const std::optional<qint64> pid = m_platform->RunInConsole(job);

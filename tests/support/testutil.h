@@ -59,6 +59,19 @@ inline QList<qint64> pidsIn(const QString& file)
     return pids;
 }
 
+// PATH for a test's scope: folders of the test's own, so that what the IDE
+// finds there (a stand-in a68g, or no a68g at all) is the test's choice.
+class ScopedPath {
+public:
+    explicit ScopedPath(const QString& folders) : m_old(qgetenv("PATH")) { qputenv("PATH", folders.toLocal8Bit()); }
+    ~ScopedPath() { qputenv("PATH", m_old); }
+    ScopedPath(const ScopedPath&) = delete;
+    ScopedPath& operator=(const ScopedPath&) = delete;
+
+private:
+    QByteArray m_old;
+};
+
 inline QString a68g()
 {
     return QStandardPaths::findExecutable(QStringLiteral("a68g"));
