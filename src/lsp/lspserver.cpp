@@ -7,6 +7,7 @@
 #include "lsp/lspjson.h"
 #include "lsp/prettyformat.h"
 #include "lsp/textfeatures.h"
+#include "toolchain/featuresystem.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -227,19 +228,26 @@ void LspServer::chooseA68g(const QJsonValue& initializationOptions)
 {
     const QJsonValue given = initializationOptions.toObject().value(QLatin1String("a68g"));
     if (given.isString() && !given.toString().isEmpty()) {
-        m_a68g = given.toString();
+        m_chosen = given.toString();
         return;
     }
     const QString folder = m_options.settingsFolder.isEmpty() ? QDir::currentPath() : m_options.settingsFolder;
     try {
         if (const std::optional<Settings> settings = readSettingsFile(folder))
-            m_a68g = settings->a68Compiler;
+            m_chosen = settings->a68Compiler;
     } catch (const CommandError& e) {
         notify(QStringLiteral("window/logMessage"),
                QJsonObject{{QStringLiteral("type"), MessageLog}, {QStringLiteral("message"), e.message()}});
     }
-    if (m_a68g.isEmpty())
-        m_a68g = QStringLiteral("a68g");
+}
+
+QString LspServer::a68g() const
+{
+    // As `zorvik --check` finds it, the PATH looked up afresh each time;
+    // with none anywhere, the name, so that the report says what was
+    // looked for.
+    const QString path = featureSystem(m_chosen).path;
+    return path.isEmpty() ? QString::fromLatin1(PathA68gName) : path;
 }
 
 void LspServer::initialize(const RpcMessage& m)
@@ -342,7 +350,7 @@ void LspServer::didOpen(const RpcMessage& m)
     // Opened again without a close: what was under way for it goes.
     forget(uri.toString());
     auto held = std::make_unique<Held>(uri.toString(), readVersion(item.value(QLatin1String("version"))).value_or(0),
-                                       text.toString().toUtf8(), [this] { return m_a68g; });
+                                       text.toString().toUtf8(), [this] { return a68g(); });
     held->check.setPause(m_options.checkPause);
     Held* h = held.get();
     connect(&h->check, &DocumentCheck::checked, this, [this, h] {
@@ -671,5 +679,5 @@ void LspServer::formatting(const RpcMessage& m)
         done->format.release()->deleteLater();
     });
     m_formatting[key] = std::move(f);
-    job->format->start(m_a68g, h->document.text());
+    job->format->start(a68g(), h->document.text());
 }

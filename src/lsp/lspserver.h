@@ -50,8 +50,9 @@ public:
     // The client's stream has ended.
     void inputEnded();
 
-    // The a68g the checks and the formatting run, once known.
-    const QString& a68g() const { return m_a68g; }
+    // The a68g the checks and the formatting run: the client's, else the
+    // one a68.ini names, else the one on the PATH.
+    QString a68g() const;
 
 signals:
     // `exit` came, or the input ended: the exit status the protocol asks
@@ -107,7 +108,7 @@ private:
     bool m_markdown = false;             // in hovers
     bool m_completionMarkdown = false;   // in completion items' documentation
     bool m_hierarchicalSymbols = false;  // DocumentSymbol trees rather than a flat list
-    QString m_a68g;
+    QString m_chosen;  // by the client or in a68.ini; empty: the PATH's
     std::map<QString, std::unique_ptr<Held>> m_documents;
     // The formatting requests under way, by the request's id as JSON.
     struct Formatting;
