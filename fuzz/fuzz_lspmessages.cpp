@@ -43,6 +43,16 @@ void checkPositions(const QJsonValue& v)
 
 }  // namespace
 
+// A run sends the server whole documents and gets completion lists of the
+// prelude back: ASan's default quarantine of freed blocks (256 MB), on top
+// of its allocator's way with blocks of so many sizes, takes a run of
+// 100 000 inputs past libFuzzer's memory limit. A small one still catches
+// a use after free within a run.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
@@ -84,7 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QCoreApplication::processEvents();
         server.inputEnded();
     }
+    // What went with deleteLater (a check's job, a formatting) goes now:
+    // no event loop here would take it.
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // What was sent, message by message.
     qsizetype at = 0;
