@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <vector>
@@ -187,6 +188,14 @@ int main(int argc, char* argv[])
              insert(s, u, v++, l, 0, QStringLiteral(";"));
              insert(s, u, v++, l, 0, QString());
          }},
+        // As a client asks once the mouse rests: the server has read the
+        // names again meanwhile (it does 300 ms after changes pause).
+        {"after a ; typed and deleted, 400 ms on",
+         [](LspSession& s, const QString& u, int& v, int l) {
+             insert(s, u, v++, l, 0, QStringLiteral(";"));
+             insert(s, u, v++, l, 0, QString());
+             QThread::msleep(400);
+         }},
         {"unchanged", [](LspSession&, const QString&, int&, int) {}},
     };
     for (const Case& c : cases) {
@@ -212,7 +221,7 @@ int main(int argc, char* argv[])
         }
         const Figures cf = figures(completion);
         const Figures hf = figures(hover);
-        std::printf("%-32s completion median %7.3f ms worst %7.3f ms   hover median %7.3f ms worst %7.3f ms\n", c.what,
+        std::printf("%-40s completion median %7.3f ms worst %7.3f ms   hover median %7.3f ms worst %7.3f ms\n", c.what,
                     cf.median, cf.worst, hf.median, hf.worst);
         std::fflush(stdout);
     }
