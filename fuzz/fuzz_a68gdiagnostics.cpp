@@ -1,6 +1,7 @@
 // The a68g output parser: any output with any source gives diagnostics
 // whose places lie inside the source, and the same ones every time, for a
-// report through a pipe and for one from a terminal (a run's log). The
+// report through a pipe and for one from a terminal (a run's log), and the
+// same from either stream of a check, whatever it cannot read. The
 // hints for those diagnostics (and for the output taken whole as one
 // message of each severity) never crash, and their spots and fixes lie
 // inside the source.
@@ -73,10 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<QByteArray> lines = editorLines(source);
     checkReport(output, source, lines, A68gReport::Piped);
     checkReport(output, source, lines, A68gReport::Terminal);
+    const QList<A68gDiagnostic> piped = parseA68gDiagnostics(output, QStringLiteral("a68g"), source);
+    const A68gCheckReading out = readA68gCheck(output, {}, QStringLiteral("a68g"), source);
+    const A68gCheckReading err = readA68gCheck({}, output, QStringLiteral("a68g"), source);
+    FUZZ_CHECK(out.diagnostics == piped && err.diagnostics == piped && out.unread == err.unread);
+    for (const A68gDiagnostic& d : piped)
+        FUZZ_CHECK((d.severity == A68gSeverity::Note) == !d.word.isEmpty());
+    for (const QByteArray& line : out.unread)
+        FUZZ_CHECK(output.contains(line));
     checkHints(parseA68gDiagnostics(output, QStringLiteral("a68g"), source), source, lines);
     // The output as a message of its own, at each line's start.
     QList<A68gDiagnostic> whole;
-    for (const A68gSeverity severity : {A68gSeverity::Error, A68gSeverity::Warning, A68gSeverity::RuntimeError})
+    for (const A68gSeverity severity : {A68gSeverity::Error, A68gSeverity::Warning, A68gSeverity::RuntimeError,
+                                        A68gSeverity::Fatal, A68gSeverity::Note})
         for (int line = 1; line <= qMin(int(lines.size()), 8); ++line) {
             A68gDiagnostic d;
             d.severity = severity;

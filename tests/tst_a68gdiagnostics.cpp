@@ -42,6 +42,7 @@ const char* severityName(A68gSeverity s)
     case A68gSeverity::RuntimeError: return "RuntimeError";
     case A68gSeverity::Fatal: return "Fatal";
     case A68gSeverity::Frame: return "Frame";
+    case A68gSeverity::Note: return "Note";
     }
     return "?";
 }
@@ -391,6 +392,21 @@ private slots:
             << QByteArray("0     INT x := y;\n               1 \na68g: error: 1: tag \"y\".\n")
             << QByteArray("BEGIN\n" + repeated("SKIP;\n", 99998) + "INT x := y;\nEND\n")
             << Wants{{E, 100000, 10, true, "tag \"y\".", {}}};
+        const auto N = A68gSeverity::Note;
+        QTest::newRow("a word not known where the severity goes: a note, placed as any message")
+            << echo + "                 1   2 \na68g: notice: 2: tag \"z\" could be a constant.\n" << undeclared
+            << Wants{{N, 2, 16, true, "tag \"z\" could be a constant.", {}}};
+        QTest::newRow("a note of two words in an included file")
+            << QByteArray("1     x\n      1\na68g: /home/me/lib.a68: style hint: 1: x.\n") << undeclared
+            << Wants{{N, 1, 1, false, "x.", {}, true}};
+        QTest::newRow("a word of the letters a to f alone is a scanner error's number")
+            << QByteArray("1     a b c d e f g h i j k\n"
+                          "      1 2 3 4 5 6 7 8 9 a  \n"
+                          "a68g: a: unworthy character.\n")
+            << QByteArray("a b c d e f g h i j k\n") << Wants{{E, 1, 19, false, "unworthy character.", {}}};
+        QTest::newRow("a word with a capital is no severity: a message with no location")
+            << echo + "                 1   2 \na68g: Notice: 1: tag \"y\".\n" << undeclared
+            << Wants{{F, 0, 0, false, "Notice: 1: tag \"y\".", {}}};
         QTest::newRow("\\^x and \\xx escapes and tabs: blanks aside, the echo is the line")
             << QByteArray("2     a\\^g\\c3\\a9   b  c\n"
                           "                      1\n"
@@ -465,6 +481,60 @@ private slots:
                 got << d;
         QCOMPARE(describe(got, wants), describe(wants, QString()));
         verifyInsideText(got, source);
+    }
+
+    // A check's report from either stream, and what it holds that the
+    // parser cannot read: a source line echoed with a message's marker and
+    // no message of a form it knows. A backtrace's frames, a program's own
+    // echo (PR echo) and a68g's usual reports leave nothing unread.
+    void checkReading_data()
+    {
+        QTest::addColumn<QByteArray>("standardOutput");
+        QTest::addColumn<QByteArray>("standardError");
+        QTest::addColumn<QStringList>("severities");
+        QTest::addColumn<QStringList>("unread");
+        const QByteArray block = "2       INT x := y + z;\n                 1   2 \n";
+        const QByteArray messages = "a68g: error: 1: tag \"y\".\na68g: error: 2: tag \"z\".\n";
+        QTest::newRow("3.1.2: all on standard output") << block + messages << QByteArray()
+                                                        << QStringList{"Error", "Error"} << QStringList();
+        QTest::newRow("3.5.9: on standard error, the program's echo on standard output")
+            << QByteArray("echoed by a pragmat\n") << block + messages << QStringList{"Error", "Error"}
+            << QStringList();
+        QTest::newRow("a note counts as read") << QByteArray()
+                                               << block + "a68g: notice: 1: a.\na68g: remark: 2: b.\n"
+                                               << QStringList{"Note", "Note"} << QStringList();
+        QTest::newRow("messages of an unknown form: the line unread")
+            << QByteArray() << block + "a68g [1] tag \"y\".\na68g [2] tag \"z\".\n" << QStringList()
+            << QStringList{"INT x := y + z;"};
+        QTest::newRow("one of two lines read")
+            << block + messages + "3       print(x)\n        1       \nerror 1 at print\n" << QByteArray()
+            << QStringList{"Error", "Error"} << QStringList{"print(x)"};
+        QTest::newRow("the last block, output cut after its marker")
+            << QByteArray() << block << QStringList() << QStringList{"INT x := y + z;"};
+        QTest::newRow("a backtrace's frames on standard output")
+            << QByteArray("\nStack backtrace\n2       INT x := y + z;\n        -              \n"
+                          "Stack frame 3 at frame(240), level=5, size=176 bytes\n")
+            << block + messages << QStringList{"Error", "Error"} << QStringList();
+    }
+    void checkReading()
+    {
+        QFETCH(QByteArray, standardOutput);
+        QFETCH(QByteArray, standardError);
+        QFETCH(QStringList, severities);
+        QFETCH(QStringList, unread);
+        const QByteArray source = "BEGIN\n  INT x := y + z;\n  print(x)\nEND\n";
+        const A68gCheckReading reading = readA68gCheck(standardOutput, standardError, "a68g", source);
+        QStringList got;
+        for (const A68gDiagnostic& d : reading.diagnostics)
+            got << severityName(d.severity);
+        QCOMPARE(got, severities);
+        QStringList lines;
+        for (const QByteArray& line : reading.unread)
+            lines << QString::fromUtf8(line.trimmed());
+        QCOMPARE(lines, unread);
+        // A note keeps a68g's word for it.
+        if (severities.value(0) == "Note")
+            QCOMPARE(reading.diagnostics.value(1).word, QStringLiteral("remark"));
     }
 
     // The file of a diagnostic in an included file is the path as printed.

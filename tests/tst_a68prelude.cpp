@@ -1,5 +1,7 @@
 // The prelude table kept in the tree: hand-picked signatures, the notes,
-// the splitting of procedure modes, and the reading of a listing.
+// the splitting of procedure modes, and the reading of a listing; another
+// a68g's listing (3.5.9's, tests/fixtures) put in use in its place.
+#include "recordedoutputs.h"
 #include "text/a68prelude.h"
 
 #include <QtTest>
@@ -18,6 +20,7 @@ private slots:
     void splitProcMode_data();
     void splitProcMode();
     void listingReferencesResolveToNamedModes();
+    void anotherVersionsTableInUse();
 };
 
 void TestA68Prelude::signatures_data()
@@ -173,6 +176,39 @@ void TestA68Prelude::listingReferencesResolveToNamedModes()
     const QByteArray table = formatPreludeTable(parsed);
     QVERIFY(table.contains("{PreludeKind::Operator, \"+:=\", \"PROC (REF STRING, STRING) REF STRING\"},\n"));
     QVERIFY(table.startsWith("// Generated"));
+}
+
+void TestA68Prelude::anotherVersionsTableInUse()
+{
+    const QByteArray listing = recordedFile(recordedFolder() + QStringLiteral("/prelude.l"));
+    auto later = std::make_shared<ParsedPrelude>(parsePreludeListing(listing));
+    QCOMPARE(later->version, QByteArray("Algol 68 Genie 3.5.9"));
+    QCOMPARE(preludeVersion(), generatedPreludeVersion());
+    QCOMPARE(generatedPreludeVersion(), QByteArray("Algol 68 Genie 3.1.2"));
+    QVERIFY(preludeLookup(PreludeKind::Identifier, "atan2").isEmpty());
+    const PreludeEntry* older = preludeLookup(PreludeKind::Identifier, "carcsin").value(0);
+    QVERIFY(older);
+
+    usePreludeTable(later);
+    QCOMPARE(preludeVersion(), QByteArray("Algol 68 Genie 3.5.9"));
+    QCOMPARE(preludeTable().size(), later->entries.size());
+    QVERIFY(preludeLookup(PreludeKind::Identifier, "carcsin").isEmpty());
+    for (const char* name : {"atan2", "atan2dg", "cas", "secdg", "cscdg", "i64mach", "gets", "puts"})
+        QVERIFY2(!preludeLookup(PreludeKind::Identifier, name).isEmpty(), name);
+    // Blanks inside a name still do not count, and operators and modes are there.
+    QCOMPARE(preludeLookup(PreludeKind::Identifier, "max int").value(0)->mode, QByteArray("INT"));
+    QVERIFY(!preludeLookup(PreludeKind::Operator, "+:=").isEmpty());
+    QVERIFY(!preludeLookup(PreludeKind::Mode, "COMPLEX").isEmpty());
+    const PreludeEntry* newer = preludeLookup(PreludeKind::Identifier, "atan2").value(0);
+
+    // Back to the tree's; what was found in either stays as it was.
+    later.reset();
+    usePreludeTable(nullptr);
+    QCOMPARE(preludeVersion(), generatedPreludeVersion());
+    QVERIFY(preludeLookup(PreludeKind::Identifier, "atan2").isEmpty());
+    QCOMPARE(QByteArray(newer->name), QByteArray("atan2"));
+    QCOMPARE(QByteArray(newer->mode), QByteArray("PROC (REAL, REAL) REAL"));
+    QCOMPARE(QByteArray(older->name), QByteArray("carcsin"));
 }
 
 QTEST_GUILESS_MAIN(TestA68Prelude)

@@ -25,8 +25,10 @@ void TestA68PreludeA68g::tableMatchesInstalledA68g()
     for (qsizetype i = 0; i < qMin(keptLines.size(), newLines.size()); ++i)
         QCOMPARE(keptLines[i], newLines[i]);
     QCOMPARE(keptLines.size(), newLines.size());
-    // And what the library was built with is that file.
+    // And what the library was built with is that file, made from the
+    // version it says.
     QCOMPARE(qsizetype(a68::preludeTable().size()), qsizetype(newLines.size() - 3));
+    QCOMPARE(a68::generatedPreludeVersion(), a68::parsePreludeListing(listing).version);
 }
 
 QTEST_GUILESS_MAIN(TestA68PreludeA68g)

@@ -231,6 +231,44 @@ private slots:
         QVERIFY(!o.out.contains("exit code"));
     }
 
+    // Whatever version the system is: its report from either stream, a
+    // kind of message it names with a word of its own as a note that is no
+    // error, and a report in a form that cannot be read said to be one.
+    void laterVersions_data()
+    {
+        QTest::addColumn<QByteArray>("body");  // the system's
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        const QByteArray block = "printf '2       print(w)\\n              1 \\n' >&2\n";
+        QTest::newRow("a notice: a note, and clean")
+            << block + "echo 'a68g: notice: 1: w could be a constant.' >&2\n" << 0
+            << QByteArray("p.a68:2:9: note: notice: w could be a constant.\n") << QByteArray();
+        QTest::newRow("an error on standard error")
+            << block + "echo 'a68g: error: 1: tag \"w\" has not been declared properly.' >&2\nexit 1\n" << 1
+            << QByteArray("p.a68:2:9: error: tag \"w\" has not been declared properly.\n") << QByteArray();
+        QTest::newRow("a report that cannot be read: not checked")
+            << block + "echo 'a68g [1] tag \"w\" has not been declared properly.' >&2\nexit 1\n" << 2
+            << QByteArray()
+            << QByteArray("zorvik: \"%S\" reported on the line \"print(w)\" in a form this IDE cannot read: its "
+                          "messages are not in the list.\n");
+    }
+    void laterVersions()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, exit);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("p.a68"), "BEGIN\n  print(w)\nEND\n"));
+        const QString system = writeShellScript(dir.filePath("sys/a68g"), body);
+        QVERIFY(writeFile(dir.filePath("a68.ini"), system.toUtf8() + "\r\n\r\n"));
+        const Outcome o = zorvik(dir.path(), {"--check", "--no-hints", "p.a68"});
+        QCOMPARE(o.out, out);
+        QCOMPARE(o.err, err.replace("%S", system.toUtf8()));
+        QCOMPARE(o.exit, exit);
+    }
+
     // Exit 2 and the reason on stderr, nothing on stdout.
     void cannotCheck_data()
     {

@@ -74,6 +74,29 @@ private slots:
                                  << "The check failed: \"" + a68g + "\" crashed (signal 11).";
         QTest::newRow("timed out") << result(CheckStatus::TimedOut) << int(NoteKind::Problem)
                                    << "The check failed: \"" + a68g + "\" did not finish within 2.5 seconds and was stopped.";
+        CheckResult longer = result(CheckStatus::TimedOut);
+        longer.timeout = 92500ms;
+        QTest::newRow("timed out with the bound of a long text") << longer << int(NoteKind::Problem)
+            << "The check failed: \"" + a68g + "\" did not finish within 92.5 seconds and was stopped.";
+        const A68gDiagnostic notice = [] {
+            A68gDiagnostic d = diagnostic(A68gSeverity::Note, 2, 7, true, "tag \"y\" could be a constant.");
+            d.word = "notice";
+            return d;
+        }();
+        QTest::newRow("notes only: the rows, as a clean program's exit")
+            << result(CheckStatus::Checked, 0, {notice}) << -1 << "";
+        CheckResult unread = result(CheckStatus::Checked, 1, {}, "2       INT x := y;\n");
+        unread.unread = {"      INT x := y;"};
+        QTest::newRow("a report that cannot be read: said so, neither clean nor refused")
+            << unread << int(NoteKind::Problem)
+            << "\"" + a68g + "\" reported on the line \"INT x := y;\" in a form this IDE cannot read: its messages "
+                              "are not in the list.";
+        CheckResult partly = result(CheckStatus::Checked, 1, {diagnostic(W, 3, 7, true, "w.")}, "x");
+        partly.unread = {"print(y)"};
+        QTest::newRow("a report read in part: the rows read, and the note")
+            << partly << int(NoteKind::Problem)
+            << "\"" + a68g + "\" reported on the line \"print(y)\" in a form this IDE cannot read: its messages are "
+                              "not in the list.";
     }
     void notes()
     {
@@ -119,6 +142,18 @@ private slots:
                                      << "error: exiting: ./src/a68g/mem.c: 185: %1 memory"
                                      << "p %1.a68: error: exiting: ./src/a68g/mem.c: 185: %1 memory";
     }
+    // A kind of message a68g names with a word of its own: that word in
+    // the row, a note to build tools.
+    void noteRow()
+    {
+        A68gDiagnostic d = diagnostic(A68gSeverity::Note, 2, 7, true, "tag \"y\" could be a constant.");
+        d.word = "notice";
+        QCOMPARE(rowText(d, 2), "Line 2, column 7: notice: tag \"y\" could be a constant.");
+        QCOMPARE(gnuLine("p.a68", d), "p.a68:2:7: note: notice: tag \"y\" could be a constant.");
+        QCOMPARE(severityWord(A68gSeverity::Note), "note");
+        QVERIFY(!hasError({d}));
+    }
+
     void rows()
     {
         QFETCH(A68gDiagnostic, d);

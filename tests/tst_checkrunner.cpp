@@ -3,6 +3,8 @@
 // check fails, cancelling, and the event loop running meanwhile.
 #include "asuser.h"
 #include "testutil.h"
+#include "toolchain/a68groom.h"
+#include "toolchain/checkreport.h"
 #include "toolchain/checkrunner.h"
 #include "core/privatefolder.h"
 
@@ -25,6 +27,16 @@ const QByteArray Clean = "BEGIN\n  INT x := 1;\n  print(x)\nEND\n";
 const QByteArray Undeclared = "BEGIN\n  INT x := y;\n  print(x)\nEND\n";
 const QByteArray Warnings = "BEGIN\n  INT unused := 1;\n  REAL r := 2.0;\n  print(1)\nEND\n";
 const QByteArray UsesLibrary = "BEGIN\n  PR read \"lib.a68\" PR\n  print(f(1))\nEND\n";
+
+// A valid program of `lines` lines of plain statements.
+QByteArray longProgram(int lines)
+{
+    QByteArray text = "BEGIN\n  INT x := 0;\n";
+    for (int i = 0; i < lines - 4; ++i)
+        text += i % 8 == 5 ? "  IF x > " + QByteArray::number(i) + " THEN x -:= 1 FI;\n"
+                           : "  x +:= " + QByteArray::number(i) + ";\n";
+    return text + "  print(x)\nEND\n";
+}
 
 bool anyAlive(const QList<qint64>& pids)
 {
@@ -69,8 +81,8 @@ class TestCheckRunner : public QObject {
         CheckRunner runner;
         QSignalSpy spy(&runner, &CheckRunner::finished);
         runner.start(a68gPath, text, documentPath);
-        [&] { QVERIFY(spy.wait(60000)); }();
-        return spy.isEmpty() ? CheckResult{CheckStatus::FailedToStart, {}, -1, "no result"} : resultOf(spy);
+        [&] { QVERIFY(spy.wait(180000)); }();
+        return spy.isEmpty() ? CheckResult{CheckStatus::FailedToStart, {}, -1, "no result", {}, {}} : resultOf(spy);
     }
 
 private slots:
@@ -293,6 +305,102 @@ private slots:
         QCOMPARE(r.diagnostics[1].severity, A68gSeverity::Fatal);
         QVERIFY(!r.output.contains("zorvik-check"));
         QVERIFY(r.output.endsWith("no such file.\nto stderr\n"));
+    }
+
+    // A long program is checked: a68g's default heap gives up at about 7 000
+    // lines, an 8 MB C stack at about 100 000 statements, and a68g takes
+    // seconds for that many.
+    void longProgramsAreChecked_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("10 000 lines") << 10000;
+        QTest::newRow("100 000 lines") << 100000;
+    }
+    void longProgramsAreChecked()
+    {
+        QFETCH(int, lines);
+        const QByteArray text = longProgram(lines);
+        const CheckResult r = check(a68g(), text, QString());
+        QCOMPARE(r.status, CheckStatus::Checked);
+        QVERIFY2(r.output.isEmpty(), r.output.left(300).constData());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.diagnostics.isEmpty());
+        QVERIFY(r.timeout > CheckRunner::DefaultTimeout);
+    }
+
+    // What a68g is given for that room: --heap before the file, a C stack
+    // at least as large as the text needs; a short program gets neither.
+    void theRoomA68gIsGiven_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("a short program") << 20;
+        QTest::newRow("100 000 lines") << 100000;
+    }
+    void theRoomA68gIsGiven()
+    {
+        QFETCH(int, lines);
+        const QString tools = m_root.filePath(QStringLiteral("room-%1").arg(lines));
+        const QString report = tools + QStringLiteral("/report");
+        const QString program = writeShellScript(tools + "/a68g", "{ echo \"$*\"; ulimit -s; } > '" +
+                                                                      QFile::encodeName(report) + "'\n");
+        const QByteArray text = longProgram(lines);
+        const A68gRoom room = a68gRoomFor(text);
+        const CheckResult r = check(program, text, QString());
+        QCOMPARE(r.status, CheckStatus::Checked);
+        const QList<QByteArray> said = readAll(report).split('\n');
+        const QList<QByteArray> arguments = said.value(0).split(' ');
+        QCOMPARE(arguments.size(), room.arguments().size() + 2);
+        QCOMPARE(arguments.value(0), "--check");
+        if (lines > 10000) {
+            QVERIFY(room.heapMegabytes > A68gRoom::DefaultHeapMegabytes);
+            QCOMPARE(arguments.value(1), QStringLiteral("--heap=%1M").arg(room.heapMegabytes).toUtf8());
+            QVERIFY2(said.value(1) == "unlimited" || said.value(1).toLongLong() * 1024 >= room.stackBytes,
+                     said.value(1).constData());
+        } else {
+            QVERIFY(room.arguments().isEmpty());
+        }
+        QVERIFY(arguments.last().startsWith('/'));
+    }
+
+    // Whatever version the a68g is: its report from standard error (as
+    // 3.5 and later write it), a kind of message it names with a word of its
+    // own (3.13's notices) a note that is no error, and a report in a form
+    // the parser does not know said to be one, not taken for a clean check.
+    void laterVersions_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("note");  // its kind; -1 for none
+        const QByteArray block = "printf '2       INT x := y;\\n                 1 \\n' >&2\n";
+        QTest::newRow("a notice on standard error, exit 0: a note row, no error")
+            << block + "echo 'a68g: notice: 1: tag \"y\" could be a constant.' >&2\n"
+            << "Line 2, column 12: notice: tag \"y\" could be a constant." << -1;
+        QTest::newRow("an error on standard error")
+            << block + "echo 'a68g: error: 1: tag \"y\" has not been declared properly.' >&2\nexit 1\n"
+            << "Line 2, column 12: error: tag \"y\" has not been declared properly." << -1;
+        QTest::newRow("a report in another form: said so")
+            << block + "echo 'a68g: [1] tag \"y\" has not been declared properly.' >&2\nexit 1\n"
+            << "error: [1] tag \"y\" has not been declared properly." << int(NoteKind::Problem);
+        QTest::newRow("an echo with no message at all: said so, not clean") << block << "" << int(NoteKind::Problem);
+    }
+    void laterVersions()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, rows);
+        QFETCH(int, note);
+        const QString tools = m_root.filePath(QStringLiteral("later-%1").arg(QTest::currentDataTag()).left(60));
+        const QString program = writeShellScript(tools + "/a68g", body);
+        const CheckResult r = check(program, Undeclared, QString());
+        QCOMPARE(r.status, CheckStatus::Checked);
+        const DiagnosticReport report = checkReport(r, program, CheckRunner::DefaultTimeout);
+        QStringList shown;
+        for (const A68gDiagnostic& d : report.diagnostics)
+            shown << rowText(d, d.line);
+        QCOMPARE(shown.join('\n'), rows);
+        QCOMPARE(report.note ? int(report.note->kind) : -1, note);
+        if (note >= 0)
+            QVERIFY2(report.note->text.contains("reported on the line \"INT x := y;\" in a form this IDE cannot read"),
+                     qPrintable(report.note->text));
     }
 
     // a68g given by its name on PATH, or by a path relative to the

@@ -16,10 +16,10 @@
 
 #include <QAccessible>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QTest>
 
 #include <signal.h>
@@ -47,10 +47,18 @@ DebugSession::State state(Ide& ide)
     return ide.form->debugger().session().state();
 }
 
-QTreeWidgetItem* nameItem(const QTreeWidget& tree, const QString& name)
+// The row of a name in the Variables view; invalid when it has none.
+QModelIndex nameRow(const QTreeView& tree, const QString& name)
 {
-    const QList<QTreeWidgetItem*> found = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 0);
-    return found.isEmpty() ? nullptr : found.first();
+    const QModelIndexList found = tree.model()->match(tree.model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                                      Qt::MatchExactly | Qt::MatchRecursive);
+    return found.value(0);
+}
+
+QString valueOf(const QTreeView& tree, const QString& name)
+{
+    const QModelIndex row = nameRow(tree, name);
+    return row.siblingAtColumn(2).data().toString();
 }
 
 }  // namespace
@@ -89,20 +97,20 @@ private slots:
         QVERIFY(!ide.action("pauseMenuItem")->isEnabled());
 
         // The Variables view, by its name, as a screen reader finds it.
-        QTreeWidget& vars = ide.form->debugViews().variables();
+        QTreeView& vars = ide.form->debugViews().variables();
         QCOMPARE(QAccessible::queryAccessibleInterface(&vars)->text(QAccessible::Name), QStringLiteral("Variables"));
-        QVERIFY(nameItem(vars, "i"));
-        QCOMPARE(nameItem(vars, "i")->text(2), QStringLiteral("+1"));
-        QCOMPARE(nameItem(vars, "sum")->text(2), QStringLiteral("+0"));
-        QVERIFY(ide.form->debugViews().callStack().count() >= 1);
+        QVERIFY(nameRow(vars, "i").isValid());
+        QCOMPARE(valueOf(vars, "i"), QStringLiteral("+1"));
+        QCOMPARE(valueOf(vars, "sum"), QStringLiteral("+0"));
+        QCOMPARE(ide.form->debugViews().callStack().model()->rowCount(), 1);
 
         // F10 steps over the line, to its next pass: the values changed are
         // marked.
         QTest::keyClick(&e, Qt::Key_F10);
         QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
-        QCOMPARE(nameItem(vars, "i")->text(2), QStringLiteral("+2"));
-        QCOMPARE(nameItem(vars, "i")->data(0, Qt::AccessibleDescriptionRole).toString(),
-                 QString::fromLatin1(DebugViews::ChangedDescription));
+        QCOMPARE(valueOf(vars, "i"), QStringLiteral("+2"));
+        QCOMPARE(nameRow(vars, "i").data(Qt::AccessibleDescriptionRole).toString(),
+                 QString::fromLatin1(VariablesModel::ChangedDescription));
         ide.form->outputPane().view().flush();
         QVERIFY(ide.form->outputPane().view().text().contains("+1                  +1\n"));
 
@@ -114,19 +122,23 @@ private slots:
         QVERIFY(ide.form->outputPane().status().startsWith("Stopped after"));
     }
 
-    // The caret stands where the program stopped, also when the innermost
-    // frame's clause begins on an earlier line; choosing a frame in the
-    // call stack takes it to where that frame is written.
-    void caretStaysAtTheStop()
+    // The caret stands where the program stopped; choosing a call in the
+    // call stack shows its names and takes the caret to its call; choosing
+    // the innermost takes it back to the stop.
+    void choosingACall()
     {
         Ide ide;
         ide.state().A68Compiler = a68g();
         ide.show();
         ide.setEditorText("BEGIN\r\n"
+                          "  PROC twice = (INT x) INT:\r\n"
+                          "  BEGIN\r\n"
+                          "    INT y = 2 * x;\r\n"
+                          "    y\r\n"
+                          "  END;\r\n"
                           "  INT sum := 0;\r\n"
                           "  FOR i TO 2 DO\r\n"
-                          "    sum +:= i;\r\n"
-                          "    print ((sum, newline))\r\n"
+                          "    sum +:= twice (i)\r\n"
                           "  OD\r\n"
                           "END\r\n");
         SourceEditor& e = ide.editor();
@@ -137,17 +149,54 @@ private slots:
         int line = 0, index = 0;
         e.getCursorPosition(&line, &index);
         QCOMPARE(line, 4);
-        QListWidget& stack = ide.form->debugViews().callStack();
-        QCOMPARE(stack.currentRow(), 0);
-        QVERIFY(stack.currentItem()->text().contains("line 4"));
-        QVERIFY(stack.count() >= 2);
-        stack.setCurrentRow(1);
+        QListView& stack = ide.form->debugViews().callStack();
+        QTreeView& vars = ide.form->debugViews().variables();
+        QCOMPARE(stack.model()->rowCount(), 2);
+        QCOMPARE(stack.currentIndex().row(), 0);
+        QCOMPARE(stack.model()->index(0, 0).data().toString(), QStringLiteral("twice (x = +1)"));
+        QCOMPARE(stack.model()->index(1, 0).data().toString(), QStringLiteral("Program"));
+        QCOMPARE(valueOf(vars, "y"), QStringLiteral("+2"));
+        QVERIFY(!nameRow(vars, "sum").isValid());
+        stack.setCurrentIndex(stack.model()->index(1, 0));
         e.getCursorPosition(&line, &index);
-        QVERIFY(line < 3);
-        stack.setCurrentRow(0);
+        QCOMPARE(line, 8);
+        QCOMPARE(index, 12);  // at "twice (i)"
+        QCOMPARE(valueOf(vars, "sum"), QStringLiteral("+0"));
+        QCOMPARE(valueOf(vars, "i"), QStringLiteral("+1"));
+        stack.setCurrentIndex(stack.model()->index(0, 0));
         e.getCursorPosition(&line, &index);
-        QCOMPARE(line, 3);
+        QCOMPARE(line, 4);
         QTest::keyClick(&e, Qt::Key_F5, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
+        // The values were the ended program's.
+        QCOMPARE(stack.model()->rowCount(), 0);
+        QCOMPARE(vars.model()->rowCount(), 0);
+    }
+
+    // Step Out where the callers have nothing left to run after the call:
+    // the status says how many the step passed.
+    void stepOutPastCallersSaysSo()
+    {
+        Ide ide;
+        ide.state().A68Compiler = a68g();
+        ide.show();
+        ide.setEditorText("BEGIN\r\n"
+                          "  PROC f = (INT n) INT:\r\n"
+                          "    IF n <= 1\r\n"
+                          "    THEN 1\r\n"
+                          "    ELSE n * f (n - 1)\r\n"
+                          "    FI;\r\n"
+                          "  INT r := f (3);\r\n"
+                          "  print ((r, newline))\r\n"
+                          "END\r\n");
+        ide.editor().breakpoints().toggle(3);
+        ide.action("debugMenuItem")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Stopped, 20000);
+        QCOMPARE(ide.form->debugViews().callStack().model()->rowCount(), 4);
+        QTest::keyClick(&ide.editor(), Qt::Key_F11, Qt::ShiftModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(ide.form->debugger().session().lastStop().line, 8, 20000);
+        QTRY_VERIFY(ide.form->statusBar()->currentMessage().contains("2 callers had nothing left to run"));
+        ide.form->stopProgramMenuItemClick();
         QTRY_COMPARE_WITH_TIMEOUT(state(ide), DebugSession::State::Ended, 5000);
     }
 

@@ -48,7 +48,7 @@ struct Driver {
     {
         QObject::connect(&session, &DebugSession::output, [this](OutputStream, const QByteArray& b) { out += b; });
         QObject::connect(&session, &DebugSession::stopped,
-                         [this](const MonitorStop& s, const QList<MonitorFrame>&) { stops << s.line; });
+                         [this](const MonitorStop& s, const MonitorCalls&) { stops << s.line; });
         QObject::connect(&session, &DebugSession::ended, [this](const ProgramEnd& e) {
             end = e;
             ended = true;
@@ -67,14 +67,33 @@ struct Driver {
     bool waitEnded() { return QTest::qWaitFor([&] { return ended; }, 20000); }
 };
 
-const MonitorValue* named(const QList<MonitorFrame>& frames, const QString& name)
+const MonitorValue* named(const MonitorCalls& calls, const QString& name)
 {
-    for (const MonitorFrame& f : frames)
-        for (const MonitorValue& v : f.names)
+    for (const MonitorCall& c : calls.calls)
+        for (const MonitorValue& v : c.names)
             if (v.name == name)
                 return &v;
     return nullptr;
 }
+
+QStringList titles(const DebugSession& session)
+{
+    QStringList t;
+    for (const MonitorCall& c : session.calls().calls)
+        t << c.title;
+    return t;
+}
+
+// A recursion whose callers have a unit left after each call returns.
+const QByteArray Down = "BEGIN\n"
+                        "  PROC down = (INT n) INT:\n"
+                        "    IF n = 0\n"
+                        "    THEN 0\n"
+                        "    ELSE INT below = down (n - 1);\n"
+                        "         below + 1\n"
+                        "    FI;\n"
+                        "  print ((down (3), newline))\n"
+                        "END\n";
 
 }  // namespace
 
@@ -165,7 +184,7 @@ private slots:
         Driver d;
         QVERIFY(d.start(Values, {8}));
         QVERIFY(d.waitStopped(1));
-        const QList<MonitorFrame>& frames = d.session.frames();
+        const MonitorCalls& frames = d.session.calls();
         const MonitorValue* a = named(frames, "a");
         QVERIFY(a);
         QCOMPARE(a->mode, QStringLiteral("[] INT"));
@@ -177,16 +196,35 @@ private slots:
         QVERIFY(p);
         QCOMPARE(p->children.size(), 2);
         QCOMPARE(p->children[0].name, QStringLiteral("x"));
-        QCOMPARE(p->children[0].value, QStringLiteral("+1.50000000000000e+0"));
+        QCOMPARE(p->children[0].value, QStringLiteral("1.5"));
         QCOMPARE(named(frames, "s")->value, QString::fromUtf8("\"h\xc3\xa9llo\""));
-        QCOMPARE(named(frames, "b")->value, QStringLiteral("T"));
-        QCOMPARE(named(frames, "q")->value, QStringLiteral("uninitialised value"));
+        QCOMPARE(named(frames, "b")->value, QStringLiteral("TRUE"));
+        QCOMPARE(named(frames, "q")->value, QStringLiteral("uninitialised"));
         QVERIFY(!named(frames, "POINT"));
         d.session.stop();
         QVERIFY(d.waitEnded());
     }
 
     // A line where a68g cannot stop says so, and the rest still stop.
+    // A program too long for a68g's default heap stops at its breakpoint,
+    // near its end, and runs to its end.
+    void longProgram()
+    {
+        QByteArray text = "BEGIN\n  INT x := 0;\n";
+        for (int i = 0; i < 10000; ++i)
+            text += "  x +:= " + QByteArray::number(i % 5) + ";\n";
+        text += "  print ((x, newline))\nEND\n";
+        const int last = int(text.count('\n')) - 1;
+        Driver d;
+        QVERIFY(d.start(text, {last}));
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(d.stops, QList<int>{last});
+        QVERIFY(d.session.resume(DebugSession::Resume::Continue));
+        QVERIFY(d.waitEnded());
+        QCOMPARE(d.end.exitCode, 0);
+        QVERIFY2(d.out.contains("+20000"), d.out.right(200).constData());
+    }
+
     void refusedBreakpoint()
     {
         Driver d;
@@ -227,7 +265,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(d.session.state(), DebugSession::State::Running, 10000);
         d.session.pause();
         QVERIFY(d.waitStopped(1));
-        QCOMPARE(d.session.lastStop().reason, MonitorStop::Reason::Paused);
+        QCOMPARE(d.session.cause(), DebugSession::Cause::Paused);
         QVERIFY(d.session.lastStop().line == 3 || d.session.lastStop().line == 4);
         QVERIFY(d.session.resume(DebugSession::Resume::Continue));
         QTRY_COMPARE_WITH_TIMEOUT(d.session.state(), DebugSession::State::Running, 10000);
@@ -276,6 +314,226 @@ private slots:
         QCOMPARE(d.end.how, ProgramEnd::How::Stopped);
         QVERIFY(!processAlive(pid));
         QCOMPARE(QDir(d.dir.path()).entryList({".zorvik-debug-*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Step Out from a recursion's base case stops in its caller, one call
+    // up, with n one larger; and again.
+    void stepOutOfARecursion()
+    {
+        Driver d;
+        QVERIFY(d.start(Down, {4}));
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(titles(d.session), (QStringList{"down (n = +0)", "down (n = +1)", "down (n = +2)", "down (n = +3)",
+                                                 "Program"}));
+        QVERIFY(d.session.resume(DebugSession::Resume::StepOut));
+        QVERIFY(d.waitStopped(2));
+        QCOMPARE(d.session.lastStop().line, 6);
+        QCOMPARE(titles(d.session).value(0), QStringLiteral("down (n = +1)"));
+        QCOMPARE(d.session.calls().calls[0].names.value(1).value, QStringLiteral("+0"));  // below
+        QVERIFY(d.session.resume(DebugSession::Resume::StepOut));
+        QVERIFY(d.waitStopped(3));
+        QCOMPARE(d.session.lastStop().line, 6);
+        QCOMPARE(titles(d.session).value(0), QStringLiteral("down (n = +2)"));
+        QCOMPARE(d.session.calls().calls.size(), 3);
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+    }
+
+    // Where the callers have nothing left to run after the call (n * fact
+    // (n - 1)), a68g stops next in the main program: so does the step.
+    void stepOutWhereTheCallersHaveNothingLeft()
+    {
+        Driver d;
+        QVERIFY(d.start(Recursion, {4}));
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(d.session.calls().calls.size(), 4);
+        QVERIFY(d.session.resume(DebugSession::Resume::StepOut));
+        QVERIFY(d.waitStopped(2));
+        QCOMPARE(d.session.lastStop().line, 8);
+        QCOMPARE(titles(d.session), QStringList{"Program"});
+        QCOMPARE(d.session.calls().calls[0].names.value(0).value, QStringLiteral("+6"));
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+    }
+
+    // Step Over on a routine's last line stops in its caller.
+    void stepOverTheLastLineOfARoutine()
+    {
+        Driver d;
+        QVERIFY(d.start("BEGIN\n"
+                        "  PROC show = (INT x) VOID:\n"
+                        "  BEGIN\n"
+                        "    print (x);\n"
+                        "    print (newline)\n"
+                        "  END;\n"
+                        "  show (1);\n"
+                        "  print ((\"after\", newline))\n"
+                        "END\n",
+                        {5}));
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(titles(d.session).value(0), QStringLiteral("show (x = +1)"));
+        QVERIFY(d.session.resume(DebugSession::Resume::StepOver));
+        QVERIFY(d.waitStopped(2));
+        QCOMPARE(d.session.lastStop().line, 8);
+        QCOMPARE(titles(d.session), QStringList{"Program"});
+        QVERIFY(d.session.resume(DebugSession::Resume::StepOver));
+        QVERIFY(d.waitEnded());
+        QCOMPARE(d.out, QByteArray("                  +1\nafter\n"));
+    }
+
+    // A breakpoint on a routine's declaration, which a68g takes but never
+    // stops at, is refused with the reason; so is one where a68g refuses.
+    void breakpointsWhereA68gNeverStops()
+    {
+        Driver d;
+        QVERIFY(d.start(Loop, {3, 6, 5}));
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(d.session.lastStop().line, 5);
+        const QHash<int, QString> refused = d.session.refusedBreakpoints();
+        QCOMPARE(refused.keys().size(), 2);
+        QVERIFY(refused.value(3).contains("never stops on a routine's declaration"));
+        QCOMPARE(refused.value(6), QStringLiteral("cannot set breakpoint in that line"));
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+    }
+
+    // Steps never stop on a line that only declares a mode or a routine.
+    void stepsPassDeclarations()
+    {
+        Driver d;
+        QVERIFY(d.start(Values, {}, true));
+        QVERIFY(d.waitStopped(1));
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(d.session.resume(DebugSession::Resume::StepInto));
+            QVERIFY(d.waitStopped(i + 2));
+        }
+        // MODE POINT on line 2 is passed over.
+        QCOMPARE(d.stops, (QList<int>{1, 3, 4, 5, 6}));
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+        Driver r;
+        QVERIFY(r.start(Recursion, {}, true));
+        QVERIFY(r.waitStopped(1));
+        QVERIFY(r.session.resume(DebugSession::Resume::StepOver));
+        QVERIFY(r.waitStopped(2));
+        QCOMPARE(r.session.lastStop().line, 7);  // not 2, the PROC's
+        r.session.stop();
+        QVERIFY(r.waitEnded());
+    }
+
+    // Breakpoints go to the monitor only when they change: a step costs the
+    // same commands with many as with one.
+    void breakpointsSentOnlyWhenChanged()
+    {
+        QByteArray many = "BEGIN\n  INT sum := 0;\n  FOR i TO 3 DO\n    sum +:= i\n  OD;\n";
+        for (int i = 0; i < 50; ++i)
+            many += "  sum +:= 1;\n";
+        many += "  print (sum)\nEND\n";
+        const auto stepCost = [&](const QList<int>& breakpoints) {
+            Driver d;
+            d.start(many, breakpoints);
+            d.waitStopped(1);
+            const int before = d.session.commandsSent();
+            for (int i = 0; i < 3; ++i) {
+                d.session.resume(DebugSession::Resume::StepOver);
+                d.waitStopped(i + 2);
+            }
+            const int cost = d.session.commandsSent() - before;
+            d.session.stop();
+            d.waitEnded();
+            return cost;
+        };
+        QList<int> fifty{4};
+        for (int line = 7; line < 56; ++line)
+            fifty << line;
+        const int one = stepCost({4});
+        QVERIFY(one > 0);
+        QCOMPARE(stepCost(fifty), one);
+        // A change while stopped goes once, and not again.
+        Driver d;
+        QVERIFY(d.start(many, {4}));
+        QVERIFY(d.waitStopped(1));
+        d.session.setBreakpoints({4, 20});
+        QTRY_COMPARE_WITH_TIMEOUT(d.session.state(), DebugSession::State::Stopped, 5000);
+        const int after = d.session.commandsSent();
+        QVERIFY(d.session.resume(DebugSession::Resume::Continue));
+        QVERIFY(d.waitStopped(2));
+        QVERIFY(d.session.commandsSent() - after <= 3);  // the continue, the listing
+        d.session.stop();
+        QVERIFY(d.waitEnded());
+    }
+
+    // After a step out of a routine called in a loop, the monitor would
+    // stop each time a later call in that frame returns: continuing runs
+    // to the end without a stop.
+    void noStopsAfterAStepOut()
+    {
+        Driver d;
+        QVERIFY(d.start("BEGIN\n  INT sum := 0;\n  PROC sq = (INT x) INT:\n  BEGIN\n    x * x\n  END;\n"
+                        "  FOR i TO 4 DO\n    sum +:= sq (i)\n  OD;\n  print ((sum, newline))\nEND\n",
+                        {5}));
+        QVERIFY(d.waitStopped(1));
+        QVERIFY(d.session.resume(DebugSession::Resume::StepOut));
+        QVERIFY(d.waitStopped(2));
+        QCOMPARE(d.session.lastStop().line, 8);
+        d.session.setBreakpoints({});
+        QTRY_COMPARE_WITH_TIMEOUT(d.session.state(), DebugSession::State::Stopped, 5000);
+        QVERIFY(d.session.resume(DebugSession::Resume::Continue));
+        QVERIFY(d.waitEnded());
+        QCOMPARE(d.stops.size(), 2);
+        QCOMPARE(d.out, QByteArray("                 +30\n"));
+    }
+
+    // A program that prints the monitor's prompt and reads a line gets the
+    // line it is typed; nothing of the debugger's goes to it, nothing
+    // hangs. So for a whole stop printed by the program.
+    void theProgramsOwnPrompt_data()
+    {
+        QTest::addColumn<QByteArray>("prints");
+        QTest::newRow("the prompt") << QByteArray("(a68g) ");
+        QTest::newRow("a whole stop")
+            << QByteArray("\nBreakpoint\n3       x := 1\n        -\nThis is the main thread\n(a68g) ");
+        QTest::newRow("a68g's question") << QByteArray("\n\n3       x\n        -\nTerminate a68g (yes|no): ");
+    }
+    void theProgramsOwnPrompt()
+    {
+        QFETCH(QByteArray, prints);
+        QByteArray literal;
+        for (const char c : prints)
+            literal += c == '\n' ? QByteArray("\", newline, \"") : QByteArray(1, c);
+        const QByteArray program = "BEGIN\n  STRING s;\n  print ((\"" + literal + "\"));\n  read ((s, newline));\n"
+                                   "  print ((\"got \", s, newline))\nEND\n";
+        Driver d;
+        QVERIFY(d.start(program, {5}));
+        QTRY_VERIFY_WITH_TIMEOUT(d.session.isWaitingForInput(), 10000);
+        QCOMPARE(d.session.state(), DebugSession::State::Running);
+        QCOMPARE(d.out, prints);
+        QVERIFY(d.stops.isEmpty());
+        d.session.send("hello\n");
+        QVERIFY(d.waitStopped(1));
+        QCOMPARE(d.session.lastStop().line, 5);
+        QCOMPARE(named(d.session.calls(), "s")->value, QStringLiteral("\"hello\""));
+        QVERIFY(d.session.resume(DebugSession::Resume::Continue));
+        QVERIFY(d.waitEnded());
+        QCOMPARE(d.stops.size(), 1);
+        QCOMPARE(d.out, prints + "got hello\n");
+    }
+
+    // a68g names the program it runs as the document is named.
+    void namedAsTheDocument()
+    {
+        QByteArray err;
+        DebugSession session;
+        bool ended = false;
+        QObject::connect(&session, &DebugSession::output, [&](OutputStream s, const QByteArray& b) {
+            if (s == OutputStream::Error)
+                err += b;
+        });
+        QObject::connect(&session, &DebugSession::ended, [&](const ProgramEnd&) { ended = true; });
+        QCOMPARE(session.start(a68g(), "PR regression PR\nprint (\"x\")\n", QString(), QString(), {}, false),
+                 ProgramRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+        QCOMPARE(err, QByteArray("[Untitled]\n"));
     }
 };
 

@@ -7,6 +7,7 @@
 // and no new error. And the did-you-mean's own rules: blanks ignored, the
 // program's names before the prelude's, what is visible where.
 #include "placeddiagnostic.h"
+#include "recordedoutputs.h"
 #include "testutil.h"
 #include "text/diagnostichints.h"
 
@@ -21,6 +22,16 @@ struct Report {
     QByteArray program;
     QByteArray output;  // a68g's, verbatim
 };
+
+// A program too long for a68g's default heap: its parser gives up at about
+// 7 000 such lines.
+QByteArray longProgram()
+{
+    QByteArray text = "BEGIN\n  INT x := 0;\n";
+    for (int i = 0; i < 10000; ++i)
+        text += "  x +:= " + QByteArray::number(i) + ";\n";
+    return text + "  print(x)\nEND\n";
+}
 
 // Captured from a68g 3.1.2 with stdin not a terminal.
 const Report Reports[] = {
@@ -196,6 +207,12 @@ const Report Reports[] = {
     {"time limit",
      "BEGIN\n  WHILE TRUE DO SKIP OD\nEND\n",
      "2       WHILE TRUE DO SKIP OD\n              1              \na68g: runtime error: 1: time limit exceeded, in VOID loop-clause starting at \"WHILE\" in this line.\n"},
+    {"out of memory reading the program",
+     longProgram(),
+     "a68g: exiting: ./src/a68g/mem.c: 185: insufficient memory, get_fixed_heap_space\n"},
+    {"out of memory as it runs",
+     "BEGIN\n  [1:20000000] INT a;\n  print(a[1])\nEND\n",
+     "2       [1:20000000] INT a;\n        1                  \na68g: runtime error: 1: insufficient memory, in VOID closed-clause starting at \"BEGIN\" in line 1.\n"},
     {"bad BITS denotation",
      "BEGIN\n  BITS b := 2r102;\n  print(b)\nEND\n",
      "2       BITS b := 2r102;\n                  1     \na68g: runtime error: 1: error in BITS denotation, in VOID closed-clause starting at \"BEGIN\" in line 1.\n"},
@@ -252,6 +269,7 @@ const char* kindName(HintKind kind)
     case HintKind::StackOverflow: return "stack overflow";
     case HintKind::EndOfInput: return "end of input";
     case HintKind::TimeLimit: return "time limit";
+    case HintKind::OutOfMemory: return "out of memory";
     }
     return "?";
 }
@@ -375,6 +393,8 @@ private slots:
             {"stack overflow", "stack overflow", "", "", ""},
             {"end of input", "end of input", "", "", ""},
             {"time limit", "time limit", "", "", ""},
+            {"out of memory reading the program", "out of memory", "", "", ""},
+            {"out of memory as it runs", "out of memory", "", "", ""},
             {"bad BITS denotation", "bad denotation", "", "", ""},
             {"INT denotation too large", "bad denotation", "", "", ""},
             {"unknown: wrong number of arguments", "", "", "", ""},
@@ -414,6 +434,56 @@ private slots:
             const QByteArray line = lines[h->spot->line - 1];
             QCOMPARE(h->spot->column, characterColumn(line, h->spot->byteOffset));
         }
+    }
+
+    // a68g 3.5.9 reports on standard error, 3.1.2 on standard output: the
+    // same programs' reports, recorded from 3.5.9 (tests/fixtures), get the
+    // same hints, and where the words are the same the same diagnostics.
+    void hintsOfAnotherVersion_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("sameWords");
+        // 3.5.9 words these otherwise, or reports them elsewhere.
+        const QStringList otherWords = {"time limit", "unknown: mixed declarations",
+                                        "unknown: not a valid serial-clause", "unknown: an empty program"};
+        for (const Report& r : Reports) {
+            const QString kind = r.output.contains("runtime error") ? "run" : "check";
+            const QString name = recordedName(r.name);
+            if (recordedNames(kind).contains(name))
+                QTest::newRow(r.name) << kind << name << !otherWords.contains(QString::fromUtf8(r.name));
+        }
+    }
+    void hintsOfAnotherVersion()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(bool, sameWords);
+        const Report& r = report(QTest::currentDataTag());
+        const RecordedOutputs recorded = recordedOutputs(kind, name);
+        QCOMPARE(recorded.program, r.program);
+        // Only the program's own output, if any, is left on standard output.
+        QCOMPARE(readA68gCheck(recorded.standardOutput, {}, "a68g", r.program).diagnostics.size(), 0);
+        const A68gCheckReading reading =
+            readA68gCheck(recorded.standardOutput, recorded.standardError, "a68g", r.program);
+        QVERIFY(reading.unread.isEmpty());
+        QVERIFY(!reading.diagnostics.isEmpty());
+        const A68gDiagnostic theirs = reading.diagnostics.last();
+        const A68gDiagnostic ours = diagnosticOf(r);
+        if (sameWords)
+            QCOMPARE(theirs, ours);
+        else
+            QVERIFY(theirs.message != ours.message || theirs.line != ours.line);
+        const std::optional<DiagnosticHint> theirHint = hintFor(theirs, r.program);
+        const std::optional<DiagnosticHint> ourHint = hintFor(ours, r.program);
+        QCOMPARE(theirHint.has_value(), ourHint.has_value());
+        if (!ourHint)
+            return;
+        QCOMPARE(theirHint->kind, ourHint->kind);
+        QCOMPARE(theirHint->text, ourHint->text);
+        QCOMPARE(theirHint->spot, ourHint->spot);
+        QCOMPARE(theirHint->fix, ourHint->fix);
+        QCOMPARE(suggestionsOf(*theirHint), suggestionsOf(*ourHint));
     }
 
     // The table's reports are what a68g prints today for their programs

@@ -946,6 +946,19 @@ private slots:
         QVERIFY(!QFile::exists(ide.path("prog/do68pp.log")));
     }
 
+    // An a68g that reports on standard error (3.5 and later): the same rows.
+    void prettyFailureOnStandardError()
+    {
+        Ide ide;
+        ide.state().A68Compiler = fakeCompiler(ide.dir.path(), "exec '" + a68g().toUtf8() + "' \"$@\" 1>&2\n");
+        ide.open("prog/hello.a68", "BEGIN SKIP END");
+        ide.setEditorText(TwoErrors);
+        ide.form->newUnitpp()->click();
+        QVERIFY(ide.prettyDone());
+        QCOMPARE(ide.dialogs.texts(), (QStringList{PrettyWaitMsg, PrettyFailedMsg}));
+        QCOMPARE(rows(ide), (QStringList{RowY, RowZ}));
+    }
+
     // A pretty print that works leaves the list empty, and no log either.
     void prettySuccessLeavesNoRows()
     {

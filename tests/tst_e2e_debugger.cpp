@@ -4,7 +4,8 @@
 // view of it. A breakpoint is set by a click in the mark column, Debug
 // stops there, the reader finds the Variables view by its name and reads a
 // name and its value there, a step changes the value it reads, and Stop
-// ends the session.
+// ends the session; in a recursion it reads every call in the Call Stack,
+// and the calls and values after each Step Out.
 #include "e2emain.h"
 
 #ifdef Q_OS_LINUX
@@ -95,6 +96,8 @@ int runIde(int argc, char** argv)
                 QTest::keyClick(&editor, Qt::Key_F10);
             else if (argument == "Shift+F5")
                 QTest::keyClick(&editor, Qt::Key_F5, Qt::ShiftModifier);
+            else if (argument == "Shift+F11")
+                QTest::keyClick(&editor, Qt::Key_F11, Qt::ShiftModifier);
             // The key starts a step or the end: wait for it to be under way.
             QElapsedTimer waited;
             waited.start();
@@ -114,6 +117,27 @@ bool named(const QJsonArray& tree, const QString& name)
             return true;
     return false;
 }
+
+// The names in the reader's tree that begin so, in its order.
+QStringList namesStarting(const QJsonArray& tree, const QString& start)
+{
+    QStringList names;
+    for (const QJsonValue& node : tree)
+        if (node[1].toString().startsWith(start))
+            names << node[1].toString();
+    return names;
+}
+
+// A recursion whose calls each have a unit left after the call returns.
+const QByteArray Recursion = "BEGIN\n"
+                             "  PROC fact = (INT n) INT:\n"
+                             "    IF n <= 1\n"
+                             "    THEN 1\n"
+                             "    ELSE INT smaller = fact (n - 1);\n"
+                             "         n * smaller\n"
+                             "    FI;\n"
+                             "  print ((fact (4), newline))\n"
+                             "END\n";
 
 }  // namespace
 
@@ -157,6 +181,50 @@ private slots:
         QCOMPARE(ide.ask("key F10"), QByteArray("4"));  // the next pass
         tree = reader.askJson("tree")["tree"].toArray();
         QVERIFY(named(tree, "+2"));
+
+        QCOMPARE(ide.ask("key Shift+F5"), QByteArray("ended"));
+    }
+
+    // A breakpoint in a recursion's base case: the reader finds the four
+    // calls of fact in the Call Stack, innermost first; Step Out twice goes
+    // one call up each time, n one larger.
+    void callStackOfARecursion()
+    {
+        AccessibilitySession session;
+        if (!session.start())
+            QSKIP(qPrintable(session.why()));
+        QTemporaryDir dir;
+        const QString program = dir.filePath("fact.a68");
+        QVERIFY(writeFile(program, Recursion));
+        Talker ide(AnswerMark), reader("{");
+        QVERIFY(ide.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(IdeOption)},
+                          session.environment()));
+        QCOMPARE(ide.readLine(), QByteArray("ready"));
+        QVERIFY(reader.start(python(), {QStringLiteral(ATSPI_PROBE), QCoreApplication::applicationName()},
+                             session.environment()));
+        QCOMPARE(reader.readLine(), QByteArray(R"({"ready": true})"));
+
+        QCOMPARE(ide.ask("open " + program.toUtf8()), QByteArray("opened"));
+        QCOMPARE(ide.ask("click 4"), QByteArray("4"));
+        QCOMPARE(ide.ask("key F5"), QByteArray("4"));
+        QJsonArray tree = reader.askJson("tree")["tree"].toArray();
+        QVERIFY(named(tree, "Call Stack"));
+        QCOMPARE(namesStarting(tree, "fact ("),
+                 (QStringList{"fact (n = +1)", "fact (n = +2)", "fact (n = +3)", "fact (n = +4)"}));
+        QVERIFY(named(tree, "Program"));
+        QVERIFY(named(tree, "n"));
+        QVERIFY(named(tree, "+1"));
+
+        QCOMPARE(ide.ask("key Shift+F11"), QByteArray("6"));
+        tree = reader.askJson("tree")["tree"].toArray();
+        QCOMPARE(namesStarting(tree, "fact ("), (QStringList{"fact (n = +2)", "fact (n = +3)", "fact (n = +4)"}));
+        QVERIFY(named(tree, "smaller"));
+        QVERIFY(named(tree, "+2"));  // n
+
+        QCOMPARE(ide.ask("key Shift+F11"), QByteArray("6"));
+        tree = reader.askJson("tree")["tree"].toArray();
+        QCOMPARE(namesStarting(tree, "fact ("), (QStringList{"fact (n = +3)", "fact (n = +4)"}));
+        QVERIFY(named(tree, "+3"));
 
         QCOMPARE(ide.ask("key Shift+F5"), QByteArray("ended"));
     }

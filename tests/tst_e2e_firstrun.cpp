@@ -15,6 +15,7 @@
 #include "editor/completion.h"
 #include "editor/sourceeditor.h"
 #include "testutil.h"
+#include "toolchain/a68gversion.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -48,8 +49,11 @@ private slots:
         QVERIFY(w.show());
         TTMainForm& form = *w.form;
         QVERIFY(form.state().A68Compiler.isEmpty());
-        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("systemNote"))->text(),
-                 "Checking with " + a68g() + " from the PATH; Tools > Choose Algol68 System picks another");
+        // With its version, once the window has read it.
+        QTRY_COMPARE_WITH_TIMEOUT(form.findChild<QLabel*>(QStringLiteral("systemNote"))->text(),
+                                  "Checking with " + a68g() + " (version " + a68gVersion(a68g()).number
+                                      + ") from the PATH; Tools > Choose Algol68 System picks another",
+                                  10000);
         QString window;
         QTRY_VERIFY_WITH_TIMEOUT(!(window = xdotool({"search", "--onlyvisible", "--name", "Algol68 : \\[\\]"})).isEmpty(),
                                  10000);

@@ -68,10 +68,13 @@ private slots:
         QVERIFY(ide.form->statusBar()->geometry().top() >= ide.form->centralWidget()->geometry().bottom());
         QVERIFY(ide.dialogs.shown.empty());
 
-        // Checking as you type, with the stand-in.
+        // Checking as you type, with the stand-in, which was asked its
+        // version first, once, for the prelude the help offers.
         type(ide, "BEGIN SKIP END");
         QTRY_COMPARE_WITH_TIMEOUT(rows(ide), QStringList{CleanNoteText}, 10000);
-        QVERIFY(readAll(calls).startsWith("--check "));
+        const QList<QByteArray> asked = readAll(calls).split('\n');
+        QCOMPARE(asked.value(0), "--version");
+        QVERIFY(asked.value(1).startsWith("--check "));
         QVERIFY(ide.dialogs.shown.empty());
 
         // F9: no message, another check.
@@ -98,6 +101,22 @@ private slots:
         ide.form->helpMenuItemClick();
         QCOMPARE(ide.dialogs.texts(), (QStringList{NotInformedMsg, NotConfiguredMsg}));
         QVERIFY(ide.shell.opened.isEmpty());
+    }
+
+    // The note gives the version of the a68g in use once the window has
+    // read it, without waiting for it at the start.
+    void theNoteGivesTheVersion()
+    {
+        QTemporaryDir bin;
+        const QString standIn = writeShellScript(
+            bin.filePath("a68g"), "case \"$1\" in --version) echo 'Algol 68 Genie 3.5.9'; exit 0 ;; esac\nexit 1\n");
+        const ScopedPath path(bin.path() + QStringLiteral(":/usr/bin:/bin"));
+        Ide ide;
+        ide.show();
+        QTRY_COMPARE_WITH_TIMEOUT(note(ide),
+                                  "Checking with " + standIn
+                                      + " (version 3.5.9) from the PATH; Tools > Choose Algol68 System picks another",
+                                  10000);
     }
 
     // Run refuses with its own message while a68.ini names no system, also

@@ -17,7 +17,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using Sci = QsciScintillaBase;
 
@@ -147,24 +147,23 @@ private slots:
         ide.setEditorText(Names);
         ide.editor().breakpoints().setLines({8});
         ide.action("debugMenuItem")->trigger();
-        QTreeWidget& variables = ide.form->debugViews().variables();
-        QTRY_VERIFY_WITH_TIMEOUT(variables.topLevelItemCount() > 0 && variables.topLevelItem(0)->childCount() >= 6,
-                                 20000);
+        QTreeView& variables = ide.form->debugViews().variables();
+        const QAbstractItemModel& model = *variables.model();
+        QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() >= 6, 20000);
         QCoreApplication::processEvents();
 
         QVERIFY(editorSplit(ide).sizes().value(1) >= 703 / 3);
-        const int rowHeight = variables.visualItemRect(variables.topLevelItem(0)->child(0)).height();
-        QVERIFY2(variables.viewport()->height() >= 7 * rowHeight,  // the frame's row and six names
+        const int rowHeight = variables.visualRect(model.index(0, 0)).height();
+        QVERIFY2(variables.viewport()->height() >= 6 * rowHeight,  // the six names
                  qPrintable(QStringLiteral("%1 for rows of %2").arg(variables.viewport()->height()).arg(rowHeight)));
-        QTreeWidgetItem* frame = variables.topLevelItem(0);
-        for (int i = 0; i < frame->childCount(); ++i) {
-            QTreeWidgetItem* item = frame->child(i);
+        for (int row = 0; row < model.rowCount(); ++row) {
             for (int column = 0; column < 3; ++column) {
-                const QRect cell = variables.visualRect(variables.indexFromItem(item, column));
-                const int text = variables.fontMetrics().horizontalAdvance(item->text(column));
+                const QModelIndex index = model.index(row, column);
+                const QRect cell = variables.visualRect(index);
+                const int text = variables.fontMetrics().horizontalAdvance(index.data().toString());
                 QVERIFY2(cell.width() >= text && cell.right() <= variables.viewport()->width(),
                          qPrintable(QStringLiteral("%1 in column %2: %3 of %4 shown")
-                                        .arg(item->text(0)).arg(column).arg(cell.width()).arg(text)));
+                                        .arg(model.index(row, 0).data().toString()).arg(column).arg(cell.width()).arg(text)));
             }
         }
         // The pane beside it still shows eight lines.

@@ -4,6 +4,7 @@
 // in every state, and the temporary copy of the text gone on every path.
 #include "asuser.h"
 #include "testutil.h"
+#include "toolchain/a68groom.h"
 #include "toolchain/programrun.h"
 
 #include <QDir>
@@ -73,6 +74,15 @@ int livingIn(pid_t group)
             ++living;
     }
     return living;
+}
+
+// A valid program of `lines` lines that prints its sum.
+QByteArray longProgram(int lines)
+{
+    QByteArray text = "BEGIN\n  INT x := 0;\n";
+    for (int i = 0; i < lines - 4; ++i)
+        text += "  x +:= " + QByteArray::number(i % 7) + ";\n";
+    return text + "  print((x, newline))\nEND\n";
 }
 
 QString describe(const QList<A68gDiagnostic>& diagnostics)
@@ -194,6 +204,29 @@ private slots:
         QTEST(describe(t.end.diagnostics), "diagnostics");
         QVERIFY(!run.isRunning());
         QCOMPARE(copiesIn(dir.path()), QStringList());
+    }
+
+    // a68g names the program it runs (PR regression PR): as a plain run of
+    // the document in its folder does, never by its hidden copy's name.
+    void namedAsTheDocument_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("a document with a name") << true << QByteArray("[prog.a68]\n");
+        QTest::newRow("an unnamed document") << false << QByteArray("[Untitled]\n");
+    }
+    void namedAsTheDocument()
+    {
+        QFETCH(bool, named);
+        QTemporaryDir dir;
+        ProgramRun run;
+        Transcript t(run);
+        QCOMPARE(run.start(a68g(), "PR regression PR\nprint (\"x\")\n",
+                           named ? dir.filePath(QStringLiteral("prog.a68")) : QString(), QString()),
+                 ProgramRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(t.ended, 20000);
+        QTEST(t.err, "err");
+        QCOMPARE(t.out, QByteArray("x\n"));
     }
 
     // What a run shows is what a plain run of a68g prints, whatever
@@ -429,6 +462,48 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(t.ended, 20000);
         QCOMPARE(t.out, QByteArray("a\0b\ndone\n", 9));
         QCOMPARE(t.err.size(), 3000000);
+    }
+
+    // A program too long for a68g's default heap runs, and still has that
+    // heap for its own rows: 10 000 lines, then a row of 3 000 000 INTs.
+    void longProgramRuns()
+    {
+        QTemporaryDir dir;
+        QByteArray text = longProgram(10000);
+        text.insert(text.indexOf("  print"), "  [1:3000000] INT row; row[3000000] := 1;\n");
+        ProgramRun run;
+        Transcript t(run);
+        QCOMPARE(run.start(a68g(), text, dir.filePath("p.a68"), QString()), ProgramRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(t.ended, 60000);
+        QVERIFY2(t.err.isEmpty(), t.err.left(300).constData());
+        QCOMPARE(t.end.exitCode, 0);
+        int sum = 0;
+        for (int i = 0; i < 10000 - 4; ++i)
+            sum += i % 7;
+        QCOMPARE(t.out.trimmed(), "+" + QByteArray::number(sum));
+    }
+
+    // The heap and the C stack go to a68g under the keeper too, with the
+    // user's arguments behind their mark.
+    void theRoomA68gIsGiven()
+    {
+        QTemporaryDir dir;
+        const QString standIn = writeShellScript(dir.filePath("a68g"), "echo \"$*\"; ulimit -s\n");
+        const QByteArray text = longProgram(100000);
+        const A68gRoom room = a68gRoomFor(text);
+        ProgramRun run;
+        Transcript t(run);
+        QCOMPARE(run.start(standIn, text, dir.filePath("p.a68"), QStringLiteral("one")), ProgramRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(t.ended, 20000);
+        const QList<QByteArray> said = t.out.split('\n');
+        const QList<QByteArray> arguments = said.value(0).split(' ');
+        QCOMPARE(arguments.value(0), "--backtrace");
+        QCOMPARE(arguments.value(1), QStringLiteral("--heap=%1M").arg(room.heapMegabytes).toUtf8());
+        // The copy's path, which the pane shows as the document's name.
+        QCOMPARE(arguments.value(2), "p.a68");
+        QCOMPARE(arguments.mid(3), (QList<QByteArray>{"--", "one"}));
+        QVERIFY2(said.value(1) == "unlimited" || said.value(1).toLongLong() * 1024 >= room.stackBytes,
+                 said.value(1).constData());
     }
 
     void argumentsBehindTheirMark_data()

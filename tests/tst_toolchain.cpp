@@ -5,6 +5,8 @@
 #include "gate.h"
 #include "idefixture.h"
 #include "core/privatefolder.h"
+#include "recordedoutputs.h"
+#include "text/a68prelude.h"
 #include "toolchain/scripts.h"
 #include "toolchain/terminal.h"
 
@@ -300,6 +302,34 @@ private slots:
         QCOMPARE(ide.dialogs.shown.back().text, showChosenMessage(file));
         ide.form->helpMenuItemClick();
         QCOMPARE(ide.shell.opened, QStringList{QDir::toNativeSeparators(ide.path("ide")) + "/plimsohelp.txt"});
+    }
+
+    // The help's prelude is that of the system in use: the one a68.ini names
+    // at the start (a stand-in for a68g 3.5.9 with what it printed), then
+    // the one chosen (the machine's, whose is the table in the tree).
+    void thePreludeFollowsTheSystem()
+    {
+        if (a68g().isEmpty())
+            QSKIP("a68g is not installed");
+        QTemporaryDir tools;
+        const QByteArray fixture = QFile::encodeName(recordedFolder());
+        const QString later = writeShellScript(tools.filePath("a68g"),
+                                               "case \"$1\" in\n--version) cat '" + fixture + "/version.txt' ;;\n"
+                                               "--preludelisting) cat '" + fixture +
+                                                   "/prelude.l' > \"$(dirname \"$4\")/empty.l\" ;;\nesac\n");
+        const auto has = [](const char* name) {
+            return !a68::preludeLookup(a68::PreludeKind::Identifier, name).isEmpty();
+        };
+        {
+            Ide ide(later.toUtf8() + "\r\n\r\n");
+            QVERIFY(!has("atan2"));
+            QTRY_VERIFY_WITH_TIMEOUT(has("atan2"), 10000);
+            ide.dialogs.answers = {ModalResult::Yes};
+            ide.dialogs.files = {a68g()};
+            ide.form->chooseSystemMenuItemClick();
+            QTRY_VERIFY_WITH_TIMEOUT(!has("atan2") && has("carcsin"), 10000);
+        }
+        a68::usePreludeTable(nullptr);
     }
 
     void chooseWithoutSettingsWritesEmptySecondLine()

@@ -82,8 +82,13 @@ CheckExit runCheckCommand(QStringList arguments, std::FILE* out, std::FILE* err)
         if (i < notes.size() && notes[i])
             print(out, gnuNote(file, report.diagnostics[i], *notes[i]));
     }
-    // a68g refused the program without saying where.
     if (report.note && report.note->kind == NoteKind::Problem) {
+        // What a68g said was not read: whether it refused the program is not known.
+        if (!result.unread.isEmpty() && !hasError(report.diagnostics)) {
+            std::fflush(out);
+            return notRun(err, report.note->text);
+        }
+        // a68g refused the program without saying where.
         A68gDiagnostic whole;
         whole.message = report.note->text;
         print(out, gnuLine(file, whole));

@@ -16,14 +16,15 @@
 
 namespace {
 
-QString reasonText(MonitorStop::Reason reason)
+QString causeText(DebugSession::Cause cause)
 {
-    switch (reason) {
-    case MonitorStop::Reason::Breakpoint: return QStringLiteral("at a breakpoint");
-    case MonitorStop::Reason::Step: return QStringLiteral("after a step");
-    case MonitorStop::Reason::Paused: return QStringLiteral("paused");
-    case MonitorStop::Reason::Error: return QStringLiteral("on a runtime error");
-    case MonitorStop::Reason::Other: break;
+    switch (cause) {
+    case DebugSession::Cause::Start: return QStringLiteral("at the start");
+    case DebugSession::Cause::Breakpoint: return QStringLiteral("at a breakpoint");
+    case DebugSession::Cause::Step: return QStringLiteral("after a step");
+    case DebugSession::Cause::Paused: return QStringLiteral("paused");
+    case DebugSession::Cause::Error: return QStringLiteral("on a runtime error");
+    case DebugSession::Cause::ProgramBreak: return QStringLiteral("by the program");
     }
     return QStringLiteral("by the monitor");
 }
@@ -49,6 +50,7 @@ DebugController::DebugController(SourceEditor& editor, Document& document, IdeSt
     connect(&m_session, &DebugSession::waitingChanged, &m_pane, &OutputPane::setWaiting);
     connect(&m_session, &DebugSession::breakpointsRefused, this,
             [this](const QHash<int, QString>& refused) { m_editor.breakpoints().setRefused(refused); });
+    connect(&m_session, &DebugSession::notice, this, [this](const QString& text) { m_hooks.say(text); });
     connect(&m_editor.breakpoints(), &Breakpoints::changed, this, &DebugController::breakpointsChanged);
     connect(&m_views, &DebugViews::frameChosen, this, [this](int line, int byteOffset) {
         if (!m_edited && line > 0)
@@ -132,8 +134,10 @@ void DebugController::runToCursor()
 
 void DebugController::resume(DebugSession::Resume how, int line)
 {
+    const qsizetype calls = m_session.calls().calls.size();
     if (!m_session.resume(how, line))
         return;
+    m_callsBefore = how == DebugSession::Resume::StepOut || how == DebugSession::Resume::StepOver ? calls : 0;
     m_editor.breakpoints().showStop(-1);
     updateActions();
 }
@@ -150,6 +154,7 @@ void DebugController::abandon()
 {
     const bool was = isActive();
     m_session.abandon();
+    m_views.clear();
     m_editor.breakpoints().showStop(-1);
     m_pane.setInputEndAllowed(true);
     if (was)
@@ -163,9 +168,15 @@ void DebugController::breakpointsChanged()
         m_session.setBreakpoints(m_editor.breakpoints().lines());
 }
 
-void DebugController::stopped(const MonitorStop& stop, const QList<MonitorFrame>& frames)
+void DebugController::stopped(const MonitorStop& stop, const MonitorCalls& calls)
 {
-    const QString why = QStringLiteral("Stopped %1, line %2").arg(reasonText(stop.reason)).arg(stop.line);
+    QString why = QStringLiteral("Stopped %1, line %2").arg(causeText(m_session.cause())).arg(stop.line);
+    // a68g stops only where a unit begins: callers with nothing left to
+    // run after the call returned are passed by.
+    const qsizetype passed = std::exchange(m_callsBefore, 0) - calls.calls.size() - 1;
+    if (passed > 0 && calls.complete)
+        why += passed == 1 ? QStringLiteral(" (the caller had nothing left to run after the call returned)")
+                           : QStringLiteral(" (%1 callers had nothing left to run after their calls returned)").arg(passed);
     m_pane.setStatus(why);
     m_hooks.say(why);
     if (stop.line > 0 && !m_edited) {
@@ -174,7 +185,7 @@ void DebugController::stopped(const MonitorStop& stop, const QList<MonitorFrame>
     } else if (stop.line > 0) {
         m_editor.breakpoints().showStop(stop.line - 1, true);
     }
-    m_views.showFrames(frames);
+    m_views.showCalls(calls);
     if (stop.reason == MonitorStop::Reason::Error && m_ofThisText)
         m_model.replace(DiagnosticSource::Program, {m_session.errorDiagnostics(), std::nullopt});
     updateActions();
@@ -197,6 +208,8 @@ void DebugController::ended(const ProgramEnd& end)
     m_pane.setInputEndAllowed(true);
     m_editor.breakpoints().showStop(-1);
     m_editor.breakpoints().setRefused({});
+    // The values were the ended program's.
+    m_views.clear();
     m_hooks.activeChanged();
     updateActions();
 }
@@ -215,6 +228,7 @@ void DebugController::textReplaced()
     m_ofThisText = false;
     m_edited = true;
     m_editor.breakpoints().showStop(-1);
+    m_views.clear();
 }
 
 void DebugController::updateActions()

@@ -67,7 +67,7 @@ public:
 private:
     bool start(bool stopAtStart);
     void resume(DebugSession::Resume how, int line = 0);
-    void stopped(const MonitorStop& stop, const QList<MonitorFrame>& frames);
+    void stopped(const MonitorStop& stop, const MonitorCalls& calls);
     void jumpToLine(int line, int byteOffset);
     void ended(const ProgramEnd& end);
     void updateActions();
@@ -86,4 +86,5 @@ private:
     bool m_edited = false;      // the text differs from the program being debugged
     bool m_ofThisText = false;  // no New or Open since the session began
     bool m_includesSaid = false;
+    qsizetype m_callsBefore = 0;  // the calls a step over or out began in
 };

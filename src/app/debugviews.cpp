@@ -2,27 +2,30 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QSplitter>
-#include <QTreeWidget>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
 
-// Frames worth showing: a routine's, or one that has names.
-bool worthShowing(const MonitorFrame& frame)
-{
-    return frame.procedure || !frame.names.isEmpty();
-}
+// A value changed since the last stop, in bold and red.
+class ChangedDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
 
-QString frameTitle(const MonitorFrame& frame, bool outermost)
-{
-    if (frame.procedure)
-        return QStringLiteral("Routine at line %1").arg(frame.line);
-    if (outermost)
-        return QStringLiteral("Program, from line %1").arg(frame.line);
-    return QStringLiteral("Clause at line %1").arg(frame.line);
-}
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(VariablesModel::ChangedRole).toBool())
+            return;
+        option->font.setBold(true);
+        if (index.column() == 2)
+            option->palette.setColor(QPalette::Text, QColor(200, 30, 30));
+    }
+};
 
 }  // namespace
 
@@ -38,9 +41,11 @@ DebugViews::DebugViews(QWidget* parent) : QWidget(parent)
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(2, 0, 2, 0);
     auto* stackLabel = new QLabel(QStringLiteral("Call Stack"), top);
-    m_stack = new QListWidget(top);
+    m_stack = new QListView(top);
     m_stack->setObjectName(QStringLiteral("callStack"));
     m_stack->setAccessibleName(QStringLiteral("Call Stack"));
+    m_stack->setModel(&m_callModel);
+    m_stack->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stackLabel->setBuddy(m_stack);
     topLayout->addWidget(stackLabel);
     topLayout->addWidget(m_stack);
@@ -49,11 +54,13 @@ DebugViews::DebugViews(QWidget* parent) : QWidget(parent)
     auto* bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(2, 0, 2, 0);
     auto* variablesLabel = new QLabel(QStringLiteral("Variables"), bottom);
-    m_variables = new QTreeWidget(bottom);
+    m_variables = new QTreeView(bottom);
     m_variables->setObjectName(QStringLiteral("variables"));
     m_variables->setAccessibleName(QStringLiteral("Variables"));
-    m_variables->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Mode"), QStringLiteral("Value")});
+    m_variables->setModel(&m_variableModel);
+    m_variables->setItemDelegate(new ChangedDelegate(m_variables));
     m_variables->setUniformRowHeights(true);
+    m_variables->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_variables->header()->setStretchLastSection(true);
     variablesLabel->setBuddy(m_variables);
     bottomLayout->addWidget(variablesLabel);
@@ -61,110 +68,56 @@ DebugViews::DebugViews(QWidget* parent) : QWidget(parent)
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 3);
 
-    connect(m_stack, &QListWidget::currentRowChanged, this, &DebugViews::chooseFrame);
+    connect(m_stack->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { chooseCall(current.row()); });
+    connect(m_variables, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (!m_reopening)
+            m_open.insert(m_variableModel.pathOf(index));
+    });
+    connect(m_variables, &QTreeView::collapsed, this,
+            [this](const QModelIndex& index) { m_open.remove(m_variableModel.pathOf(index)); });
+    // The model is read anew at each stop: what was open opens again.
+    connect(&m_variableModel, &QAbstractItemModel::modelReset, this, &DebugViews::reopen);
 }
 
 void DebugViews::clear()
 {
-    m_stack->clear();
-    m_variables->clear();
-    m_shown.clear();
-    m_before.clear();
-    m_now.clear();
+    m_open.clear();
+    m_callModel.clear();
+    m_variableModel.clear();
 }
 
-void DebugViews::showFrames(const QList<MonitorFrame>& frames)
+void DebugViews::showCalls(const MonitorCalls& calls)
 {
-    m_before = std::exchange(m_now, {});
-    m_shown.clear();
-    for (const MonitorFrame& frame : frames)
-        if (worthShowing(frame))
-            m_shown << frame;
-    m_stack->blockSignals(true);
-    m_stack->clear();
-    m_variables->setUpdatesEnabled(false);
-    m_variables->clear();
-    for (int i = 0; i < m_shown.size(); ++i) {
-        const MonitorFrame& frame = m_shown[i];
-        const QString title = frameTitle(frame, i == m_shown.size() - 1);
-        m_stack->addItem(title);
-        auto* item = new QTreeWidgetItem(m_variables, {title});
-        item->setFirstColumnSpanned(true);
-        // A frame is known by its place from the outside in: the same
-        // routine at the same depth compares with itself.
-        const QString path = QString::number(m_shown.size() - i) + QLatin1Char('/') + title;
-        for (const MonitorValue& value : frame.names)
-            addValue(item, value, path);
-        item->setExpanded(true);
-    }
-    m_variables->setUpdatesEnabled(true);
-    // The innermost frame, as the stop shows it: the caret stays at the
-    // stop, not where the frame's clause is written.
-    if (!m_shown.isEmpty()) {
-        m_stack->setCurrentRow(0);
-        showFrameValues(0);
-    }
-    m_stack->blockSignals(false);
+    m_callModel.setCalls(calls);
+    m_variableModel.setCalls(calls);
+    // The innermost call, as the stop shows it: the caret stays at the stop.
+    const QSignalBlocker quiet(m_stack->selectionModel());
+    m_stack->setCurrentIndex(m_callModel.index(0, 0));
     m_variables->resizeColumnToContents(0);
 }
 
-void DebugViews::addValue(QTreeWidgetItem* parent, const MonitorValue& value, const QString& path)
+void DebugViews::chooseCall(int row)
 {
-    const QString here = path + QLatin1Char('/') + value.name;
-    auto* item = new QTreeWidgetItem(parent, {value.name, value.mode, value.value});
-    if (!value.value.isEmpty()) {
-        m_now.insert(here, value.value);
-        const auto before = m_before.constFind(here);
-        if (before != m_before.cend() && *before != value.value) {
-            QFont bold = item->font(2);
-            bold.setBold(true);
-            for (int c = 0; c < 3; ++c)
-                item->setFont(c, bold);
-            item->setForeground(2, QColor(200, 30, 30));
-            item->setData(0, Qt::AccessibleDescriptionRole, QString::fromLatin1(ChangedDescription));
-            item->setToolTip(2, QStringLiteral("Was %1").arg(*before));
-        }
-    }
-    addChildren(item, value, here);
-}
-
-// Long rows in pages of PageSize; a row longer than a68g lists says so.
-void DebugViews::addChildren(QTreeWidgetItem* item, const MonitorValue& value, const QString& path)
-{
-    const QList<MonitorValue>& children = value.children;
-    if (children.size() <= PageSize) {
-        for (const MonitorValue& child : children)
-            addValue(item, child, path);
-    } else {
-        for (qsizetype first = 0; first < children.size(); first += PageSize) {
-            const qsizetype last = std::min(children.size(), first + PageSize) - 1;
-            auto* page = new QTreeWidgetItem(item, {children[first].name + QStringLiteral(" … ") + children[last].name});
-            page->setFirstColumnSpanned(true);
-            for (qsizetype i = first; i <= last; ++i)
-                addValue(page, children[i], path);
-        }
-    }
-    if (value.elements > children.size()) {
-        auto* more = new QTreeWidgetItem(
-            item, {QStringLiteral("(%1 of %2 elements shown)").arg(children.size()).arg(value.elements)});
-        more->setFirstColumnSpanned(true);
-    }
-}
-
-void DebugViews::chooseFrame(int row)
-{
-    if (row < 0 || row >= m_shown.size())
+    if (row < 0 || row >= m_callModel.rowCount())
         return;
-    showFrameValues(row);
-    if (m_shown[row].line > 0)
-        emit frameChosen(m_shown[row].line, m_shown[row].byteOffset);
+    m_variableModel.showCall(row);
+    const QModelIndex call = m_callModel.index(row, 0);
+    const int line = call.data(CallStackModel::LineRole).toInt();
+    if (line > 0)
+        emit frameChosen(line, call.data(CallStackModel::ByteOffsetRole).toInt());
 }
 
-void DebugViews::showFrameValues(int row)
+void DebugViews::reopen()
 {
-    if (QTreeWidgetItem* item = m_variables->topLevelItem(row)) {
-        item->setExpanded(true);
-        m_variables->setCurrentItem(item);
-        m_variables->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    m_reopening = true;
+    // Parents before their children: a path's prefix is shorter.
+    QList<QString> paths(m_open.cbegin(), m_open.cend());
+    std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    for (const QString& path : std::as_const(paths)) {
+        const QModelIndex index = m_variableModel.indexOf(path);
+        if (index.isValid())
+            m_variables->expand(index);
     }
+    m_reopening = false;
 }

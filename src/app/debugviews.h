@@ -1,53 +1,49 @@
-// The debugger's views beside the output pane: the Call Stack (the frames
+// The debugger's views beside the output pane: the Call Stack (every call
 // from the innermost out; choosing one shows its names and takes the caret
-// to where it is written) and the Variables (a tree of each frame's names,
-// modes and values, rows and structures opened into their elements and
-// fields, long rows in pages, a value changed since the last stop marked).
+// to where it stands) and the Variables (the chosen call's names, modes
+// and values, rows and structures opened into their elements and fields,
+// long rows in pages, a value changed since the last stop marked), on the
+// item models of toolchain/. What the user opened stays open across stops.
 #pragma once
 
-#include "text/monitorlisting.h"
+#include "toolchain/callstackmodel.h"
+#include "toolchain/variablesmodel.h"
 
-#include <QHash>
+#include <QSet>
 #include <QWidget>
 
-class QListWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QListView;
+class QTreeView;
 
 class DebugViews : public QWidget {
     Q_OBJECT
 
 public:
-    // Elements of a row shown under one item; more go in pages.
-    static constexpr int PageSize = 100;
-    // What a changed value's row says to a screen reader.
-    static constexpr char ChangedDescription[] = "changed since the last stop";
-
     explicit DebugViews(QWidget* parent = nullptr);
 
-    // The frames of a new stop; values that differ from the last stop's
-    // are marked.
-    void showFrames(const QList<MonitorFrame>& frames);
-    // A new session: nothing to compare with.
+    // The calls of a new stop, the innermost shown.
+    void showCalls(const MonitorCalls& calls);
+    // Nothing shown, nothing to compare with, nothing held open.
     void clear();
 
-    QListWidget& callStack() const { return *m_stack; }
-    QTreeWidget& variables() const { return *m_variables; }
+    QListView& callStack() const { return *m_stack; }
+    QTreeView& variables() const { return *m_variables; }
+    CallStackModel& callStackModel() { return m_callModel; }
+    VariablesModel& variablesModel() { return m_variableModel; }
 
 signals:
-    // A frame was chosen in the call stack: where it is written, its line
+    // A call was chosen in the call stack: where it stands, its line
     // (1-based) and the byte in that line.
     void frameChosen(int line, int byteOffset);
 
 private:
-    void addValue(QTreeWidgetItem* parent, const MonitorValue& value, const QString& path);
-    void addChildren(QTreeWidgetItem* item, const MonitorValue& value, const QString& path);
-    void chooseFrame(int row);
-    void showFrameValues(int row);
+    void chooseCall(int row);
+    void reopen();
 
-    QListWidget* m_stack;
-    QTreeWidget* m_variables;
-    QList<MonitorFrame> m_shown;  // the frames in the views, in their order
-    QHash<QString, QString> m_before;  // the last stop's values by path
-    QHash<QString, QString> m_now;
+    CallStackModel m_callModel;
+    VariablesModel m_variableModel;
+    QListView* m_stack;
+    QTreeView* m_variables;
+    QSet<QString> m_open;  // paths the user opened
+    bool m_reopening = false;
 };

@@ -24,7 +24,9 @@
 #include "editor/completion.h"
 #include "editor/sourceeditor.h"
 #include "search/searchcontroller.h"
+#include "toolchain/a68gversion.h"
 #include "toolchain/featuresystem.h"
+#include "toolchain/preludeloader.h"
 #include "toolchain/prettyprinter.h"
 #include "toolchain/programcheck.h"
 #include "toolchain/programrun.h"
@@ -82,6 +84,7 @@ TTMainForm::TTMainForm(Dialogs& dialogs, Shell& shell, QWidget* parent)
     guarded([this] { FormCreate(); });
     showSystemNote(featureSystem(m_state.A68Compiler));
     setUpRecovery();
+    setUpPrelude();
     cleanPrivateLeftovers();  // the working files of IDEs that were killed
     ui->Panel1->setFocus();
 }
@@ -303,7 +306,15 @@ void TTMainForm::setUpLayout()
 // system chosen, an a68g put on the PATH or taken away meanwhile.
 void TTMainForm::showSystemNote(const FeatureSystem& system)
 {
-    const QString text = featureSystemNote(system);
+    // The help's prelude is that system's too.
+    if (m_prelude && system.path != m_preludeSystem) {
+        m_preludeSystem = system.path;
+        m_prelude->load(system.path);
+    }
+    // The version as read once for that a68g (the prelude's loader reads
+    // it beside the window, and the note is said again once it has).
+    const std::optional<A68gVersion> version = system.found() ? knownA68gVersion(system.path) : std::nullopt;
+    const QString text = featureSystemNote(system, version ? version->number : QString());
     if (m_systemNote->text() == text)
         return;
     m_systemNote->setText(text);
@@ -374,6 +385,18 @@ void TTMainForm::setUpRecovery()
     };
     m_document->setRecovery(std::make_unique<Recovery>(*m_document, RecoveryOptions{m_state.IDEDirectory, {}, {}, notice}));
     QTimer::singleShot(0, this, [this] { guarded([this] { offerRecoveredCopies(*m_document, m_dialogs); }); });
+}
+
+// The help offers the prelude of the a68g the features use (showSystemNote
+// follows it from then on); the window is painted before a68g is asked
+// which it is.
+void TTMainForm::setUpPrelude()
+{
+    m_prelude = std::make_unique<PreludeLoader>();
+    connect(m_prelude.get(), &PreludeLoader::loaded, this,
+            [this] { showSystemNote(featureSystem(m_state.A68Compiler)); });
+    m_preludeSystem = featureSystem(m_state.A68Compiler).path;
+    QTimer::singleShot(0, this, [this, atStart = m_preludeSystem] { m_prelude->load(atStart); });
 }
 
 void TTMainForm::FormCreate()

@@ -29,6 +29,7 @@ struct ProgramEnd;
 class QSplitter;
 class DiagnosticModel;
 class Document;
+class PreludeLoader;
 class PrettyPrinter;
 class Progress;
 class RecentMenu;
@@ -136,6 +137,7 @@ private:
     void showSystemNote(const FeatureSystem& system);
     void setUpIcon();
     void setUpRecovery();
+    void setUpPrelude();
     void setUpDocument();
     void setUpCommands();
     void setUpOutputPane();
@@ -169,6 +171,8 @@ private:
     std::unique_ptr<RecentMenu> m_recent;
     std::unique_ptr<ProgramCheck> m_check;
     std::unique_ptr<ProgramRun> m_program;
+    std::unique_ptr<PreludeLoader> m_prelude;
+    QString m_preludeSystem;  // the a68g whose prelude was last asked for
     OutputPane* m_outputPane = nullptr;     // a child, beside the list
     DebugViews* m_debugViews = nullptr;     // a child, beside the pane
     std::unique_ptr<DebugController> m_debugger;

@@ -28,6 +28,9 @@ int kindOf(A68gSeverity severity)
     // The frames of a runtime error's backtrace: where the program was
     // on its way to the error, with the error's sign.
     case A68gSeverity::Frame: return 2;
+    // A kind of message this IDE does not know: marked as the mildest it
+    // knows, a warning, in the gutter only.
+    case A68gSeverity::Note: return 1;
     case A68gSeverity::Error:
     case A68gSeverity::Fatal: break;
     }
@@ -112,7 +115,7 @@ int DiagnosticMarks::add(int line, int byteOffset, A68gSeverity severity, const 
     const int end = start < lineEnd ? qMin(tokenEnd(start), lineEnd) : start;
     // A backtrace's frames mark their lines only: a squiggle under each
     // unit on the way to the error would hide the error's own.
-    if (end > start && severity != A68gSeverity::Frame) {
+    if (end > start && severity != A68gSeverity::Frame && severity != A68gSeverity::Note) {
         m_editor.SendScintilla(Sci::SCI_SETINDICATORCURRENT, indicatorOf(kind));
         m_editor.SendScintilla(Sci::SCI_SETINDICATORVALUE, id + 1);
         m_editor.SendScintilla(Sci::SCI_INDICATORFILLRANGE, start, end - start);

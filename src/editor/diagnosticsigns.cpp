@@ -11,7 +11,8 @@ DiagnosticSign signOf(const A68gSeverity severity)
     switch (severity) {
     case A68gSeverity::Warning: return DiagnosticSign::Warning;
     case A68gSeverity::RuntimeError: return DiagnosticSign::RuntimeError;
-    case A68gSeverity::Frame: return DiagnosticSign::Info;
+    case A68gSeverity::Frame:
+    case A68gSeverity::Note: return DiagnosticSign::Info;
     case A68gSeverity::Error:
     case A68gSeverity::Fatal: break;
     }

@@ -17,6 +17,9 @@ enum class A68gSeverity {
     // runtime error, at the unit that frame was running; the message holds
     // the frame's names and their values.
     Frame,
+    // A message with a word this parser does not know where the severity
+    // goes (a later a68g's "notice"): shown, never counted as an error.
+    Note,
 };
 
 struct A68gDiagnostic {
@@ -42,6 +45,8 @@ struct A68gDiagnostic {
     bool columnExact = false;
     // Without the program name, the file, the severity word and the number.
     QString message;
+    // For a Note, a68g's own word for it ("notice"); empty otherwise.
+    QString word;
     // The lines the message names ("in line N"), in order of appearance,
     // each once. a68g gives them without reduction modulo 100000 and without
     // a file: for a diagnostic in an included file they may be lines of the
@@ -53,7 +58,7 @@ struct A68gDiagnostic {
     {
         return a.severity == b.severity && a.file == b.file && a.line == b.line && a.column == b.column &&
                a.byteOffset == b.byteOffset && a.columnExact == b.columnExact && a.message == b.message &&
-               a.relatedLines == b.relatedLines;
+               a.word == b.word && a.relatedLines == b.relatedLines;
     }
 };
 
@@ -101,3 +106,17 @@ QList<A68gDiagnostic> parseA68gDiagnostics(const QByteArray& output, const QStri
 // and after a runtime error the frames of its backtrace (severity Frame),
 // each where its '-' points, innermost first, before the error itself.
 QList<A68gDiagnostic> parseA68gRun(const QByteArray& output, const QString& programName, const QByteArray& source);
+
+// What `a68g --check` printed on its two streams, read: a68g 3.1.2 writes
+// its report on standard output, later versions on standard error, with the
+// same words.
+struct A68gCheckReading {
+    QList<A68gDiagnostic> diagnostics;  // standard output's, then standard error's
+    // The echoed source lines that had a marker line under them but no
+    // message that took them: a report in a form this parser cannot read,
+    // from an a68g that words its messages otherwise. Empty for every a68g
+    // tried.
+    QList<QByteArray> unread;
+};
+A68gCheckReading readA68gCheck(const QByteArray& standardOutput, const QByteArray& standardError,
+                               const QString& programName, const QByteArray& source);

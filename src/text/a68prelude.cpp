@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QMap>
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace a68 {
 
@@ -14,6 +16,31 @@ namespace {
 const PreludeEntry GeneratedTable[] = {
 #include "text/a68prelude_table.inc"
 };
+// The a68g it was made from, as the first line of its listing names it
+// (the test that regenerates the table checks this too).
+constexpr char GeneratedVersion[] = "Algol 68 Genie 3.1.2";
+
+const std::vector<PreludeEntry>& generatedTable()
+{
+    static const std::vector<PreludeEntry> table(std::begin(GeneratedTable), std::end(GeneratedTable));
+    return table;
+}
+
+// The table in use: null for the generated one. What it points to is never
+// freed (keptTables).
+std::atomic<const ParsedPrelude*> tableInUse{nullptr};
+
+std::mutex& keptTablesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<std::shared_ptr<const ParsedPrelude>>& keptTables()
+{
+    static std::vector<std::shared_ptr<const ParsedPrelude>> tables;
+    return tables;
+}
 
 bool isIndicant(QByteArrayView text)
 {
@@ -56,8 +83,31 @@ QByteArray withoutBlanks(QByteArrayView name)
 
 const std::vector<PreludeEntry>& preludeTable()
 {
-    static const std::vector<PreludeEntry> table(std::begin(GeneratedTable), std::end(GeneratedTable));
-    return table;
+    const ParsedPrelude* table = tableInUse.load(std::memory_order_acquire);
+    return table ? table->entries : generatedTable();
+}
+
+void usePreludeTable(std::shared_ptr<const ParsedPrelude> table)
+{
+    const ParsedPrelude* raw = table.get();
+    if (table) {
+        const std::lock_guard<std::mutex> lock(keptTablesLock());
+        std::vector<std::shared_ptr<const ParsedPrelude>>& kept = keptTables();
+        if (std::find(kept.begin(), kept.end(), table) == kept.end())
+            kept.push_back(std::move(table));
+    }
+    tableInUse.store(raw, std::memory_order_release);
+}
+
+QByteArray preludeVersion()
+{
+    const ParsedPrelude* table = tableInUse.load(std::memory_order_acquire);
+    return table ? table->version : generatedPreludeVersion();
+}
+
+QByteArray generatedPreludeVersion()
+{
+    return GeneratedVersion;
 }
 
 QList<const PreludeEntry*> preludeLookup(PreludeKind kind, QByteArrayView name)

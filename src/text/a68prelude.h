@@ -7,12 +7,16 @@
 // (`a68g --preludelisting --moids`) by tools/prelude/makeprelude, which uses
 // parsePreludeListing and formatPreludeTable below, and kept in the source
 // tree (a68prelude_table.inc) so that a build without a68g still has it.
+// Another a68g's prelude differs (names come and go between versions, and
+// with the libraries a build found): its listing, read the same way, can
+// take the generated table's place (toolchain/preludeloader.h).
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace a68 {
@@ -29,7 +33,8 @@ struct PreludeEntry {
     const char* mode = "";
 };
 
-// The generated table, sorted by kind, then name, then a68g's order.
+// The table in use, sorted by kind, then name, then a68g's order: the
+// generated one unless another was put in use.
 const std::vector<PreludeEntry>& preludeTable();
 
 // An identifier as a68g reads it: the blanks inside it do not count, so
@@ -63,6 +68,16 @@ struct ParsedPrelude {
     QByteArray version;  // a68g's first line
 };
 ParsedPrelude parsePreludeListing(QByteArrayView listing);
+
+// Puts the table of another a68g's listing in use in place of the generated
+// one; null puts the generated one back. Every table put in use is kept to
+// the end, so that the entries a look-up found stay valid after another
+// takes its place.
+void usePreludeTable(std::shared_ptr<const ParsedPrelude> table);
+// a68g's first line for the table in use ("Algol 68 Genie 3.1.2"), and for
+// the generated one.
+QByteArray preludeVersion();
+QByteArray generatedPreludeVersion();
 
 // The text of a68prelude_table.inc for these entries.
 QByteArray formatPreludeTable(const ParsedPrelude& prelude);

@@ -693,12 +693,32 @@ std::optional<DiagnosticHint> uninitialised(const Text& t, qsizetype at, const Q
     return h;
 }
 
+// a68g's own aborts that say it ran out of memory; the others get no hint.
+// Its parser keeps the whole program in its heap: the IDE's check and runs
+// give a68g a heap to fit the text, but the terminal's Run and the pretty
+// printer run it as it is.
+std::optional<DiagnosticHint> outOfMemory(const QString& m)
+{
+    if (re("^exiting: .*requesting over 2GB").match(m).hasMatch())
+        return make(HintKind::OutOfMemory,
+                    QStringLiteral("a68g was asked for more memory than it can take: its heap is at most 2000M (as in "
+                                   "PR heap=2000M PR)."));
+    if (re("^exiting: .*insufficient memory").match(m).hasMatch())
+        return make(HintKind::OutOfMemory,
+                    QStringLiteral("a68g ran out of memory while reading the program, which is too long for the "
+                                   "heap a68g had. PR heap=2000M PR on the program's first line gives a68g the most "
+                                   "it takes; a program that needs more is too long for a68g."));
+    return std::nullopt;
+}
+
 std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
 {
     // A backtrace's frames only say where the error passed.
-    if (d.severity == A68gSeverity::Fatal || d.severity == A68gSeverity::Frame)
+    if (d.severity == A68gSeverity::Frame)
         return std::nullopt;
     const QString& m = d.message;
+    if (d.severity == A68gSeverity::Fatal)
+        return outOfMemory(m);
     const qsizetype at = t.positionOf(d);
     QRegularExpressionMatch x;
     const auto matches = [&](const char* pattern) {
@@ -762,6 +782,10 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
         {"^end of file reached", HintKind::EndOfInput,
          "The program read past the end of its input: give it all the input it reads, or stop reading when there "
          "is no more."},
+        {"^insufficient memory", HintKind::OutOfMemory,
+         "The program needed more memory than a68g's heap holds as it ran: a row too large, or a string or list "
+         "that keeps growing (a loop that adds to it without end?). If the program needs that much, give a68g a "
+         "larger heap with PR heap=1000M PR on its first line (or more, up to 2000M)."},
         {"^time limit exceeded", HintKind::TimeLimit,
          "The program ran out of time, most often a loop that never ends: check that its condition can become "
          "false, or that its counter reaches the end."},

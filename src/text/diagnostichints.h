@@ -37,6 +37,7 @@ enum class HintKind {
     StackOverflow,
     EndOfInput,
     TimeLimit,
+    OutOfMemory,  // a68g's heap was too small, for the program's text or for what it made as it ran
 };
 
 // A place in the text: as in A68gDiagnostic, a 1-based line and character

@@ -6,6 +6,9 @@
 
 #include <QSet>
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -97,12 +100,21 @@ struct PreludeCandidates {
     std::vector<PreludeBrief> briefs;
 };
 
+// Built once for each prelude table put in use (a68prelude.h keeps every
+// one, so that its address names it to the end).
 const PreludeCandidates& prelude()
 {
-    static const PreludeCandidates table = [] {
+    static std::mutex lock;
+    static std::map<const void*, std::unique_ptr<const PreludeCandidates>> built;
+    const std::vector<a68::PreludeEntry>& entries = a68::preludeTable();
+    const std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<const PreludeCandidates>& table = built[&entries];
+    if (table)
+        return *table;
+    table = std::make_unique<const PreludeCandidates>([&entries] {
         PreludeCandidates out;
         QSet<QString> seen;
-        for (const a68::PreludeEntry& e : a68::preludeTable()) {
+        for (const a68::PreludeEntry& e : entries) {
             if (e.kind != a68::PreludeKind::Identifier && e.kind != a68::PreludeKind::Mode)
                 continue;
             const NameCandidate c{QString::fromUtf8(e.name), 0, e.kind == a68::PreludeKind::Mode};
@@ -114,8 +126,8 @@ const PreludeCandidates& prelude()
             out.briefs.push_back({int(key.size()), letterSet(key)});
         }
         return out;
-    }();
-    return table;
+    }());
+    return *table;
 }
 
 }  // namespace

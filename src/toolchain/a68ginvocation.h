@@ -13,6 +13,10 @@ enum class OutputWiring {
     Capture,  // kept, and handed over with the outcome
     File,     // into `file`, never a pipe: one that fills up would stall a68g
     Stream,   // read as it comes and handed on piece by piece (A68gRunner::output)
+    // Standard error only: wherever standard output goes, in the order the
+    // program writes the two (a68g's report goes to one or the other by
+    // version).
+    WithOutput,
 };
 
 // Where standard input comes from.
@@ -63,5 +67,8 @@ struct A68gInvocation {
     QString home;  // for Clean
     // Killed when still running after this long; zero for no bound.
     std::chrono::milliseconds timeout{0};
+    // The C stack it may use at least (POSIX): a smaller soft limit is
+    // raised to it, as far as the hard limit lets. Zero: as inherited.
+    qint64 stackBytes = 0;
     EndReach reach = EndReach::Group;
 };

@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -28,7 +29,8 @@ void wire(QProcess& process, const OutputChannel& channel, void (QProcess::*toFi
     case OutputWiring::Discard: (process.*toFile)(QProcess::nullDevice(), QIODevice::Truncate); break;
     case OutputWiring::File: (process.*toFile)(channel.file, QIODevice::Truncate); break;
     case OutputWiring::Capture:
-    case OutputWiring::Stream: break;
+    case OutputWiring::Stream:
+    case OutputWiring::WithOutput: break;
     }
 }
 
@@ -110,13 +112,26 @@ void A68gRunner::start(const A68gInvocation& invocation)
     process.setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
 #else
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([stack = invocation.stackBytes] {
+        ::setpgid(0, 0);
+        // a68g's parser recurses through a long program on the C stack.
+        rlimit limit;
+        if (stack > 0 && ::getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            limit.rlim_cur < rlim_t(stack)) {
+            limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > rlim_t(stack) ? rlim_t(stack)
+                                                                                                : limit.rlim_max;
+            ::setrlimit(RLIMIT_STACK, &limit);
+        }
+    });
 #endif
     process.setWorkingDirectory(invocation.workingFolder);
     if (invocation.input == InputWiring::File)
         process.setStandardInputFile(invocation.inputFile.isEmpty() ? QProcess::nullDevice() : invocation.inputFile);
     wire(process, invocation.standardOutput, &QProcess::setStandardOutputFile);
-    wire(process, invocation.standardError, &QProcess::setStandardErrorFile);
+    if (invocation.standardError.wiring == OutputWiring::WithOutput)
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    else
+        wire(process, invocation.standardError, &QProcess::setStandardErrorFile);
     if (invocation.environment == A68gEnvironment::Clean) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("A68G_OPTIONS"));
@@ -173,25 +188,58 @@ QByteArray A68gRunner::keeperReport() const
     return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
 }
 
-// A program blocked in a read of its standard input shows it in the
-// system call it is in: read's number, on descriptor 0.
-bool A68gRunner::isReadingInput() const
+// A program blocked in a read shows it in the system call it is in: the
+// read's number, its descriptor, its buffer, ..., the stack pointer.
+A68gRunner::InputRead A68gRunner::inputRead() const
 {
+    InputRead read;
 #ifdef Q_OS_LINUX
 #if defined(__aarch64__)
-    static constexpr char ReadOnStandardInput[] = "63 0x0 ";
+    static constexpr QByteArrayView ReadCall = "63";
 #elif defined(__i386__)
-    static constexpr char ReadOnStandardInput[] = "3 0x0 ";
+    static constexpr QByteArrayView ReadCall = "3";
 #else
-    static constexpr char ReadOnStandardInput[] = "0 0x0 ";
+    static constexpr QByteArrayView ReadCall = "0";
 #endif
+    // Whether the system tells at all: not where /proc hides a process's
+    // calls (hidepid, a sandbox).
+    static const bool told = QFile(QStringLiteral("/proc/self/syscall")).open(QIODevice::ReadOnly);
+    if (!told || !m_process)
+        return read;
+    read.state = InputRead::State::NotReading;
+    // Under the keeper, a68g's own id comes a moment after the start.
     const qint64 pid = processId();
     if (pid <= 0)
-        return false;
+        return read;
+    // Another process's calls are told as far as we may trace it.
     QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
-    return file.open(QIODevice::ReadOnly) && file.read(16).startsWith(ReadOnStandardInput);
-#else
-    return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.state = InputRead::State::Unknown;
+        return read;
+    }
+    const QList<QByteArray> fields = file.read(512).trimmed().split(' ');
+    if (fields.isEmpty() || fields[0].isEmpty())
+        return read;
+    // "running", or a call with its six arguments, stack and program counters.
+    if (fields.size() < 9 || fields[0] != ReadCall || fields[1] != "0x0")
+        return read;
+    bool bufferOk = false, stackOk = false;
+    const qulonglong buffer = fields[2].toULongLong(&bufferOk, 16);
+    const qulonglong stack = fields[7].toULongLong(&stackOk, 16);
+    if (!bufferOk || !stackOk)
+        return read;
+    read.state = InputRead::State::Reading;
+    read.place = qint64(buffer - stack);
+#endif
+    return read;
+}
+
+void A68gRunner::interrupt()
+{
+#ifndef Q_OS_WIN
+    const qint64 pid = processId();
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGINT);
 #endif
 }
 

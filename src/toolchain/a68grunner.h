@@ -65,9 +65,29 @@ public:
     // The running program's process id (its group's too); 0 when none,
     // and for a moment after the start of one that runs under the keeper.
     qint64 processId() const;
-    // Whether the program is blocked reading its standard input, as far
-    // as the system tells (Linux); false where it cannot tell.
-    bool isReadingInput() const;
+    // What the program does with its standard input, as far as the system
+    // tells (Linux: /proc/PID/syscall).
+    struct InputRead {
+        enum class State {
+            Unknown,     // the system does not tell
+            NotReading,  // it runs, or waits for something else
+            Reading,     // it is blocked reading its standard input
+        };
+        State state = State::Unknown;
+        // While Reading: how far above the stack pointer the read's buffer
+        // lies. A program that reads from more than one place in its code
+        // reads with a distance of each place's own, which no output of it
+        // can change: a68g's monitor reads its commands from one place, the
+        // program's transput from another.
+        qint64 place = 0;
+    };
+    // All the runner reads of the system about the running program is
+    // read here.
+    InputRead inputRead() const;
+    // Blocked reading its standard input; false where it cannot be told.
+    bool isReadingInput() const { return inputRead().state == InputRead::State::Reading; }
+    // Interrupts the program as Ctrl+C would (SIGINT); nothing on Windows.
+    void interrupt();
     // What the program has printed on a Stream stdout so far, handed on now
     // through `output` rather than at the next turn of the event loop.
     void readPendingOutput();

@@ -1,5 +1,7 @@
 #include "toolchain/backtracefilter.h"
 
+#include "text/a68gecho.h"
+
 #include <QList>
 #include <utility>
 
@@ -8,32 +10,15 @@ namespace {
 // a68g begins its dump on a line of its own, after a line end even when
 // the program's output had just ended one.
 constexpr QByteArrayView Header = "\nStack backtrace\n";
-// "%-5d " before an echoed line, blanks before a marker line.
-constexpr qsizetype EchoPrefix = 6;
-
 bool isEcho(QByteArrayView line)
 {
-    qsizetype i = 0;
-    while (i < EchoPrefix - 1 && i < line.size() && line[i] >= '0' && line[i] <= '9')
-        ++i;
-    if (i == 0)
-        return false;
-    while (i < EchoPrefix && i < line.size() && line[i] == ' ')
-        ++i;
-    return i == EchoPrefix;
+    return a68gecho::isEchoLine(line);
 }
 
 // A marker line under an echo, or a further segment of a long echoed line.
 bool isMarkerOrSegment(QByteArrayView line)
 {
-    if (line.size() > 1 && line[0] == '.' && line[1] >= '1' && line[1] <= '9')
-        return true;
-    if (line.size() <= EchoPrefix || !line.startsWith("      "))
-        return false;
-    for (const char c : line.sliced(EchoPrefix))
-        if (c != ' ' && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '*' || c == '-'))
-            return false;
-    return true;
+    return a68gecho::isMarkerLine(line) || a68gecho::isSegmentLine(line);
 }
 
 // The lines of `text` and where each starts; the last one may be unended.

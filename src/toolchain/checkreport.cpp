@@ -35,10 +35,18 @@ DiagnosticReport checkReport(const CheckResult& result, const QString& a68g, std
                        QString::number(result.exitCode) + QStringLiteral(")."));
     case CheckStatus::TimedOut:
         return problem(QStringLiteral("The check failed: ") + quoted + QStringLiteral(" did not finish within ") +
-                       QString::number(double(timeout.count()) / 1000.0) + QStringLiteral(" seconds and was stopped."));
+                       QString::number(double((result.timeout.count() > 0 ? result.timeout : timeout).count()) / 1000.0) +
+                       QStringLiteral(" seconds and was stopped."));
     }
     DiagnosticReport report{result.diagnostics, std::nullopt};
-    if (result.exitCode != 0 && !hasError(result.diagnostics)) {
+    if (!result.unread.isEmpty()) {
+        // Better no answer than a wrong one: what a68g says of that line
+        // is not known, so the program is neither clean nor refused here.
+        const QString line = QString::fromUtf8(result.unread.first().trimmed().left(120));
+        report.note = DiagnosticNote{
+            NoteKind::Problem, quoted + QStringLiteral(" reported on the line \"") + line +
+                                   QStringLiteral("\" in a form this IDE cannot read: its messages are not in the list.")};
+    } else if (result.exitCode != 0 && !hasError(result.diagnostics)) {
         // a68g refused the program but said nothing the parser knows.
         const QString said = firstLine(result.output);
         QString text = QStringLiteral("a68g stopped with exit code ") + QString::number(result.exitCode);

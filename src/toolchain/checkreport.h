@@ -13,5 +13,6 @@ inline constexpr char NoSystemNoteText[] =
     "Not checked as you type: no a68g was found on the PATH. Install the algol68g package "
     "(sudo apt install algol68g), or pick an a68g with Tools > Choose Algol68 System.";
 
-// The report for a check by `a68g` that was given `timeout`.
+// The report for a check by `a68g` that was given `timeout` (or the bound
+// the result names, which has more for a long text).
 DiagnosticReport checkReport(const CheckResult& result, const QString& a68g, std::chrono::milliseconds timeout);

@@ -4,6 +4,7 @@
 #include "toolchain/checkrunner.h"
 
 #include "toolchain/a68gprogram.h"
+#include "toolchain/a68groom.h"
 #include "toolchain/a68grunner.h"
 #include "toolchain/sourcecopy.h"
 
@@ -35,6 +36,8 @@ public:
     {
         m_text = text;
         m_documentPath = documentPath;
+        const A68gRoom room = a68gRoomFor(text);
+        m_timeout = timeout + room.extraTime;
         const A68gProgram program = findA68g(a68g);
         if (program.problem == A68gProgram::Problem::Missing)
             return finish(failure(CheckStatus::Missing));
@@ -49,7 +52,8 @@ public:
         invocation.program = program.path;
         // An absolute path never starts with '-', which a68g would take for
         // an option.
-        invocation.arguments = QStringList{QStringLiteral("--check"), m_sourcePath};
+        invocation.arguments = QStringList{QStringLiteral("--check")} + room.arguments() + QStringList{m_sourcePath};
+        invocation.stackBytes = room.stackBytes;
         invocation.standardOutput.wiring = OutputWiring::Capture;
         invocation.standardError.wiring = OutputWiring::Capture;
         // What a68g prints must depend on the text alone. The private folder
@@ -58,7 +62,7 @@ public:
         invocation.environment = A68gEnvironment::Clean;
         invocation.home = m_copy->privatePath();
         invocation.workingFolder = m_copy->privatePath();
-        invocation.timeout = timeout;
+        invocation.timeout = m_timeout;
         m_runner.start(invocation);
     }
 
@@ -94,20 +98,21 @@ private:
         const QByteArray err = hideSourceName(outcome.standardError);
         result.output = out + err;
         result.exitCode = outcome.exitCode;
+        result.timeout = m_timeout;
         switch (outcome.ending) {
         case A68gOutcome::Ending::FailedToStart: return finish(failure(CheckStatus::FailedToStart));
         case A68gOutcome::Ending::TimedOut: result.status = CheckStatus::TimedOut; break;
         case A68gOutcome::Ending::Crashed:
         case A68gOutcome::Ending::Killed: result.status = CheckStatus::Crashed; break;
-        case A68gOutcome::Ending::Exited:
-            // a68g 3.1.2 prints everything on stdout; later versions send
-            // the diagnostics to stderr.
-            result.diagnostics = parseA68gDiagnostics(out, m_programName, m_text) +
-                                 parseA68gDiagnostics(err, m_programName, m_text);
+        case A68gOutcome::Ending::Exited: {
+            A68gCheckReading reading = readA68gCheck(out, err, m_programName, m_text);
+            result.diagnostics = std::move(reading.diagnostics);
+            result.unread = std::move(reading.unread);
             for (A68gDiagnostic& d : result.diagnostics)
                 if (d.file == m_sourcePath)
                     d.file.clear();
             break;
+        }
         }
         finish(result);
     }
@@ -145,6 +150,7 @@ private:
     Done m_done;
     QByteArray m_text;
     QString m_documentPath;
+    std::chrono::milliseconds m_timeout{0};
     QString m_programName;
     QString m_sourcePath;
     std::unique_ptr<SourceCopy> m_copy;  // the text, and a68g's working folder and home

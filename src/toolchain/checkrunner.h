@@ -31,6 +31,11 @@ struct CheckResult {
     // All a68g printed, stdout then stderr, for what the diagnostics do not
     // cover. Empty unless it ran.
     QByteArray output;
+    // Only when Checked: the source lines a68g echoed without a message in
+    // a form the parser knows (A68gCheckReading::unread).
+    QList<QByteArray> unread;
+    // The time bound it had: the one asked for, with more for a long text.
+    std::chrono::milliseconds timeout{0};
 };
 Q_DECLARE_METATYPE(CheckResult)
 
@@ -52,7 +57,8 @@ public:
     // document with no name yet) with the a68g at `a68g`, a path or a name
     // looked up on PATH. A check still running is cancelled. Returns at
     // once; `finished` follows later, never from within this call. a68g is
-    // killed when it runs longer than `timeout`.
+    // killed when it runs longer than `timeout`, and what a long text
+    // needs more (A68gRoom). a68g gets the heap and stack the text needs.
     void start(const QString& a68g, const QByteArray& text, const QString& documentPath,
                std::chrono::milliseconds timeout = DefaultTimeout);
 

@@ -1,100 +1,27 @@
+// The session: a queue of monitor commands, each sent once the monitor
+// waits; commands whose answers are a68g's own words go several at once (a
+// step with 300 breakpoints costs what one costs). While a command lets the
+// program run, its output is handed on as soon as it cannot be the start of
+// the monitor's stop. Every prompt is looked at before it is believed.
 #include "toolchain/debugsession.h"
 
+#include "core/pathparts.h"
 #include "toolchain/sourcecopy.h"
 
-
-#ifndef Q_OS_WIN
-#include <signal.h>
-#endif
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
-constexpr QByteArrayView Continuing = "Continuing ...\n";
-constexpr QByteArrayView ClosingLine = "Genie finished in ";
+const QByteArrayView Prompt(MonitorPrompt);
 
-bool startsWithAny(QByteArrayView line, std::initializer_list<QByteArrayView> words)
+// a68g ends the last line of a program run with PR regression PR; under
+// the monitor its closing line comes first and hides that.
+bool asksForRegression(const QByteArray& text)
 {
-    for (const QByteArrayView w : words)
-        if (line.startsWith(w))
-            return true;
-    return false;
-}
-
-bool isReason(QByteArrayView line)
-{
-    return startsWithAny(line, {"Breakpoint", "Temporary breakpoint", "Monitor entered after an error", "Watchpoint"});
-}
-
-bool isEchoLine(QByteArrayView line)
-{
-    return line.size() > 6 && line[0] >= '0' && line[0] <= '9' && line[5] == ' ';
-}
-
-bool onlyMarkerBytes(QByteArrayView text)
-{
-    for (const char c : text)
-        if (!(c == ' ' || c == '-' || c == '*' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
-}
-
-bool isMarkerLine(QByteArrayView line)
-{
-    return (line.startsWith("      ") && onlyMarkerBytes(line)) ||
-           (line.size() > 5 && line[0] == '.' && line[1] >= '1' && line[1] <= '9' && line.sliced(2, 3) == "   ");
-}
-
-bool isPrefixOfAny(QByteArrayView part, std::initializer_list<QByteArrayView> words)
-{
-    for (const QByteArrayView w : words)
-        if (w.startsWith(part))
-            return true;
-    return false;
-}
-
-// Whether the lines from `from` on may still be the start of a stop: blank
-// lines, a word, the echoed line and its markers, then the thread's line
-// and the prompt. A last line without its end counts when it may become one.
-bool couldBeStop(QByteArrayView text)
-{
-    enum { Start, Word, Echo, Marker, Question, Thread } state = Start;
-    while (!text.isEmpty()) {
-        const qsizetype eol = text.indexOf('\n');
-        if (eol < 0) {
-            // The line so far.
-            if (isPrefixOfAny(text, {"Breakpoint", "Temporary breakpoint", "Monitor entered after an error",
-                                     "Watchpoint", "This is the main thread", MonitorTerminateQuestion, MonitorPrompt,
-                                     ClosingLine}))
-                return true;
-            if (state == Start || state == Word) {
-                qsizetype digits = 0;
-                while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
-                    ++digits;
-                return digits > 0 && (digits == text.size() || text[digits] == ' ');
-            }
-            return state >= Echo && onlyMarkerBytes(text);
-        }
-        const QByteArrayView line = text.first(eol);
-        text = text.sliced(eol + 1);
-        // a68g's own last line, which a68gEnded() leaves out.
-        if (line.startsWith(ClosingLine))
-            return true;
-        if (state == Start && line.isEmpty())
-            continue;
-        if (state == Start && isReason(line))
-            state = Word;
-        else if ((state == Start || state == Word) && isEchoLine(line))
-            state = Echo;
-        else if ((state == Echo || state == Marker) && isMarkerLine(line))
-            state = Marker;
-        else if (state == Marker && line.startsWith(MonitorTerminateQuestion))
-            state = Question;
-        else if ((state == Marker || state == Question) && line == "This is the main thread")
-            state = Thread;
-        else
-            return false;
-    }
-    return true;
+    static const QRegularExpression pragmat(QStringLiteral("\\bPR(AGMAT)?\\b[^\\n]*\\bregression\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pragmat.match(QString::fromUtf8(text)).hasMatch();
 }
 
 }  // namespace
@@ -103,11 +30,16 @@ DebugSession::DebugSession(QObject* parent) : QObject(parent)
 {
     connect(&m_runner, &A68gRunner::output, this, &DebugSession::readOutput);
     connect(&m_runner, &A68gRunner::finished, this, &DebugSession::a68gEnded);
+    m_promptLook.setSingleShot(true);
+    connect(&m_promptLook, &QTimer::timeout, this, &DebugSession::lookAtPrompt);
+    m_answerWait.setSingleShot(true);
+    m_answerWait.setInterval(AnswerWaitMs);
+    connect(&m_answerWait, &QTimer::timeout, this, &DebugSession::answerTimedOut);
     m_inputLook.setInterval(InputLookMs);
     m_inputLook.setSingleShot(true);
     connect(&m_inputLook, &QTimer::timeout, this, &DebugSession::feedInput);
     m_waitLook.setInterval(ProgramRun::WaitLookMs);
-    connect(&m_waitLook, &QTimer::timeout, this, [this] { setWaiting(isWaitingForInput()); });
+    connect(&m_waitLook, &QTimer::timeout, this, &DebugSession::lookForReading);
 }
 
 DebugSession::~DebugSession()
@@ -124,23 +56,37 @@ ProgramRun::Refusal DebugSession::start(const QString& a68g, const QByteArray& t
     if (run.refusal != ProgramRun::Refusal::None)
         return run.refusal;
     m_copy = std::move(run.copy);
+    m_source = std::make_unique<MonitorSource>(text);
     m_notes = run.notes;
     m_documentPath = documentPath;
+    m_shownName = documentPath.isEmpty() ? QStringLiteral("Untitled") : fileNamePart(documentPath);
     m_programName = run.programName;
-    m_text = text;
+    m_regression = asksForRegression(text);
     m_breakpoints = breakpoints;
+    m_monitorBreakpoints.clear();
+    m_cannotSet.clear();
+    m_neverStops.clear();
+    m_breakpointsChanged = true;
     m_refused.clear();
     m_commands.clear();
-    m_awaiting = false;
+    m_inFlight = 0;
+    m_commandsSent = 0;
     m_started = false;
+    m_takenOver = false;
     m_pausing = false;
+    m_finishWaiting = false;
     m_buffer.clear();
+    m_outputStart = -1;
+    m_lastByteEnded = true;
     m_heldInput.clear();
     m_tail[0].clear();
     m_tail[1].clear();
-    m_frames.clear();
+    m_telling = Telling::NotYet;
+    m_saidCannotTell = false;
     m_stop = {};
-
+    m_call = 0;
+    m_calls = {};
+    m_cause = Cause::Start;
     m_stopAtStart = stopAtStart;
     m_clock.start();
     setState(State::Busy);
@@ -170,34 +116,50 @@ void DebugSession::setWaiting(bool waiting)
     }
 }
 
-void DebugSession::command(const QByteArray& text, Answer answer, bool runs)
+void DebugSession::cannotTell(const QString& why)
 {
-    m_commands.push_back({text, std::move(answer), runs});
+    m_telling = Telling::No;
+    if (std::exchange(m_saidCannotTell, true))
+        return;
+    emit notice(why + QStringLiteral(": a program that prints \"(a68g) \" itself may be taken for the "
+                                     "monitor. Its input is typed as always; Stop ends it in any state."));
+}
+
+void DebugSession::command(const QByteArray& text, Kind kind, std::function<void(const QByteArray&)> answer)
+{
+    m_commands.push_back({text, kind, std::move(answer)});
     sendNext();
 }
 
+// The quiet commands at the front go together with the one after them.
 void DebugSession::sendNext()
 {
-    if (m_awaiting || !m_started || m_commands.empty() || !m_runner.isRunning())
+    if (m_inFlight > 0 || !m_started || m_commands.empty() || !m_runner.isRunning())
         return;
-    const Command& next = m_commands.front();
-    m_awaiting = true;
-    m_buffer.clear();
-    m_forwarded = 0;
-    m_outputStart = -1;
-    m_runner.write(next.text + '\n');
-    if (next.runs) {
-        setState(State::Running);
-        feedInput();
-    } else {
-        setState(State::Busy);
+    QByteArray batch;
+    int count = 0;
+    for (const Command& c : m_commands) {
+        batch += c.text + '\n';
+        ++count;
+        if (c.kind != Kind::Quiet)
+            break;
     }
+    m_inFlight = count;
+    m_commandsSent += count;
+    m_buffer.clear();
+    m_outputStart = -1;
+    const bool runs = m_commands[size_t(count) - 1].kind == Kind::Runs;
+    setState(runs ? State::Running : State::Busy);
+    if (!runs)
+        m_answerWait.start();
+    m_runner.write(batch);
+    if (runs)
+        feedInput();
 }
 
 // The program and the monitor read the same input: a line goes only once
-// the program itself waits for it (no prompt out, a read under way), one
-// line at a time, so that a stop in between never takes the rest for
-// commands.
+// the program itself waits for it, one line at a time, so that a stop in
+// between never takes the rest for commands.
 void DebugSession::send(const QByteArray& bytes)
 {
     if (m_state == State::Idle || m_state == State::Ended)
@@ -206,36 +168,23 @@ void DebugSession::send(const QByteArray& bytes)
     feedInput();
 }
 
-bool DebugSession::isWaitingForInput()
-{
-    if (m_state != State::Running || m_outputStart < 0 || !m_runner.isReadingInput())
-        return false;
-    // A read with no prompt out is the program's (see feedInput()).
-    m_runner.readPendingOutput();
-    return m_state == State::Running && !m_buffer.endsWith(MonitorPrompt);
-}
-
 void DebugSession::feedInput()
 {
-    if (m_heldInput.isEmpty() || m_state != State::Running || m_buffer.endsWith(MonitorPrompt))
+    if (m_heldInput.isEmpty() || m_state != State::Running)
         return;
-#ifdef Q_OS_LINUX
-    if (!m_runner.isReadingInput()) {
+    const A68gRunner::InputRead read = m_runner.inputRead();
+    using S = A68gRunner::InputRead::State;
+    bool programReads = false;
+    if (read.state == S::Unknown)
+        programReads = m_outputStart >= 0;  // nothing tells: the user's input is the user's
+    else if (read.state == S::Reading)
+        programReads = m_telling == Telling::Yes ? read.place != m_monitorPlace
+                                                 : m_outputStart >= 0 && !endsInPrompt() && !endsInQuestion();
+    if (!programReads) {
         if (!m_inputLook.isActive())
             m_inputLook.start();
         return;
     }
-    // The monitor prints its prompt before it reads, and "Continuing" once
-    // it has taken the command: a read after that with no prompt in the
-    // pipe is the program's.
-    m_runner.readPendingOutput();
-    if (m_state != State::Running || m_buffer.endsWith(MonitorPrompt))
-        return;
-    if (m_outputStart < 0) {
-        m_inputLook.start();
-        return;
-    }
-#endif
     const qsizetype eol = m_heldInput.indexOf('\n');
     const qsizetype size = eol < 0 ? m_heldInput.size() : eol + 1;
     m_runner.write(m_heldInput.first(size));
@@ -244,259 +193,415 @@ void DebugSession::feedInput()
         m_inputLook.start();
 }
 
+bool DebugSession::endsInPrompt() const
+{
+    if (!m_buffer.endsWith(Prompt))
+        return false;
+    // The monitor's prompt begins a line, or follows its last prompt.
+    const qsizetype before = m_buffer.size() - Prompt.size();
+    return before == 0 || m_buffer[before - 1] == '\n' || QByteArrayView(m_buffer).first(before).endsWith(Prompt);
+}
+
+bool DebugSession::endsInQuestion() const
+{
+    return m_buffer.endsWith(" (yes|no): ") && m_buffer.lastIndexOf("\nTerminate ") >= 0;
+}
+
 void DebugSession::readOutput(OutputStream stream, const QByteArray& bytes)
 {
     ProgramRun::keepTail(m_tail[stream == OutputStream::Standard ? 0 : 1], bytes);
     if (stream == OutputStream::Error) {
-        emit output(stream, bytes);
+        emitOutput(stream, bytes);
         return;
     }
+    if (m_takenOver) {
+        emitOutput(stream, bytes);
+        return;
+    }
+    // The monitor is still answering: its answer has not stopped coming.
+    if (m_answerWait.isActive())
+        m_answerWait.start();
     m_buffer += bytes;
-    if (m_pausing && m_buffer.endsWith(MonitorTerminateQuestion)) {
-        // The interrupt's question: the program is to stay, in the monitor.
-        m_runner.write("no\n");
-        return;
+    splitQuietAnswers();
+    if (m_inFlight == 1 && m_commands.front().kind == Kind::Runs)
+        forwardProgramOutput();
+    if (endsInPrompt() || endsInQuestion()) {
+        m_promptLooks = 0;
+        if (!m_promptLook.isActive())
+            m_promptLook.start(0);
     }
-    if (m_buffer.endsWith(MonitorPrompt)) {
-        promptCame();
-        return;
+}
+
+// The answers of the quiet commands in flight, each ended by a prompt
+// that cannot be the program's: no program runs while the monitor answers.
+void DebugSession::splitQuietAnswers()
+{
+    while (m_inFlight > 1 && m_commands.front().kind == Kind::Quiet) {
+        const qsizetype at = m_buffer.indexOf(Prompt);
+        if (at < 0)
+            return;
+        Command done = std::move(m_commands.front());
+        m_commands.pop_front();
+        --m_inFlight;
+        const QByteArray answer = m_buffer.left(at);
+        m_buffer.remove(0, at + Prompt.size());
+        if (done.answer)
+            done.answer(answer);
     }
-    if (m_awaiting && !m_commands.empty() && m_commands.front().runs)
-        forwardProgramOutput(false);
+}
+
+void DebugSession::emitOutput(OutputStream stream, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_lastByteEnded = bytes.endsWith('\n');
+    emit output(stream, m_copy ? m_copy->shownAs(bytes, m_shownName) : bytes);
 }
 
 // The program's output between "Continuing ..." and the monitor's next
-// stop: handed on as it comes, but for lines that may be the stop's own,
-// which wait until it is clear what they are.
-void DebugSession::forwardProgramOutput(bool atPrompt)
+// stop goes on as it comes, but for what may be the stop's start. What went
+// on is not kept: a program that prints without end would fill the memory.
+void DebugSession::forwardProgramOutput()
 {
     if (m_outputStart < 0) {
-        const qsizetype at = m_buffer.indexOf(QByteArrayView(Continuing));
-        if (at < 0)
+        m_outputStart = monitorOutputStart(m_buffer);
+        if (m_outputStart < 0)
             return;
-        m_outputStart = m_forwarded = at + Continuing.size();
     }
-    qsizetype end = m_buffer.size();
-    if (atPrompt) {
-        qsizetype stopStart = -1;
-        parseMonitorStop(m_buffer.mid(m_outputStart), m_text, &stopStart);
-        end = stopStart < 0 ? m_buffer.size() - qsizetype(sizeof(MonitorPrompt) - 1) : m_outputStart + stopStart;
-    } else {
-        qsizetype at = m_forwarded;
-        while (at < m_buffer.size() && !couldBeStop(QByteArrayView(m_buffer).sliced(at))) {
-            const qsizetype eol = m_buffer.indexOf('\n', at);
-            at = eol < 0 ? m_buffer.size() : eol + 1;
+    const qsizetype certain = monitorCertainOutput(QByteArrayView(m_buffer).sliced(m_outputStart));
+    if (certain > 0) {
+        emitOutput(OutputStream::Standard, m_buffer.mid(m_outputStart, certain));
+        m_buffer.remove(m_outputStart, certain);
+    }
+}
+
+// A prompt is believed once a68g reads from the monitor's place; while it
+// has not begun to read, it is looked at again a little later.
+void DebugSession::lookAtPrompt()
+{
+    if (!(endsInPrompt() || endsInQuestion()) || !m_runner.isRunning())
+        return;
+    using S = A68gRunner::InputRead::State;
+    const A68gRunner::InputRead read = m_runner.inputRead();
+    // What it printed before it began to read is in the pipe by now.
+    const qsizetype before = m_buffer.size();
+    m_runner.readPendingOutput();
+    if (m_buffer.size() != before)
+        return;  // more came: readOutput() looks again
+    if (!m_started) {
+        if (read.state == S::Unknown) {
+            cannotTell(QStringLiteral("The system does not tell which of a68g's monitor and the program reads"));
+        } else if (read.state == S::Reading) {
+            m_telling = Telling::Yes;
+            m_monitorPlace = read.place;
+        } else {
+            m_promptLook.start(qMin(1 << qMin(m_promptLooks++, 5), 20));
+            return;
         }
-        end = at;
+        firstPromptCame();
+        return;
     }
-    if (end > m_forwarded) {
-        emit output(OutputStream::Standard, m_buffer.mid(m_forwarded, end - m_forwarded));
-        m_forwarded = end;
+    if (m_telling == Telling::No || read.state == S::Unknown) {
+        promptCame();
+        return;
     }
-    // What was handed on is not kept: a program that prints without end
-    // under the debugger would otherwise fill the memory with it.
-    if (!atPrompt && m_forwarded > 0) {
-        m_buffer.remove(0, m_forwarded);
-        m_outputStart = m_forwarded = 0;
+    if (read.state == S::NotReading) {
+        m_promptLook.start(qMin(1 << qMin(m_promptLooks++, 5), 20));
+        return;
     }
+    if (read.place == m_monitorPlace)
+        promptCame();
+    else
+        programReads();
+}
+
+// The program printed the prompt itself and reads: it is its output.
+void DebugSession::programReads()
+{
+    if (m_inFlight == 1 && m_commands.front().kind == Kind::Runs && m_outputStart >= 0) {
+        emitOutput(OutputStream::Standard, m_buffer.mid(m_outputStart));
+        m_buffer.truncate(m_outputStart);
+    }
+    setWaiting(true);
+    feedInput();
+}
+
+// While it runs: whether the program itself reads its input.
+void DebugSession::lookForReading()
+{
+    using S = A68gRunner::InputRead::State;
+    const A68gRunner::InputRead read = m_runner.inputRead();
+    if (read.state != S::Reading) {
+        setWaiting(false);
+        return;
+    }
+    m_runner.readPendingOutput();
+    if (m_state != State::Running)
+        return;
+    const bool monitorReads = endsInPrompt() || endsInQuestion();
+    if (m_telling == Telling::Yes && read.place == m_monitorPlace) {
+        // The program reads from where the monitor does: no telling.
+        if (!monitorReads)
+            cannotTell(QStringLiteral("This a68g reads the program's input as its monitor reads commands"));
+        return;
+    }
+    if (!monitorReads || m_telling == Telling::Yes)
+        programReads();
+}
+
+void DebugSession::firstPromptCame()
+{
+    m_started = true;
+    const MonitorStart start = readMonitorStart(m_buffer, m_source->echo());
+    // a68g's warnings, as a plain run prints them before the program.
+    emitOutput(OutputStream::Standard, start.diagnostics);
+    m_buffer.clear();
+    const MonitorStop first = start.stop;
+    syncBreakpoints([this, first] {
+        // A breakpoint where the program starts stops there.
+        const bool atBreakpoint = !m_stopAtStart && m_breakpoints.contains(first.line) && !m_refused.contains(first.line);
+        if (m_stopAtStart || atBreakpoint || first.line == 0) {
+            m_cause = atBreakpoint ? Cause::Breakpoint : Cause::Start;
+            arrived(first);
+            return;
+        }
+        StepGoal goal;
+        goal.kind = StepGoal::Kind::Continue;
+        goal.line = first.line;
+        goal.column = first.column;
+        m_walkCommands = 0;
+        walk(goal, firstStepMove(goal), 0);
+    });
 }
 
 void DebugSession::promptCame()
 {
-    if (!m_started) {
-        // The banner, a68g's warnings and the stop at the program's start.
-        m_started = true;
-        const MonitorStop first = parseMonitorStop(m_buffer, m_text);
-        syncBreakpoints([this, first] {
-            if (m_stopAtStart)
-                arrived(first);
-            else
-                command("continue", [this](const QByteArray& answer) { arrived(parseMonitorStop(answer, m_text)); },
-                        true);
-        });
+    if (m_inFlight == 0 || m_commands.empty())
+        return;
+    if (endsInQuestion()) {
+        // After an interrupt a68g asks whether to end: the program stays.
+        m_runner.write("no\n");
         return;
     }
-    if (!m_awaiting || m_commands.empty())
-        return;
+    m_answerWait.stop();
+    splitQuietAnswers();
     Command done = std::move(m_commands.front());
     m_commands.pop_front();
-    m_awaiting = false;
-    if (done.runs)
-        forwardProgramOutput(true);
-    const QByteArray answer = m_buffer;
-    if (done.runs && std::exchange(m_pausing, false)) {
-        // Paused in the middle of a step or a run: it stops here.
-        m_commands.clear();
-        arrived(parseMonitorStop(answer, m_text));
-    } else if (done.answer) {
-        done.answer(answer);
+    m_inFlight = 0;
+    QByteArray answer;
+    answer.swap(m_buffer);
+    if (done.kind == Kind::Runs && m_outputStart >= 0) {
+        const MonitorTail tail = readMonitorTail(answer, m_source->echo());
+        // A stop not understood: what cannot be the monitor's.
+        const qsizetype end = tail.outputEnd >= m_outputStart
+                                  ? tail.outputEnd
+                                  : m_outputStart + monitorCertainOutput(QByteArrayView(answer).sliced(m_outputStart));
+        emitOutput(OutputStream::Standard, answer.mid(m_outputStart, end - m_outputStart));
     }
+    m_outputStart = -1;
+    if (done.answer)
+        done.answer(answer);
     sendNext();
 }
 
-// The monitor's breakpoints made the same as the user's; refusals noted.
+void DebugSession::answerTimedOut()
+{
+    if (m_inFlight == 0 || m_commands.front().kind == Kind::Runs || !m_runner.isRunning())
+        return;
+    // The program took the command: from here on its input is the user's,
+    // and only Stop is left.
+    m_commands.clear();
+    m_inFlight = 0;
+    m_outputStart = 0;
+    m_takenOver = true;
+    emitOutput(OutputStream::Standard, m_buffer);
+    m_buffer.clear();
+    cannotTell(QStringLiteral("The program took a command of the debugger's as its input"));
+    setState(State::Running);
+}
+
+// The monitor's breakpoints made the user's, sending only what changed
+// (a68g clears breakpoints only all at once); then their places, for the
+// lines where a68g takes one but never stops. The text does not change in
+// a session, so what a68g said of a line holds for the session.
 void DebugSession::syncBreakpoints(const std::function<void()>& then)
 {
-    command("breakpoint clear all", {});
-    for (const int line : std::as_const(m_breakpoints)) {
-        command("breakpoint " + QByteArray::number(line), [this, line](const QByteArray& answer) {
-            const qsizetype at = answer.indexOf("monitor error: ");
-            if (at >= 0) {
-                QByteArray why = answer.mid(at + 15);
-                why.truncate(why.indexOf('\n'));
-                m_refused.insert(line, QString::fromUtf8(why));
-            } else {
-                m_refused.remove(line);
-            }
-        });
+    if (!std::exchange(m_breakpointsChanged, false)) {
+        then();
+        return;
     }
-    command("where", [this, then](const QByteArray&) {
+    const QSet<int> wanted(m_breakpoints.cbegin(), m_breakpoints.cend());
+    if (!wanted.contains(m_monitorBreakpoints)) {
+        command("breakpoint clear all", Kind::Quiet);
+        m_monitorBreakpoints.clear();
+    }
+    QList<int> adding;
+    for (const int line : wanted)
+        if (!m_monitorBreakpoints.contains(line) && !m_cannotSet.contains(line))
+            adding << line;
+    std::sort(adding.begin(), adding.end());
+    for (const int line : std::as_const(adding))
+        command("breakpoint " + QByteArray::number(line), Kind::Quiet, [this, line](const QByteArray& answer) {
+            if (const std::optional<QString> why = monitorError(answer))
+                m_cannotSet.insert(line, *why);
+            else
+                m_monitorBreakpoints.insert(line);
+        });
+    const auto report = [this, then] {
+        m_refused.clear();
+        for (const int line : std::as_const(m_breakpoints)) {
+            if (m_cannotSet.contains(line))
+                m_refused.insert(line, m_cannotSet.value(line));
+            else if (m_neverStops.contains(line))
+                m_refused.insert(line, QStringLiteral("a68g never stops on a routine's declaration: put the "
+                                                      "breakpoint on a line of its body"));
+        }
         emit breakpointsRefused(m_refused);
         then();
+    };
+    if (adding.isEmpty()) {
+        report();
+        return;
+    }
+    command("breakpoint", Kind::Listing, [this, report](const QByteArray& answer) {
+        QHash<int, bool> stops;  // a line: whether any of its units can stop
+        for (const A68gPlace& p : readMonitorBreakpoints(answer, m_source->echo()))
+            stops[p.line] = stops.value(p.line) || !m_source->startsDeclaredRoutine(p.line, p.byteOffset);
+        for (auto it = stops.cbegin(); it != stops.cend(); ++it)
+            if (!it.value())
+                m_neverStops.insert(it.key());
+        report();
     });
 }
 
 void DebugSession::setBreakpoints(const QList<int>& lines)
 {
+    if (lines == m_breakpoints)
+        return;
     m_breakpoints = lines;
+    m_breakpointsChanged = true;
     if (m_state == State::Stopped)
         syncBreakpoints([this] { setState(State::Stopped); });
 }
 
-// A new arrival: another line, or the same line from its start again (the
-// next pass of a loop), which the monitor shows as a column no later than
-// where the line was entered.
-bool DebugSession::isArrival(const MonitorStop& stop, int line, int column) const
+// One command of a walk: `finish` from inside a call leaves a frame waited
+// for; from the main program it waits for none.
+void DebugSession::walk(const StepGoal& goal, const StepMove& move, qint64 callHere)
 {
-    return stop.line != line || stop.column <= column;
+    if (move.action == StepMove::Action::Arrive) {
+        arrived(m_stop);
+        return;
+    }
+    if (move.command == "finish")
+        m_finishWaiting = callHere != 0;
+    ++m_walkCommands;
+    const StepGoal next = move.goal.value_or(goal);
+    syncBreakpoints([this, next, move] {
+        command(move.command, Kind::Runs, [this, next](const QByteArray& answer) {
+            if (monitorOutputStart(answer) < 0)
+                if (const std::optional<QString> why = monitorError(answer))
+                    emit notice(QStringLiteral("a68g: ") + *why);
+            walkStopped(next, readMonitorTail(answer, m_source->echo()).stop);
+        });
+    });
 }
 
-// How many routines are being called: the monitor lists their frames.
-void DebugSession::callDepth(const std::function<void(int)>& then)
+void DebugSession::walkStopped(const StepGoal& goal, const MonitorStop& stop)
 {
-    command("calls 1000000", [then](const QByteArray& answer) { then(int(answer.count("\nStack frame ")) +
-                                                                      (answer.startsWith("Stack frame ") ? 1 : 0)); });
+    if (stop.line == 0) {
+        // Refused (until a line a68g cannot stop at), or not understood.
+        arrived(m_stop);
+        return;
+    }
+    if (std::exchange(m_pausing, false)) {
+        m_cause = Cause::Paused;
+        arrived(stop);
+        return;
+    }
+    StepStop at;
+    at.stop = stop;
+    at.declaration = m_source->startsDeclaration(stop.line, stop.byteOffset);
+    at.finishWaiting = m_finishWaiting;
+    decide(goal, at);
 }
 
-// One monitor command after another until the walk's goal is reached: the
-// monitor stops at units, the learner at lines.
-void DebugSession::walk(Walk w)
+void DebugSession::decide(const StepGoal& goal, StepStop at)
 {
-    // A long routine is left to the monitor to finish, a step at a time
-    // being too slow for it.
-    const bool deep = w.goal == Walk::Goal::SameDepth || w.goal == Walk::Goal::Shallower;
-    const QByteArray how = deep && w.steps >= MaxUnitSteps ? QByteArray("finish") : w.how;
-    command(how, [this, w](const QByteArray& answer) mutable {
-        const MonitorStop stop = parseMonitorStop(answer, m_text);
-        ++w.steps;
-        if (stop.line == 0 || stop.reason == MonitorStop::Reason::Error || stop.reason == MonitorStop::Reason::Paused)
-            return arrived(stop);
-        const bool sameLine = stop.line == w.line && !isArrival(stop, w.line, w.column);
-        switch (w.goal) {
-        case Walk::Goal::Arrival:
-            if (!sameLine || w.steps >= MaxUnitSteps)
-                return arrived(stop);
-            return walk(w);
-        case Walk::Goal::BreakpointArrival:
-            // Every unit of a line with a breakpoint stops: on, until the
-            // next pass or another line.
-            if (!sameLine)
-                return arrived(stop);
-            return walk(w);
-        case Walk::Goal::SameDepth:
-        case Walk::Goal::Shallower:
-            if (sameLine)
-                return walk(w);
-            if (stop.reason == MonitorStop::Reason::Breakpoint && stop.line != w.lastLine)
-                return arrived(stop);
-            w.lastLine = stop.line;
-            callDepth([this, w, stop](int depth) {
-                const bool there = w.goal == Walk::Goal::SameDepth ? depth <= w.depth : depth < w.depth;
-                if (there) {
-                    arrived(stop);
-                } else {
-                    Walk on = w;
-                    // Out of the routine: where it lands in the caller is
-                    // part of the line it was called from.
-                    if (w.goal == Walk::Goal::Shallower || depth < w.depth) {
-                        on.line = stop.line;
-                        on.column = stop.column;
-                    }
-                    walk(on);
-                }
-            });
-            return;
-        }
-    }, true);
+    const StepMove move = nextStepMove(goal, at, m_walkCommands);
+    switch (move.action) {
+    case StepMove::Action::AskCall:
+        command("calls 1", Kind::Listing, [this, goal, at](const QByteArray& answer) mutable {
+            at.call = readMonitorCall(answer);
+            decide(goal, at);
+        });
+        return;
+    case StepMove::Action::Send: m_stop = at.stop; walk(goal, move, at.call.value_or(goal.call)); return;
+    case StepMove::Action::Arrive: break;
+    }
+    using R = MonitorStop::Reason;
+    switch (at.stop.reason) {
+    case R::Error: m_cause = Cause::Error; break;
+    case R::Breakpoint:
+    case R::Watchpoint: m_cause = Cause::Breakpoint; break;
+    case R::Interrupt:
+        m_cause = goal.kind == StepGoal::Kind::Continue && !at.finishWaiting ? Cause::ProgramBreak : Cause::Step;
+        break;
+    case R::Step: m_cause = Cause::Step; break;
+    }
+    arrived(at.stop);
+}
+
+// The walk is done: the calls and their names at the stop, rows listed
+// further than the monitor lists by itself.
+void DebugSession::arrived(const MonitorStop& stop)
+{
+    m_stop = stop;
+    if (stop.reason == MonitorStop::Reason::Error)
+        m_cause = Cause::Error;
+    syncBreakpoints([this] {
+        command("elems " + QByteArray::number(ListedElements), Kind::Quiet);
+        command("stack " + QByteArray::number(ListedFrames), Kind::Listing, [this](const QByteArray& answer) {
+            const MonitorStack stack =
+                readMonitorStack(QByteArrayView(answer).chopped(Prompt.size()), m_source->echo(), ListedFrames);
+            m_call = stack.frames.isEmpty() ? 0 : stack.frames.front().parameters;
+            m_calls = monitorCalls(stack, m_stop, *m_source);
+            setState(State::Stopped);
+            emit stopped(m_stop, m_calls);
+        });
+    });
 }
 
 bool DebugSession::resume(Resume how, int line)
 {
     if (!canResume())
         return false;
-    const MonitorStop at = m_stop;
-    setState(State::Busy);
-    Walk w;
-    w.line = at.line;
-    w.column = at.column;
-    w.lastLine = at.line;
+    StepGoal goal;
+    goal.line = m_stop.line;
+    goal.column = m_stop.column;
+    goal.call = m_call;
     switch (how) {
-    case Resume::Continue:
-        w.how = "continue";
-        w.goal = Walk::Goal::BreakpointArrival;
-        syncBreakpoints([this, w] { walk(w); });
-        break;
-    case Resume::StepInto:
-        w.how = "step";
-        syncBreakpoints([this, w] { walk(w); });
-        break;
-    case Resume::StepOver:
-    case Resume::StepOut:
-        w.how = "step";
-        w.goal = how == Resume::StepOver ? Walk::Goal::SameDepth : Walk::Goal::Shallower;
-        syncBreakpoints([this, w] {
-            callDepth([this, w](int depth) {
-                Walk at = w;
-                at.depth = depth;
-                walk(at);
-            });
-        });
-        break;
+    case Resume::Continue: goal.kind = StepGoal::Kind::Continue; break;
+    case Resume::StepInto: goal.kind = StepGoal::Kind::Into; break;
+    case Resume::StepOver: goal.kind = StepGoal::Kind::Over; break;
+    case Resume::StepOut: goal.kind = StepGoal::Kind::Out; break;
     case Resume::RunToLine:
-        command("breakpoint clear all", {});
-        command("breakpoint " + QByteArray::number(line), {});
-        command("continue", [this](const QByteArray& answer) {
-            const MonitorStop stop = parseMonitorStop(answer, m_text);
-            syncBreakpoints([this, stop] { arrived(stop); });
-        }, true);
+        goal.kind = StepGoal::Kind::ToLine;
+        goal.line = line;
         break;
     }
+    m_walkCommands = 0;
+    m_pausing = false;
+    setState(State::Busy);
+    walk(goal, firstStepMove(goal), m_call);
     return true;
-}
-
-void DebugSession::arrived(const MonitorStop& stop)
-{
-    m_stop = stop;
-    command("stack", [this](const QByteArray& answer) {
-        QByteArray listing = answer;
-        listing.chop(qsizetype(sizeof(MonitorPrompt) - 1));
-        m_frames = parseMonitorStack(listing, m_text);
-        setState(State::Stopped);
-        emit stopped(m_stop, m_frames);
-    });
 }
 
 void DebugSession::pause()
 {
     if (m_state != State::Running)
         return;
-#ifndef Q_OS_WIN
-    const qint64 pid = m_runner.processId();
-    if (pid > 0) {
-        m_pausing = true;
-        ::kill(pid_t(pid), SIGINT);
-    }
-#endif
+    m_pausing = true;
+    m_runner.interrupt();
 }
 
 void DebugSession::stop()
@@ -514,26 +619,30 @@ void DebugSession::abandon()
 void DebugSession::release()
 {
     m_inputLook.stop();
+    m_promptLook.stop();
+    m_answerWait.stop();
     m_commands.clear();
-    m_awaiting = false;
+    m_inFlight = 0;
     m_copy.reset();
 }
 
 void DebugSession::a68gEnded(const A68gOutcome& outcome)
 {
-    // What the program printed last, but for a68g's own closing line.
-    if (m_outputStart >= 0 && m_forwarded < m_buffer.size()) {
-        QByteArray rest = m_buffer.mid(m_forwarded);
-        const qsizetype closing = rest.lastIndexOf(ClosingLine);
-        if (closing >= 0 && (closing == 0 || rest[closing - 1] == '\n')) {
-            rest.truncate(closing);
-            // With the blank line a68g puts before it.
-            if (rest.endsWith("\n\n") || rest == "\n")
-                rest.chop(1);
+    if (!m_started) {
+        // a68g would not run it (its errors), or ended early: all it
+        // printed is a plain run's.
+        emitOutput(OutputStream::Standard, m_buffer);
+    } else if (m_inFlight > 0 && m_commands.front().kind == Kind::Runs && m_outputStart >= 0) {
+        const QByteArrayView rest = QByteArrayView(m_buffer).sliced(m_outputStart);
+        if (outcome.ending == A68gOutcome::Ending::Exited) {
+            emitOutput(OutputStream::Standard, monitorOutputAtEnd(rest).toByteArray());
+            if (m_regression && !m_lastByteEnded)
+                emitOutput(OutputStream::Standard, "\n");
+        } else {
+            emitOutput(OutputStream::Standard, rest.first(monitorCertainOutput(rest)).toByteArray());
         }
-        if (!rest.isEmpty())
-            emit output(OutputStream::Standard, rest);
     }
+    m_buffer.clear();
     const ProgramEnd end = programEndOf(outcome, m_clock.elapsed());
     release();
     setState(State::Ended);
@@ -545,7 +654,8 @@ QList<A68gDiagnostic> DebugSession::errorDiagnostics() const
     QList<A68gDiagnostic> errors;
     if (!m_copy)
         return errors;
-    for (const A68gDiagnostic& d : ProgramRun::runtimeReport(m_tail, *m_copy, m_documentPath, m_programName, m_text))
+    for (const A68gDiagnostic& d : ProgramRun::runtimeReport(m_tail, *m_copy, m_documentPath, m_programName,
+                                                             m_source->text()))
         if (d.severity == A68gSeverity::RuntimeError)
             errors = {d};  // the last one: the error it stopped on
     return errors;

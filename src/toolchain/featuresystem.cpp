@@ -24,14 +24,16 @@ FeatureSystem featureSystem(const QString& chosen)
 }
 
 // Concatenated, not filled with arg(): a path may hold "%1".
-QString featureSystemNote(const FeatureSystem& system)
+QString featureSystemNote(const FeatureSystem& system, const QString& version)
 {
+    const QString which = version.isEmpty() ? system.path : system.path + QStringLiteral(" (version ") + version
+                                                                + QLatin1Char(')');
     switch (system.origin) {
     case FeatureSystem::Origin::Chosen:
-        return QStringLiteral("Checking with ") + system.path
+        return QStringLiteral("Checking with ") + which
                + QStringLiteral(", the chosen system; Tools > Choose Algol68 System picks another");
     case FeatureSystem::Origin::Path:
-        return QStringLiteral("Checking with ") + system.path
+        return QStringLiteral("Checking with ") + which
                + QStringLiteral(" from the PATH; Tools > Choose Algol68 System picks another");
     case FeatureSystem::Origin::None: break;
     }

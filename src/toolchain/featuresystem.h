@@ -29,9 +29,10 @@ struct FeatureSystem {
 // IDE runs is found by the next check.
 FeatureSystem featureSystem(const QString& chosen);
 
-// The status bar's note: which a68g the features use and where it came
-// from, or how to get one.
-QString featureSystemNote(const FeatureSystem& system);
+// The status bar's note: which a68g the features use, its version once it
+// is known ("3.1.2"; empty until then), and where it came from, or how to
+// get one.
+QString featureSystemNote(const FeatureSystem& system, const QString& version = QString());
 
 // Where the file dialog of Choose Algol68 System opens: the folder of the
 // a68g on the PATH; empty (the platform's default) when there is none.

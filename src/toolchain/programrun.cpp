@@ -6,6 +6,7 @@
 #include "core/privatefolder.h"
 #include "text/a68includes.h"
 #include "toolchain/a68gprogram.h"
+#include "toolchain/a68groom.h"
 #include "toolchain/runfolder.h"
 #include "toolchain/sourcecopy.h"
 
@@ -122,7 +123,13 @@ ProgramRun::Prepared ProgramRun::prepare(const QString& a68g, const QByteArray& 
     run.programName = program.name;
     A68gInvocation& invocation = run.invocation;
     invocation.program = program.path;
+    // A long program gets the heap and stack its text needs, with a68g's
+    // default heap left for the run.
+    const A68gRoom room = a68gRoomFor(text);
     invocation.arguments = argumentsFor(mode, run.copy->path(), arguments);
+    for (const QString& option : room.arguments())
+        invocation.arguments.insert(1, option);
+    invocation.stackBytes = room.stackBytes;
     // A document with no name has no folder of its own; one in a folder
     // that is not safe to work in gets the IDE's, which lasts as long as
     // the IDE does, so that what the program writes there can be found.
@@ -169,6 +176,7 @@ ProgramRun::Refusal ProgramRun::start(const QString& a68g, const QByteArray& tex
     m_copy = std::move(run.copy);
     m_notes = run.notes;
     m_documentPath = documentPath;
+    m_shownName = documentPath.isEmpty() ? QStringLiteral("Untitled") : fileNamePart(documentPath);
     m_programName = run.programName;
     m_text = text;
     m_tail[0].clear();
@@ -237,10 +245,12 @@ void ProgramRun::collect(OutputStream stream, const QByteArray& bytes)
         m_hold.stop();
 }
 
+// The pane names the program as a plain run of the document does, never
+// by its hidden copy's name.
 void ProgramRun::show(OutputStream stream, const QByteArray& bytes)
 {
     if (!bytes.isEmpty())
-        emit output(stream, bytes);
+        emit output(stream, m_copy ? m_copy->shownAs(bytes, m_shownName) : bytes);
 }
 
 // Nothing followed for a while, or the program waits for its input: what

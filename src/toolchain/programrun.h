@@ -144,6 +144,7 @@ private:
     A68gRunner m_runner;
     std::unique_ptr<SourceCopy> m_copy;
     QString m_documentPath;
+    QString m_shownName;  // the document's file name, as a68g names it to the user
     QString m_programName;
     QStringList m_notes;
     QByteArray m_text;

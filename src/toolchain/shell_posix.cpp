@@ -106,7 +106,11 @@ A68gInvocation scriptInvocation(const ScriptJob& job)
     invocation.program = QStringLiteral("sh");
     invocation.arguments = QStringList{job.script} + job.arguments;
     invocation.workingFolder = job.folder;
-    if (!job.output.isEmpty())
+    // a68g 3.1.2 reports on standard output, later versions on standard
+    // error: the report holds both.
+    if (!job.output.isEmpty()) {
         invocation.standardOutput = {OutputWiring::File, job.output};
+        invocation.standardError.wiring = OutputWiring::WithOutput;
+    }
     return invocation;
 }

@@ -46,7 +46,11 @@ A68gInvocation scriptInvocation(const ScriptJob& job)
     // With /s the outer quotes go and the inner ones keep the path whole.
     invocation.nativeArguments = QStringLiteral("/d /s /c \"\"%1\"\"").arg(QDir::toNativeSeparators(job.script));
     invocation.workingFolder = job.folder;
-    if (!job.output.isEmpty())
+    // a68g 3.1.2 reports on standard output, later versions on standard
+    // error: the report holds both.
+    if (!job.output.isEmpty()) {
         invocation.standardOutput = {OutputWiring::File, job.output};
+        invocation.standardError.wiring = OutputWiring::WithOutput;
+    }
     return invocation;
 }

@@ -77,3 +77,15 @@ QByteArray SourceCopy::hideName(QByteArray bytes, const QString& documentPath) c
                   documentPath.isEmpty() ? QByteArray() : QFileInfo(documentPath).fileName().toUtf8());
     return bytes;
 }
+
+QByteArray SourceCopy::shownAs(QByteArray bytes, const QString& name) const
+{
+    if (m_path.isEmpty())
+        return bytes;
+    const QByteArray shown = name.toUtf8();
+    bytes.replace(m_path.toUtf8(), shown);
+    // The private copy's own name is a plain one a program may print.
+    if (m_beside)
+        bytes.replace(QFileInfo(m_path).fileName().toUtf8(), shown);
+    return bytes;
+}

@@ -48,6 +48,10 @@ public:
     // taken out for a document with no name), for a user who must never see
     // the copy's name.
     QByteArray hideName(QByteArray bytes, const QString& documentPath) const;
+    // `bytes` with the copy's path, and the hidden copy's own name, written
+    // as `name` (the document's file name), as a plain run of the document
+    // in its folder names it.
+    QByteArray shownAs(QByteArray bytes, const QString& name) const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_private;
