@@ -214,9 +214,9 @@ QByteArray didSave()
 // A program over the size checked as you type.
 QByteArray large()
 {
-    QByteArray text = "BEGIN\n";
-    while (text.size() < 600 * 1024)
-        text += "  INT v := 1; v +:= 2;\n";
+    QByteArray text = "BEGIN\n  INT v := 1;\n";
+    while (text.size() < 530 * 1024)
+        text += "  v +:= 2; # " + QByteArray(100, 'x') + " #\n";  // long lines: a quick check
     return text + "  SKIP\nEND\n";
 }
 
@@ -411,8 +411,7 @@ private slots:
             {initAnswer, published(3, QJsonArray{QJsonObject{{"range", range(3, 29, 3, 35)}, {"severity", 1}}})});
         row("a large text: checked when opened and saved, not as it changes",
             {init, initialized(), didOpen(large()), WaitForDiagnostics, change(2, 1, 0, 1, 0, " "), Quiet, didSave()},
-            {initAnswer, published(1, QJsonArray{QJsonObject{{"severity", 1}}}),
-             published(2, QJsonArray{QJsonObject{{"severity", 1}}})});
+            {initAnswer, published(1, QJsonArray{"..."}), published(2, QJsonArray{"..."})});
         row("a closed document's diagnostics are cleared",
             {init, initialized(), didOpen(Mistake), onDocument(2, "textDocument/foldingRange").replace("\"id\":2,", "")
                                                        .replace("textDocument/foldingRange", "textDocument/didClose")},

@@ -8,6 +8,7 @@
 #include "lsp/prettyformat.h"
 #include "lsp/textfeatures.h"
 #include "toolchain/featuresystem.h"
+#include "toolchain/preludeloader.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -278,6 +279,12 @@ void LspServer::initialize(const RpcMessage& m)
                                 .value(QLatin1String("hierarchicalDocumentSymbolSupport"))
                                 .toBool();
     chooseA68g(params.value(QLatin1String("initializationOptions")));
+    // Completion, hover and the hints offer the prelude of the a68g that
+    // checks: its own listing, read once into the cache, where it is not
+    // the version of the table in the tree. The table in the tree serves
+    // until then.
+    m_prelude = std::make_unique<PreludeLoader>();
+    m_prelude->load(a68g());
 
     QJsonObject sync{{QStringLiteral("openClose"), true},
                      {QStringLiteral("change"), 2},  // incremental

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 
+class PreludeLoader;
 class PrettyFormat;
 
 class LspServer : public QObject {
@@ -114,5 +115,6 @@ private:
     struct Formatting;
     std::map<QString, std::unique_ptr<Formatting>> m_formatting;
     QString m_lastFailure;
+    std::unique_ptr<PreludeLoader> m_prelude;
     bool m_exited = false;
 };

@@ -2,6 +2,7 @@
 
 #include "text/a68gdiagnostics.h"
 #include "toolchain/a68gprogram.h"
+#include "toolchain/a68groom.h"
 #include "toolchain/scripts.h"
 #include "toolchain/sourcecopy.h"
 
@@ -41,15 +42,18 @@ void PrettyFormat::start(const QString& a68g, const QByteArray& text)
         m_copy.reset();
         return finish({false, {}, QStringLiteral("Not formatted: no temporary copy of the text could be written.")});
     }
+    // A long program needs the heap and stack its check gets.
+    const A68gRoom room = a68gRoomFor(text);
     A68gInvocation invocation;
     invocation.program = program.path;
-    invocation.arguments = QStringList{QStringLiteral("--pretty-print"), m_copy->path()};
+    invocation.arguments = QStringList{QStringLiteral("--pretty-print")} + room.arguments() + QStringList{m_copy->path()};
+    invocation.stackBytes = room.stackBytes;
     invocation.standardOutput.wiring = OutputWiring::Capture;
     invocation.standardError.wiring = OutputWiring::Capture;
     invocation.environment = A68gEnvironment::Clean;
     invocation.home = m_copy->privatePath();
     invocation.workingFolder = m_copy->privatePath();
-    invocation.timeout = Timeout;
+    invocation.timeout = m_timeout = Timeout + room.extraTime;
     m_runner.start(invocation);
 }
 
@@ -68,7 +72,7 @@ void PrettyFormat::ended(const A68gOutcome& outcome)
         result.text = output.readAll();
     } else if (outcome.ending == A68gOutcome::Ending::TimedOut) {
         result.problem = QStringLiteral("Not formatted: a68g did not finish within %1 seconds and was stopped.")
-                             .arg(Timeout.count() / 1000);
+                             .arg(double(m_timeout.count()) / 1000.0);
     } else {
         const QByteArray said =
             m_copy->hideName(outcome.standardOutput + outcome.standardError, QString());

@@ -50,6 +50,7 @@ private:
     std::unique_ptr<SourceCopy> m_copy;
     QString m_programName;
     QByteArray m_text;
+    std::chrono::milliseconds m_timeout{0};  // the bound a68g has: more for a long text
     A68gRunner m_runner;
 };
 
