@@ -9,6 +9,7 @@
 //   bench_lsp
 #include "benchutil.h"
 #include "lspsession.h"
+#include "toolchain/a68groom.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,7 +93,8 @@ int main(int argc, char* argv[])
     std::printf("# diagnostics after a change (budget: a68g's check and 30 ms), %d runs each, a ; typed at a line's "
                 "start and taken back\n", Runs);
     // a68g as the check runs it: no options from the environment, a home
-    // of its own, standard input the null device.
+    // of its own, standard input the null device, the heap a long text
+    // needs.
     QProcessEnvironment clean = env;
     clean.remove(QStringLiteral("A68G_OPTIONS"));
     clean.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
@@ -129,7 +131,9 @@ int main(int argc, char* argv[])
             p.setProcessEnvironment(clean);
             p.setWorkingDirectory(dir.filePath(QStringLiteral("home")));
             p.setStandardInputFile(QProcess::nullDevice());
-            p.start(a68g, {QStringLiteral("--check"), wrongText ? wrong : file});
+            // With the heap the check gives a long text.
+            p.start(a68g, QStringList{QStringLiteral("--check")} + a68gRoomFor(text).arguments()
+                              + QStringList{wrongText ? wrong : file});
             p.waitForFinished(60000);
             alone.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
