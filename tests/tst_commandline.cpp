@@ -82,6 +82,11 @@ private slots:
         QTest::newRow("--no-hints alone is the check's") << QStringList{"--no-hints"} << exit << "" << 2;
         QTest::newRow("--no-hints before --check") << QStringList{"--no-hints", "--check", "prog.a68"} << exit << ""
                                                    << 2;
+        const int lsp = int(CommandLine::Mode::Lsp);
+        QTest::newRow("--lsp") << QStringList{"--lsp"} << lsp << "" << 0;
+        QTest::newRow("--lsp --stdio, as generic clients start it") << QStringList{"--lsp", "--stdio"} << lsp << "" << 0;
+        QTest::newRow("--lsp with a file") << QStringList{"--lsp", "prog.a68"} << exit << "" << 2;
+        QTest::newRow("--lsp after a file") << QStringList{"prog.a68", "--lsp"} << exit << "" << 2;
     }
     void parse()
     {
@@ -138,7 +143,7 @@ private slots:
     void helpListsTheOptionsAndTheFile()
     {
         const Run r = runZorvik({"--help"});
-        for (const char* part : {"--help", "--version", "--check", "--no-hints", "FILE"})
+        for (const char* part : {"--help", "--version", "--check", "--no-hints", "--lsp", "FILE"})
             QVERIFY2(r.out.contains(part), part);
     }
 

@@ -13,12 +13,14 @@ build=${ZORVIK_BUILD_DIR:-$here/build}
 # program under Xvfb (tst_e2e_commandline); dpkg-dev, file and lintian make
 # and check the Debian package (tools/package.sh). The AT-SPI bus, D-Bus and
 # Python's GObject bindings for libatspi let the accessibility test read the
-# window as a screen reader does.
+# window as a screen reader does. Neovim is the real client that drives the
+# language server (tst_e2e_lsp).
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
           algol68g xvfb xauth xterm fonts-dejavu-core clang libclang-rt-14-dev
           desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin xdotool
           dpkg-dev file lintian
-          at-spi2-core dbus dbus-daemon python3-gi gir1.2-atspi-2.0)
+          at-spi2-core dbus dbus-daemon python3-gi gir1.2-atspi-2.0
+          neovim)
 
 missing=()
 for p in "${packages[@]}"; do

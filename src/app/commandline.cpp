@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "app/checkcommand.h"
+#include "lsp/lspmain.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -40,10 +41,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption noHints(QString::fromLatin1(NoHintsOption).mid(2),
                                      QStringLiteral("After --check: leave out the hint printed after a "
                                                     "diagnostic as FILE:LINE:COLUMN: note: HINT."));
+    const QCommandLineOption lsp(QString::fromLatin1(LspOption).mid(2),
+                                 QStringLiteral("Serve the Language Server Protocol on standard input and output, "
+                                                "for other editors (--stdio may follow)."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(check);
     parser.addOption(noHints);
+    parser.addOption(lsp);
     // Further options go here, each with its branch below.
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("An Algol 68 source file to open."),
                                  QStringLiteral("[FILE]"));
@@ -65,10 +70,25 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return c;
     }
 
+    // Clients that start servers generically may add --stdio, the only
+    // channel there is.
+    if (arguments.size() >= 2 && arguments[1] == QLatin1String(LspOption)) {
+        const QStringList rest = arguments.mid(2);
+        if (rest.isEmpty() || rest == QStringList{QStringLiteral("--stdio")}) {
+            CommandLine c;
+            c.mode = CommandLine::Mode::Lsp;
+            return c;
+        }
+        return exitWith(UsageExitCode, QString(),
+                        QStringLiteral("--lsp takes no arguments but --stdio: zorvik --lsp\n") + helpText());
+    }
+
     if (!parser.parse(arguments))
         return exitWith(UsageExitCode, QString(), parser.errorText() + QLatin1Char('\n') + helpText());
     if (parser.isSet(help))
         return exitWith(0, helpText(), QString());
+    if (parser.isSet(lsp))
+        return exitWith(UsageExitCode, QString(), QStringLiteral("--lsp stands alone: zorvik --lsp\n") + helpText());
     // It says something to the check only, which takes it after --check.
     if (parser.isSet(noHints))
         return exitWith(UsageExitCode, QString(),

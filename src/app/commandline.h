@@ -1,4 +1,5 @@
-// The command line: `zorvik [FILE]`, --help, --version and --check FILE.
+// The command line: `zorvik [FILE]`, --help, --version, --check FILE and
+// --lsp.
 // Parsed before any window or display is needed, so that all but the first
 // work without one; the result says what main does next.
 #pragma once
@@ -14,6 +15,7 @@ struct CommandLine {
         Window,  // the IDE, opening `file` once the window shows
         Exit,    // print `out` and `err`, end with `exitCode`
         Check,   // a68g's check of a file, without a window (app/checkcommand.h)
+        Lsp,     // the language server on standard input and output (lsp/lspmain.h)
     };
 
     Mode mode = Mode::Window;

@@ -1,11 +1,12 @@
 // The entry: the command line first (it needs no display), then either
-// the check without a window or the application, the main window and the
-// message loop.
+// the check or the language server without a window, or the application,
+// the main window and the message loop.
 #include "app/checkcommand.h"
 #include "app/commandline.h"
 #include "app/deferredicons.h"
 #include "app/qtdialogs.h"
 #include "app/tt_mainform.h"
+#include "lsp/lspmain.h"
 #include "toolchain/platformshell.h"
 
 #include <QApplication>
@@ -52,6 +53,8 @@ int main(int argc, char* argv[])
         return printAndEnd(commandLine);
     case CommandLine::Mode::Check:
         return checkCommandMain(argc, argv, commandLine.checkArguments);
+    case CommandLine::Mode::Lsp:
+        return lspMain(argc, argv);
     case CommandLine::Mode::Window:
         break;
     }
