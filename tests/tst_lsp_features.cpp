@@ -80,7 +80,10 @@ private slots:
         QFETCH(QString, path);
         const LspDocument document(QStringLiteral("file:///t.a68"), 1, readAll(path));
         TextFeatures features(document);
-        const QList<SymbolAnswer> symbols = features.symbols();
+        QVERIFY(features.readNames());
+        const NamesAnswer<QList<SymbolAnswer>> answer = features.symbols();
+        QVERIFY(answer.read);
+        const QList<SymbolAnswer>& symbols = answer.value;
         std::function<void(const QList<SymbolAnswer>&, const ByteSpan&)> check = [&](const QList<SymbolAnswer>& list,
                                                                                       const ByteSpan& around) {
             qsizetype end = around.start;

@@ -3,7 +3,7 @@
 #include "toolchain/checkreport.h"
 
 #include <QUrl>
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -48,6 +48,7 @@ void DocumentCheck::opened()
 void DocumentCheck::changed(const ByteEdit& edit)
 {
     m_runner.cancel();
+    m_checkedText.clear();
     for (HeldDiagnostic& h : m_held) {
         h.line = follow(h.line, edit);
         h.spotLine = follow(h.spotLine, edit);
@@ -69,42 +70,42 @@ void DocumentCheck::stop()
 {
     m_pause.stop();
     m_runner.cancel();
+    m_checkedText.clear();
 }
 
 void DocumentCheck::start()
 {
     m_checkedWith = m_a68g();
-    m_runner.start(m_checkedWith, m_document.text(), documentPath(m_document.uri()));
+    // Shared with the document until it changes, which cancels the check.
+    m_checkedText = m_document.text();
+    m_runner.start(m_checkedWith, m_checkedText, documentPath(m_document.uri()));
 }
 
 void DocumentCheck::finished(const CheckResult& result)
 {
-    // A change cancels the check, so the result is for the text as it is.
-    const DiagnosticReport report = checkReport(result, m_checkedWith, CheckRunner::DefaultTimeout);
+    // The report's hints are made from the text a68g read; a change
+    // cancels the check, so that text is the document's as it is now.
+    const DiagnosticReport report =
+        checkReport(result, m_checkedWith, CheckRunner::DefaultTimeout, std::exchange(m_checkedText, QByteArray()));
+    m_held.clear();
     if (result.status != CheckStatus::Checked) {
-        m_held.clear();
         m_refusal.clear();
         m_failure = report.note ? report.note->text : QStringLiteral("The check could not run.");
         ++m_generation;
         emit checked();
         return;
     }
-    // The hints read the whole text: only when a diagnostic has a place in it.
-    std::unique_ptr<DiagnosticHints> hints;
-    m_held.clear();
-    for (const A68gDiagnostic& d : report.diagnostics) {
+    for (int i = 0; i < report.diagnostics.size(); ++i) {
         HeldDiagnostic h;
-        h.diagnostic = d;
-        if (d.hasLocation() && d.file.isEmpty()) {
-            if (!hints)
-                hints = std::make_unique<DiagnosticHints>(m_document.text());
-            h.line = d.line - 1;
-            h.hint = hints->hintFor(d);
-            if (h.hint && h.hint->spot)
-                h.spotLine = h.hint->spot->line - 1;
-            if (h.hint && h.hint->fix)
-                h.fixLine = h.hint->fix->line - 1;
-        }
+        h.diagnostic = report.diagnostics[i];
+        if (i < report.hints.size())
+            h.hint = report.hints[i];
+        if (h.diagnostic.hasLocation() && h.diagnostic.file.isEmpty())
+            h.line = h.diagnostic.line - 1;
+        if (h.hint && h.hint->spot)
+            h.spotLine = h.hint->spot->line - 1;
+        if (h.hint && h.hint->fix)
+            h.fixLine = h.hint->fix->line - 1;
         m_held.append(h);
     }
     m_refusal = report.note && report.note->kind == NoteKind::Problem ? report.note->text : QString();

@@ -3,14 +3,15 @@
 // the document opens), through the IDE's own check runner, with its copy
 // and environment. A change cancels a check under way: its result would be
 // for a text that is gone. The last result is held with each diagnostic's
-// hint, and the lines they name follow later edits, so that a quick fix is
-// offered only on the text its hint saw.
+// hint, made from the text a68g read, and the lines they name follow later
+// edits, so that a quick fix is offered only on the text its hint saw.
 #pragma once
 
 #include "lsp/lspdocument.h"
 #include "text/diagnostichints.h"
 #include "toolchain/checkrunner.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -77,6 +78,7 @@ private:
     CheckRunner m_runner;
     QTimer m_pause;
     QString m_checkedWith;
+    QByteArray m_checkedText;  // what the check under way reads
     QList<HeldDiagnostic> m_held;
     QString m_refusal;
     QString m_failure;

@@ -26,6 +26,8 @@ constexpr int MessageLog = 4;
 // How long changes pause before the program's names are read again, so
 // that a request after the pause finds them ready.
 constexpr int NamesPauseMs = 300;
+// Why a question that needs every name has no answer yet.
+constexpr char NamesStillRead[] = "The program's names are still being read: try again in a moment";
 
 // The protocol's kinds.
 int completionKind(NameSort sort)
@@ -38,6 +40,7 @@ int completionKind(NameSort sort)
     case NameSort::Mode: return 22;        // Struct
     case NameSort::Operator: return 24;
     case NameSort::Priority: return 24;
+    case NameSort::Field: return 5;
     case NameSort::Word: return 14;        // Keyword
     }
     return 1;
@@ -50,6 +53,7 @@ int symbolKind(NameSort sort)
     case NameSort::Operator: return 25;
     case NameSort::Mode: return 23;       // Struct
     case NameSort::Label: return 20;      // Key
+    case NameSort::Field: return 8;
     default: return 13;                   // Variable
     }
 }
@@ -88,8 +92,11 @@ struct LspServer::Held {
         : document(uri, version, text), features(document), check(document, std::move(a68g))
     {
         names.setSingleShot(true);
-        names.setInterval(NamesPauseMs);
-        QObject::connect(&names, &QTimer::timeout, [this] { features.refresh(); });
+        // A slice at a time, the messages that came meanwhile between them.
+        QObject::connect(&names, &QTimer::timeout, [this] {
+            if (!features.readNames(TextFeatures::SliceBudget))
+                names.start(0);
+        });
     }
     LspDocument document;
     TextFeatures features;
@@ -371,6 +378,7 @@ void LspServer::didOpen(const RpcMessage& m)
     });
     m_documents[uri.toString()] = std::move(held);
     h->check.opened();
+    h->names.start(NamesPauseMs);
 }
 
 void LspServer::didChange(const RpcMessage& m)
@@ -406,7 +414,7 @@ void LspServer::didChange(const RpcMessage& m)
     }
     if (const std::optional<qint64> v = readVersion(version))
         h.document.setVersion(*v);
-    h.names.start();
+    h.names.start(NamesPauseMs);
 }
 
 void LspServer::didClose(const RpcMessage& m)
@@ -507,7 +515,9 @@ void LspServer::completion(const RpcMessage& m)
             items.append(item);
         }
     }
-    respond(m.id, QJsonObject{{QStringLiteral("isIncomplete"), false}, {QStringLiteral("items"), items}});
+    // Offers of the names read so far: the client asks again as typing goes on.
+    respond(m.id, QJsonObject{{QStringLiteral("isIncomplete"), answer && !answer->complete},
+                              {QStringLiteral("items"), items}});
 }
 
 void LspServer::signatureHelp(const RpcMessage& m)
@@ -550,9 +560,12 @@ void LspServer::hover(const RpcMessage& m)
         return respond(m.id, QJsonValue::Null);
     QString value;
     if (m_markdown) {
-        value = QStringLiteral("```algol68\n") + answer->code.join(QLatin1Char('\n')) + QStringLiteral("\n```");
+        QStringList parts;
+        if (!answer->code.isEmpty())
+            parts << QStringLiteral("```algol68\n") + answer->code.join(QLatin1Char('\n')) + QStringLiteral("\n```");
         for (const QString& words : answer->words)
-            value += QStringLiteral("\n\n") + markdownText(words);
+            parts << markdownText(words);
+        value = parts.join(QStringLiteral("\n\n"));
     } else {
         value = (answer->code + answer->words).join(QLatin1Char('\n'));
     }
@@ -570,10 +583,13 @@ void LspServer::definition(const RpcMessage& m)
     Held* h = placeOf(m, &offset);
     if (!h)
         return;
-    const std::optional<ByteSpan> place = h->features.definition(offset);
-    if (!place)
+    const NamesAnswer<std::optional<ByteSpan>> place = h->features.definition(offset);
+    if (!place.read)
+        return refuse(m.id, RpcErrorCode::RequestFailed, QString::fromLatin1(NamesStillRead));
+    if (!place.value)
         return respond(m.id, QJsonValue::Null);
-    respond(m.id, locationJson(h->document.uri(), rangeJson(h->document, place->start, place->end, m_ways.encoding)));
+    respond(m.id, locationJson(h->document.uri(),
+                               rangeJson(h->document, place.value->start, place.value->end, m_ways.encoding)));
 }
 
 void LspServer::documentSymbol(const RpcMessage& m)
@@ -581,7 +597,10 @@ void LspServer::documentSymbol(const RpcMessage& m)
     Held* h = documentOf(m);
     if (!h)
         return;
-    const QList<SymbolAnswer> symbols = h->features.symbols();
+    const NamesAnswer<QList<SymbolAnswer>> answer = h->features.symbols();
+    if (!answer.read)
+        return refuse(m.id, RpcErrorCode::RequestFailed, QString::fromLatin1(NamesStillRead));
+    const QList<SymbolAnswer>& symbols = answer.value;
     const auto range = [&](const ByteSpan& s) { return rangeJson(h->document, s.start, s.end, m_ways.encoding); };
     QJsonArray out;
     if (m_hierarchicalSymbols) {

@@ -1,15 +1,19 @@
 #include "lsp/textfeatures.h"
 
-#include "text/a68help.h"
-#include "text/a68lexer.h"
 #include "text/a68names.h"
 #include "text/a68prelude.h"
-#include "text/a68sourcelines.h"
+#include "text/analysedtext.h"
+#include "text/completions.h"
+#include "text/hovertext.h"
+#include "text/namebinding.h"
+#include "text/signaturetips.h"
+#include "text/textsource.h"
 
 #include <QHash>
-#include <QStringList>
 #include <algorithm>
 #include <vector>
+
+const char TextFeatures::NotReadYet[] = "The program's names are still being read: this shows those read so far";
 
 namespace {
 
@@ -18,51 +22,18 @@ bool isWordByte(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The document's lines for the lexing core, with the lexer state at the
-// start of each line worked out as far as asked and kept until an edit
-// above them.
-class DocumentLines : public a68::SourceLines {
+// The document's bytes as the analysed text reads them: no copy of its own.
+class DocumentSource : public a68::TextSource {
 public:
-    explicit DocumentLines(const LspDocument& document) : m_document(document) {}
-
-    int lineCount() const override { return m_document.lineCount(); }
-    qsizetype lineStart(int line) const override
+    explicit DocumentSource(const LspDocument& document) : m_document(document) {}
+    qsizetype size() const override { return m_document.text().size(); }
+    QByteArrayView read(qsizetype start, qsizetype length) const override
     {
-        return line >= lineCount() ? m_document.text().size() : m_document.lineStart(line);
+        return QByteArrayView(m_document.text().constData() + start, length);
     }
-    int lineAt(qsizetype position) const override { return m_document.lineAt(position); }
-    QByteArrayView lineText(int line, qsizetype length) const override
-    {
-        const qsizetype start = m_document.lineStart(line);
-        const qsizetype size = std::min(m_document.nextLineStart(line) - start, length);
-        return QByteArrayView(m_document.text().constData() + start, size);
-    }
-    std::optional<int> stateAt(int line) const override { return state(line); }
-
-    int state(int line) const
-    {
-        if (m_states.empty())
-            m_states.push_back(a68::TextStartState);
-        while (int(m_states.size()) <= line) {
-            const int l = int(m_states.size()) - 1;
-            const QByteArrayView text = lineText(l, m_document.nextLineStart(l) - m_document.lineStart(l));
-            m_styles.resize(size_t(text.size()));
-            m_states.push_back(a68::lexLine(text, m_states.back(), m_styles.data()).endState);
-        }
-        return m_states[size_t(line)];
-    }
-    // The states of lines after `line` may have changed.
-    void editedAt(int line)
-    {
-        if (int(m_states.size()) > line + 1)
-            m_states.resize(size_t(line + 1));
-    }
-    void clear() { m_states.clear(); }
 
 private:
     const LspDocument& m_document;
-    mutable std::vector<int> m_states;
-    mutable std::vector<std::uint8_t> m_styles;
 };
 
 NameSort sortOf(a68::NameKind kind)
@@ -77,6 +48,7 @@ NameSort sortOf(a68::NameKind kind)
     case a68::NameKind::Mode: return NameSort::Mode;
     case a68::NameKind::Operator: return NameSort::Operator;
     case a68::NameKind::Priority: return NameSort::Priority;
+    case a68::NameKind::Field: return NameSort::Field;
     }
     return NameSort::Identifier;
 }
@@ -93,109 +65,86 @@ const char* kindWord(a68::NameKind kind)
     case a68::NameKind::Mode: return "mode";
     case a68::NameKind::Operator: return "operator";
     case a68::NameKind::Priority: return "priority";
+    case a68::NameKind::Field: return "field";
     }
     return "name";
 }
 
 // A construct's opening and closing words, and brackets, for finding where
 // a declaration ends.
-int nesting(const a68::NameToken& t)
+int nesting(const a68::Token& t)
 {
-    if (t.kind == a68::NameToken::Open)
+    if (t.kind == a68::TokenKind::Open)
         return 1;
-    if (t.kind == a68::NameToken::Close)
+    if (t.kind == a68::TokenKind::Close)
         return -1;
-    if (t.kind != a68::NameToken::Bold)
+    if (t.kind != a68::TokenKind::Bold)
         return 0;
     switch (t.structure) {
-    case a68::Token::Begin: case a68::Token::If: case a68::Token::Case: case a68::Token::Do: case a68::Token::Code:
+    case a68::Structure::Begin: case a68::Structure::If: case a68::Structure::Case: case a68::Structure::Do:
+    case a68::Structure::Code:
         return 1;
-    case a68::Token::End: case a68::Token::Fi: case a68::Token::Esac: case a68::Token::Od: case a68::Token::Edoc:
+    case a68::Structure::End: case a68::Structure::Fi: case a68::Structure::Esac: case a68::Structure::Od:
+    case a68::Structure::Edoc:
         return -1;
     default:
         return 0;
     }
 }
 
+// Whether the token at a place is one a hover could describe once the
+// names are read.
+bool mayBeName(const std::optional<a68::Token>& t)
+{
+    return t
+           && (t->kind == a68::TokenKind::Identifier
+               || (t->kind == a68::TokenKind::Bold && t->style != a68::Style::Keyword)
+               || t->kind == a68::TokenKind::OperatorSymbol || t->kind == a68::TokenKind::Equals);
+}
+
 }  // namespace
 
 struct TextFeatures::Analysis {
-    explicit Analysis(const LspDocument& d) : document(d), lines(d) {}
+    explicit Analysis(const LspDocument& d) : document(d), source(d), text(source, a68::LineBreaks::Any) {}
 
     const LspDocument& document;
-    DocumentLines lines;
-    a68::NameIndex index;
-    bool fresh = false;
+    DocumentSource source;
+    a68::AnalysedText text;
 
-    // The program's names as the text is now, or nullptr beyond the limit.
-    const a68::NameIndex* names()
+    bool inCode(qsizetype position, bool afterWord) const
     {
-        if (document.text().size() > MaxAnalysedBytes)
-            return nullptr;
-        if (!fresh) {
-            index.read(document.text());
-            fresh = true;
-        }
-        return &index;
+        return text.contextAt(position, afterWord) == a68::Context::Code;
     }
 
-    // Whether a position is in code: the byte before it a word's
-    // (afterWord), or the text there outside comments, strings, pragmats
-    // and formats.
-    bool inCode(qsizetype position, bool afterWord)
+    // The name's token that starts at a declaration's position.
+    ByteSpan nameSpan(const a68::Declaration& d) const
     {
-        const int line = document.lineAt(position);
-        const qsizetype start = document.lineStart(line);
-        const QByteArrayView text = lines.lineText(line, position - start);
-        std::vector<std::uint8_t> styles(size_t(text.size()));
-        const int state = a68::lexLine(text, lines.state(line), styles.data()).endState;
-        if (afterWord && !text.isEmpty()) {
-            switch (a68::Style(styles.back())) {
-            case a68::Style::Identifier: case a68::Style::Keyword: case a68::Style::Mode:
-            case a68::Style::PreludeOperator: case a68::Style::BoldWord:
-                return true;
-            default:
-                return false;
-            }
-        }
-        if (a68::contextOf(state) != a68::Context::Code)
-            return false;
-        return text.isEmpty() || (a68::Style(styles.back()) != a68::Style::Comment
-                                  && a68::Style(styles.back()) != a68::Style::String
-                                  && a68::Style(styles.back()) != a68::Style::Pragmat
-                                  && a68::Style(styles.back()) != a68::Style::Error);
+        if (const std::optional<a68::Token> t = text.codeTokenAt(d.position))
+            return {t->start, t->end};
+        return {d.position, d.position + d.name.size()};
     }
 
-    std::optional<ByteSpan> tokenSpan(const a68::NameIndex& names, qsizetype position) const
+    ByteSpan extentOf(const a68::Declaration& d) const
     {
-        const int token = names.tokenAt(position);
-        if (token < 0)
-            return std::nullopt;
-        const a68::NameToken& t = names.tokens()[size_t(token)];
-        return ByteSpan{t.start, t.end};
-    }
-
-    ByteSpan extentOf(const a68::NameIndex& names, const a68::Declaration& d) const
-    {
-        const auto& tokens = names.tokens();
-        const int first = names.tokenAt(d.position);
-        if (first < 0)
-            return {d.position, d.position + d.name.size()};
-        ByteSpan extent{tokens[size_t(first)].start, tokens[size_t(first)].end};
+        ByteSpan extent = nameSpan(d);
         if (d.kind == a68::NameKind::Label)
             return extent;
         // Up to the ; or , that ends the declaration, or the closer of the
-        // construct around it.
+        // construct around it; line by line, so that a declaration near
+        // the start of a long text does not fetch the tokens of all of it.
         int depth = 0;
-        for (size_t i = size_t(first) + 1; i < tokens.size(); ++i) {
-            const a68::NameToken& t = tokens[i];
-            const int step = nesting(t);
-            if (step < 0 && depth == 0)
-                break;
-            if (depth == 0 && (t.kind == a68::NameToken::Semicolon || t.kind == a68::NameToken::Comma))
-                break;
-            depth += step;
-            extent.end = t.end;
+        for (int line = text.lineAt(extent.end); line < text.lineCount(); ++line) {
+            for (const a68::Token& t : text.lineTokens(line)) {
+                if (t.start < extent.end || !t.isCode())
+                    continue;
+                const int step = nesting(t);
+                if (step < 0 && depth == 0)
+                    return extent;
+                if (depth == 0 && (t.kind == a68::TokenKind::Semicolon || t.kind == a68::TokenKind::Comma))
+                    return extent;
+                depth += step;
+                extent.end = t.end;
+            }
         }
         return extent;
     }
@@ -207,29 +156,24 @@ TextFeatures::~TextFeatures() = default;
 
 void TextFeatures::replaced()
 {
-    m->fresh = false;
-    m->lines.clear();
+    m->text.reset();
 }
 
 void TextFeatures::edited(const ByteEdit& edit)
 {
-    // Typing inside a name is followed; anything else is read again when
-    // next asked.
-    if (m->fresh)
-        m->fresh = m->index.applyEdit(edit.position, edit.removed, edit.inserted);
-    m->lines.editedAt(m->document.lineAt(edit.position));
+    m->text.edited(edit.position, edit.removed, edit.inserted.size());
 }
 
-void TextFeatures::refresh()
+bool TextFeatures::readNames(std::optional<std::chrono::microseconds> budget)
 {
-    m->names();
+    return m->text.readNames(budget ? std::optional<std::chrono::nanoseconds>(*budget) : std::nullopt);
 }
 
 std::optional<CompletionAnswer> TextFeatures::completions(qsizetype position)
 {
-    const int line = m->document.lineAt(position);
-    const qsizetype lineStart = m->document.lineStart(line);
-    const QByteArrayView before(m->document.text().constData() + lineStart, position - lineStart);
+    const a68::AnalysedText& text = m->text;
+    const qsizetype lineStart = text.lineStart(text.lineAt(position));
+    const QByteArrayView before = text.bytes(lineStart, position - lineStart);
     qsizetype start = before.size();
     while (start > 0 && isWordByte(before[start - 1]))
         --start;
@@ -243,30 +187,33 @@ std::optional<CompletionAnswer> TextFeatures::completions(qsizetype position)
     if (!m->inCode(answer.wordStart + word.size(), !word.isEmpty()))
         return std::nullopt;
 
-    const a68::NameIndex* names = m->names();
-    const QList<a68::CompletionItem> items = a68::completionsAt(names, answer.wordStart, word);
-    // The program's own, by name, as visible there: for their kinds.
-    QHash<QByteArray, const a68::Declaration*> own;
-    if (names && std::any_of(items.begin(), items.end(), [](const a68::CompletionItem& i) {
-            return i.source == a68::CompletionItem::Own;
-        })) {
-        for (const a68::Declaration* d : names->visibleAt(answer.wordStart))
-            if (!own.contains(d->name) && d->kind != a68::NameKind::Priority)
-                own.insert(d->name, d);
+    answer.complete = readNames(ListBudget);
+    const QList<a68::CompletionItem> items = a68::completionsAt(&text, answer.wordStart, word);
+    // The program's own that fit, innermost first as the list has them:
+    // for their kinds. The work grows with those, not with all in scope.
+    QHash<QByteArray, a68::Declaration> own;
+    if (std::any_of(items.begin(), items.end(),
+                    [](const a68::CompletionItem& i) { return i.source == a68::CompletionItem::Own; })) {
+        const bool bold = !word.isEmpty() && word[0] >= 'A' && word[0] <= 'Z';
+        for (const a68::Declaration& d : text.names().visibleStartingWith(answer.wordStart, word, bold))
+            if (!own.contains(d.name) && d.kind != a68::NameKind::Priority)
+                own.insert(d.name, d);
     }
     for (const a68::CompletionItem& item : items) {
         CompletionOffer offer;
         offer.name = item.name;
         offer.mode = item.mode;
         switch (item.source) {
-        case a68::CompletionItem::Own:
-            if (const a68::Declaration* d = own.value(item.name)) {
-                offer.sort = sortOf(d->kind);
-                if (d->kind == a68::NameKind::Label)
-                    offer.mode.clear();
-                offer.description = QStringLiteral("%1, declared in line %2").arg(kindWord(d->kind)).arg(d->line + 1);
-            }
+        case a68::CompletionItem::Own: {
+            const auto d = own.constFind(item.name);
+            if (d == own.constEnd())
+                break;
+            offer.sort = sortOf(d->kind);
+            if (d->kind == a68::NameKind::Label)
+                offer.mode.clear();  // a label has no mode
+            offer.description = QStringLiteral("%1, declared in line %2").arg(kindWord(d->kind)).arg(d->line + 1);
             break;
+        }
         case a68::CompletionItem::Prelude: {
             const bool bold = !item.name.isEmpty() && item.name[0] >= 'A' && item.name[0] <= 'Z';
             offer.sort = bold ? (item.mode == "operator" ? NameSort::Operator : NameSort::Mode)
@@ -287,8 +234,11 @@ std::optional<SignatureAnswer> TextFeatures::signature(qsizetype position)
 {
     if (!m->inCode(position, false))
         return std::nullopt;
-    const a68::CallAt call = a68::callAt(m->lines, position);
-    const std::optional<a68::SignatureTip> tip = a68::signatureTip(m->names(), call);
+    const a68::CallAt call = a68::callAt(m->text, position);
+    if (call.name.isEmpty())
+        return std::nullopt;
+    readNames(ListBudget);
+    const std::optional<a68::SignatureTip> tip = a68::signatureTip(&m->text, call);
     if (!tip)
         return std::nullopt;
     SignatureAnswer answer;
@@ -325,64 +275,60 @@ std::optional<SignatureAnswer> TextFeatures::signature(qsizetype position)
 
 std::optional<HoverAnswer> TextFeatures::hover(qsizetype position)
 {
-    const a68::NameIndex* names = m->names();
-    if (!names)
-        return std::nullopt;
-    const QString about = a68::describeAt(*names, position);
-    const std::optional<ByteSpan> span = m->tokenSpan(*names, position);
-    if (about.isEmpty() || !span)
-        return std::nullopt;
+    const bool read = readNames(HoverBudget);
+    const a68::Binding b = a68::bindingAt(m->text, position);
+    const QString about = b.kind == a68::Binding::Kind::NoName ? QString() : a68::describeAt(m->text, position);
+    HoverAnswer answer;
+    if (about.isEmpty()) {
+        // A name whose names are not read yet is not "nothing there".
+        const std::optional<a68::Token> t = m->text.codeTokenAt(position);
+        if (read || !mayBeName(t))
+            return std::nullopt;
+        answer.span = {t->start, t->end};
+        answer.words << QString::fromLatin1(NotReadYet);
+        return answer;
+    }
+    answer.span = {b.token.start, b.token.end};
     // The description's lines are Algol 68 (modes, declarations), then
     // words: the program's kind and line of a name it declares, the
     // prelude's note on one of its own.
-    HoverAnswer answer;
-    answer.span = *span;
-    QStringList& code = answer.code;
-    QStringList& words = answer.words;
-    code = about.split(QLatin1Char('\n'));
-    const a68::NameAtPlace place = a68::nameAt(*names, position);
-    const QString note = a68::preludeNote(place.name);
-    if (!note.isEmpty() && code.size() > 1 && code.last() == note) {
-        words << code.takeLast();
-    } else if (code.size() == 2) {
-        const a68::Declaration* d = names->resolve(place.name, position, place.bold);
-        if (d && d->kind != a68::NameKind::Operator && d->kind != a68::NameKind::Priority)
-            words << code.takeLast();
-    }
+    answer.code = about.split(QLatin1Char('\n'));
+    const QString note = a68::preludeNote(b.name);
+    const bool declaredHere = b.kind == a68::Binding::Kind::Program && b.declaration
+                              && (!b.isOperator || b.declaration->kind == a68::NameKind::Priority);
+    if (answer.code.size() > 1 && ((!note.isEmpty() && answer.code.last() == note) || declaredHere))
+        answer.words << answer.code.takeLast();
+    if (!read)
+        answer.words << QString::fromLatin1(NotReadYet);
     return answer;
 }
 
-std::optional<ByteSpan> TextFeatures::definition(qsizetype position)
+NamesAnswer<std::optional<ByteSpan>> TextFeatures::definition(qsizetype position)
 {
-    const a68::NameIndex* names = m->names();
-    if (!names)
-        return std::nullopt;
-    const a68::NameAtPlace place = a68::nameAt(*names, position);
-    if (!place.found)
-        return std::nullopt;
-    const a68::Declaration* d = names->resolve(place.name, position, place.bold);
-    if (!d)
-        return std::nullopt;
-    return m->tokenSpan(*names, d->position).value_or(ByteSpan{d->position, d->position + d->name.size()});
+    if (!readNames(WholeBudget))
+        return {};
+    const a68::Binding b = a68::bindingAt(m->text, position);
+    if (b.kind != a68::Binding::Kind::Program || !b.declaration)
+        return {true, std::nullopt};
+    return {true, m->nameSpan(*b.declaration)};
 }
 
-QList<SymbolAnswer> TextFeatures::symbols()
+NamesAnswer<QList<SymbolAnswer>> TextFeatures::symbols()
 {
-    const a68::NameIndex* names = m->names();
-    if (!names)
+    if (!readNames(WholeBudget))
         return {};
     std::vector<SymbolAnswer> flat;
-    for (const a68::Declaration& d : names->declarations()) {
+    for (const a68::Declaration& d : m->text.names().table().declarations) {
         if (d.kind != a68::NameKind::Procedure && d.kind != a68::NameKind::Operator && d.kind != a68::NameKind::Mode
             && d.kind != a68::NameKind::Label)
             continue;
         SymbolAnswer s;
         s.detail = d.mode;
         s.sort = sortOf(d.kind);
-        s.nameSpan = m->tokenSpan(*names, d.position).value_or(ByteSpan{d.position, d.position + d.name.size()});
+        s.nameSpan = m->nameSpan(d);
         // As written: `insertion sort`, where the analysis knows `insertionsort`.
         s.name = m->document.text().mid(s.nameSpan.start, s.nameSpan.end - s.nameSpan.start);
-        s.extent = m->extentOf(*names, d);
+        s.extent = m->extentOf(d);
         flat.push_back(std::move(s));
     }
     std::stable_sort(flat.begin(), flat.end(),
@@ -399,7 +345,7 @@ QList<SymbolAnswer> TextFeatures::symbols()
         // before them; the children added later go to the last one only.
         open.push_back(&into.last());
     }
-    return roots;
+    return {true, roots};
 }
 
 QList<FoldAnswer> TextFeatures::folds()
@@ -408,6 +354,7 @@ QList<FoldAnswer> TextFeatures::folds()
     // own opens a region, which holds the lines after it whose level
     // exceeds that line's.
     constexpr int MaxDepth = 0x0FFF - 0x400;
+    const a68::AnalysedText& text = m->text;
     QList<FoldAnswer> folds;
     struct Header {
         int line;
@@ -415,10 +362,8 @@ QList<FoldAnswer> TextFeatures::folds()
         bool comment;
     };
     std::vector<Header> open;
-    std::vector<std::uint8_t> styles;
-    int state = a68::TextStartState;
     int depth = 0;
-    const int lineCount = m->document.lineCount();
+    const int lineCount = text.lineCount();
     const auto close = [&](int level, int lastLine) {
         while (!open.empty() && open.back().level >= level) {
             if (lastLine > open.back().line)
@@ -427,16 +372,12 @@ QList<FoldAnswer> TextFeatures::folds()
         }
     };
     for (int line = 0; line < lineCount; ++line) {
-        const QByteArrayView text =
-            m->lines.lineText(line, m->document.nextLineStart(line) - m->document.lineStart(line));
-        styles.resize(size_t(text.size()));
-        const a68::LineResult lexed = a68::lexLine(text, state, styles.data());
-        state = lexed.endState;
-        const int low = std::clamp(depth - lexed.foldCloses, 0, MaxDepth);
-        const int after = std::clamp(low + lexed.foldOpens - lexed.foldClosesAfter, 0, MaxDepth);
+        const a68::FoldCounts f = text.foldCounts(line);
+        const int low = std::clamp(depth - f.closes, 0, MaxDepth);
+        const int after = std::clamp(low + f.opens - f.closesAfter, 0, MaxDepth);
         close(low, line - 1);
         if (after > low)
-            open.push_back({line, low, a68::contextOf(lexed.endState) == a68::Context::Comment});
+            open.push_back({line, low, a68::contextOf(text.endStateOf(line)) == a68::Context::Comment});
         depth = after;
     }
     close(0, lineCount - 1);

@@ -4,6 +4,14 @@
 // source are the only place the server reads the program's text through
 // text/: everything here is in byte offsets of the document's text, and
 // the rest of the server turns them into the protocol's positions.
+//
+// Each document has one analysed text (text/analysedtext.h), which reads
+// the document's own bytes and is told each edit, so that what an answer
+// reads again after an edit grows with what the edit touched. The
+// program's names are read as far as a request's budget of time lets
+// them; the server reads on, a slice at a time, once changes pause. An
+// answer given before all is read says so: never an empty one that looks
+// like nothing is there.
 #pragma once
 
 #include "lsp/lspdocument.h"
@@ -12,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -24,6 +33,7 @@ enum class NameSort {
     Mode,
     Operator,
     Priority,
+    Field,       // a field of a STRUCT
     Word,        // a reserved word
 };
 
@@ -37,6 +47,9 @@ struct CompletionOffer {
 struct CompletionAnswer {
     qsizetype wordStart = 0;  // the word being written: [wordStart, the position)
     QList<CompletionOffer> offers;  // in the order to show them
+    // Whether the program's names were all read: otherwise the offers are
+    // of what was read, and asking again later may give more.
+    bool complete = true;
 };
 
 struct SignatureAnswer {
@@ -52,9 +65,18 @@ struct ByteSpan {
 };
 
 struct HoverAnswer {
-    QStringList code;   // Algol 68: the mode, the declarations
-    QStringList words;  // plain words: where it is declared, the prelude's note
+    QStringList code;   // Algol 68: the mode, the declarations; may be empty
+    QStringList words;  // plain words: where it is declared, the prelude's note,
+                        // that the names are still being read
     ByteSpan span;      // the name hovered
+};
+
+// A question that needs all the program's names: its answer, or that they
+// are not read yet.
+template <typename T>
+struct NamesAnswer {
+    bool read = false;  // false: the names are still being read, `value` is empty
+    T value{};
 };
 
 struct SymbolAnswer {
@@ -74,9 +96,16 @@ struct FoldAnswer {
 
 class TextFeatures {
 public:
-    // Texts beyond this size get the prelude's names only, and no
-    // declarations, as in the editor.
-    static constexpr qsizetype MaxAnalysedBytes = 2 * 1024 * 1024;
+    // How long each request may read the names for: a completion list and
+    // a hover within what a client waits for as one types or points, the
+    // questions that need every name (the declaration, the outline) more.
+    static constexpr std::chrono::microseconds ListBudget{15000};
+    static constexpr std::chrono::microseconds HoverBudget{7000};
+    static constexpr std::chrono::microseconds WholeBudget{250000};
+    // One slice of reading on, between the server's messages.
+    static constexpr std::chrono::microseconds SliceBudget{6000};
+    // What a partial answer says.
+    static const char NotReadYet[];
 
     explicit TextFeatures(const LspDocument& document);
     ~TextFeatures();
@@ -87,8 +116,9 @@ public:
     void replaced();
     // The document took this edit (its text holds it already).
     void edited(const ByteEdit& edit);
-    // Reads what an edit made stale, so that the next answer is quick.
-    void refresh();
+    // Reads the names for at most `budget` (none: to the end); whether
+    // they are all read now.
+    bool readNames(std::optional<std::chrono::microseconds> budget = std::nullopt);
 
     // None where nothing is offered: inside a comment, string, pragmat or
     // format.
@@ -96,9 +126,10 @@ public:
     std::optional<SignatureAnswer> signature(qsizetype position);
     std::optional<HoverAnswer> hover(qsizetype position);
     // The declaration's name, or none when the program does not declare
-    // the name (the prelude's have no place in the text).
-    std::optional<ByteSpan> definition(qsizetype position);
-    QList<SymbolAnswer> symbols();
+    // the name (the prelude's have no place in the text) or its operands
+    // do not tell which it is.
+    NamesAnswer<std::optional<ByteSpan>> definition(qsizetype position);
+    NamesAnswer<QList<SymbolAnswer>> symbols();
     QList<FoldAnswer> folds();
 
 private:
