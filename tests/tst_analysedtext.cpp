@@ -119,6 +119,7 @@ private slots:
     void editsMatchAFreshText();
     void aSourceOfItsOwn();
     void tokensLetGoAreLexedAgain();
+    void namesReadUpToAPlace();
 };
 
 // (text, its tokens as kind:text)
@@ -349,6 +350,32 @@ void TestAnalysedText::tokensLetGoAreLexedAgain()
     QCOMPARE(tokensOf(few), tokensOf(kept));
     QCOMPARE(few.lineTokens(few.lineCount() / 2).size(), kept.lineTokens(kept.lineCount() / 2).size());
     QCOMPARE(everything(few), everything(kept));
+}
+
+// Names read no further than a place: the pieces up to it, the rest when
+// asked; the whole reading then is a fresh text's.
+void TestAnalysedText::namesReadUpToAPlace()
+{
+    QByteArray text;
+    while (text.size() < 64 * 1024)
+        text += corpusFile("sort.a68") + '\n';
+    AnalysedText analysed(text);
+    analysed.setPieceBytes(1024);
+    const qsizetype place = text.size() / 4;
+    QVERIFY(!analysed.readNames(std::nullopt, place));
+    QVERIFY(analysed.namesReadUpTo() > place);
+    QVERIFY(analysed.namesReadUpTo() < place + 4096);
+    QVERIFY(!analysed.namesRead());
+    // What is read answers already.
+    QVERIFY(!analysed.names().visibleAt(place).isEmpty());
+    // An edit before the place, then the rest.
+    analysed.edit(10, 0, "x");
+    text.insert(10, "x");
+    QVERIFY(!analysed.readNames(std::nullopt, place));
+    QVERIFY(analysed.readNames());
+    AnalysedText fresh(text);
+    fresh.setPieceBytes(1024);
+    QCOMPARE(everything(analysed), everything(fresh));
 }
 
 QTEST_GUILESS_MAIN(TestAnalysedText)

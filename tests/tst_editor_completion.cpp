@@ -4,6 +4,7 @@
 #include "editor/completion.h"
 #include "editor/diagnosticmarks.h"
 #include "editorwindow.h"
+#include "text/analysedtext.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -73,6 +74,7 @@ private slots:
     void aLargeTextGetsItsOwnNames();
     void namesAreReadOnWhenTypingPauses();
     void theWindowSaysWhenNamesAreNotReadYet();
+    void aVeryLargeTextIsReadOnNearTheCaret();
 };
 
 void TestEditorCompletion::asYouTypeAfterThreeLetters()
@@ -477,6 +479,35 @@ void TestEditorCompletion::theWindowSaysWhenNamesAreNotReadYet()
     for (const QList<QVariant>& m : messages)
         QVERIFY(!m.first().toString().contains("still being read"));
     QVERIFY(!c.hoverText(int(w.text().lastIndexOf("filler"))).contains("still being read"));
+}
+
+// In a very large text, typing and the slices as typing pauses read the
+// names only a little past the caret; a request further on reads on, and
+// the slices then go as far as its caret.
+void TestEditorCompletion::aVeryLargeTextIsReadOnNearTheCaret()
+{
+    Window w;
+    const QByteArray text = textOver(Completion::SlicesReadAllBytes + (4 << 20), "BEGIN INT top = 1;\r\n",
+                                     "  INT filler := 1; print (filler);\r\n")
+                            + "  INT last = 2;\r\n";
+    w.setText(text);
+    w.caret(int(qstrlen("BEGIN INT top = 1;\r\n")));
+    Completion& c = w.editor.completion();
+    QTest::keyClicks(&w.editor, "top");
+    QTest::qWait(4 * Completion::RefreshMs);
+    c.complete();
+    QVERIFY(c.isListShown());
+    QCOMPARE(currentItem(w.editor), QByteArray("top  INT"));
+    QTest::qWait(4 * Completion::RefreshMs);
+    const a68::AnalysedText& analysed = w.editor.analysis();
+    QVERIFY(analysed.namesReadUpTo() < 2 * Completion::SlicesReadAhead);
+    QVERIFY(!c.namesCurrent());
+    // At the end, the names are read on to there.
+    const int last = int(w.text().lastIndexOf("last"));
+    w.caret(int(w.text().size()));
+    QVERIFY(c.hoverText(last).contains("still being read"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.namesCurrent(), 60000);
+    QVERIFY2(c.hoverText(last).startsWith("INT last"), qPrintable(c.hoverText(last)));
 }
 
 QTEST_MAIN(TestEditorCompletion)

@@ -104,8 +104,8 @@ private slots:
     }
 
     // A text larger than a slice is counted between the window's events;
-    // an edit before the count is done starts it again, and the range is
-    // that of the whole text once it is.
+    // an edit before the count is done recounts the lines it touches, and
+    // the range is that of the whole text once it is.
     void largeTextIsCountedInSlices()
     {
         Window w;
@@ -126,6 +126,27 @@ private slots:
         w.editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at, 500L);
         w.settle();
         QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_GETSCROLLWIDTH), 62 * column);
+    }
+
+    // While typing goes on, the first count waits; once typing pauses it
+    // goes on, and the range is the whole text's.
+    void theCountWaitsWhileTypingGoesOn()
+    {
+        Window w;
+        QByteArray text;
+        const QByteArray line = QByteArray(60, 'a') + "\r\n";
+        while (text.size() < 3 * ScrollRange::SliceBytes)
+            text += line;
+        text += QByteArray(300, 'w') + "\r\n";
+        w.setText(text);
+        for (int key = 0; key < 10; ++key) {
+            w.editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "z");
+            QTest::qWait(ScrollRange::TypingPauseMs / 3);
+        }
+        QVERIFY(!w.editor.scrollRangeCounted());
+        QTRY_VERIFY_WITH_TIMEOUT(w.editor.scrollRangeCounted(), 20000);
+        const long column = w.editor.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_DEFAULT, "M");
+        QCOMPARE(w.editor.SendScintilla(QsciScintillaBase::SCI_GETSCROLLWIDTH), 301 * column);
     }
 };
 

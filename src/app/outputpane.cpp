@@ -59,7 +59,7 @@ void OutputPane::setFontSize(int points)
 // A horizontal scroll bar may take room from the lines.
 int OutputPane::heightForLines(int lines) const
 {
-    const int text = int(m_view->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL)) * lines;
+    const int text = m_view->lineHeight() * lines;
     const int status = qMax(m_status->sizeHint().height(), m_stop->sizeHint().height());
     const int around = status + m_input->sizeHint().height() + 2 * layout()->spacing() + 2 * m_view->frameWidth()
                        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);

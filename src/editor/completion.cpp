@@ -95,10 +95,15 @@ void Completion::edited()
     m_refresh.start();
 }
 
-bool Completion::readNames(std::optional<std::chrono::microseconds> budget)
+qsizetype Completion::readingBound() const
+{
+    return m_editor.analysis().size() <= SlicesReadAllBytes ? -1 : m_editor.caretPosition() + SlicesReadAhead;
+}
+
+bool Completion::readNames(std::optional<std::chrono::microseconds> budget, bool nearCaret)
 {
     m_namesWanted = true;
-    const bool read = m_editor.analysis().readNames(budget);
+    const bool read = m_editor.analysis().readNames(budget, nearCaret ? readingBound() : -1);
     if (!read)
         readOnLater();
     return read;
@@ -116,14 +121,18 @@ void Completion::readOnLater()
 }
 
 // A slice of reading, then the window's events, then the next; none while
-// a long command holds the editor's idle work.
+// a long command holds the editor's idle work. In a very large text, the
+// slices stop past the caret: what lies further is read when a request
+// needs it (the window says so meanwhile).
 void Completion::readSlice()
 {
     if (IdleWorkHold::held()) {
         m_slices.start(HeldRetryMs);
         return;
     }
-    if (!m_editor.analysis().readNames(SliceBudget))
+    const a68::AnalysedText& text = m_editor.analysis();
+    const qsizetype upTo = readingBound();
+    if (!text.readNames(SliceBudget, upTo) && (upTo < 0 || text.namesReadUpTo() <= std::min(upTo, text.size())))
         m_slices.start(0);
 }
 
@@ -220,7 +229,7 @@ void Completion::complete()
 
 void Completion::showList(const Word& word, bool explicitly)
 {
-    const bool read = readNames(explicitly ? ListBudget : TypingBudget);
+    const bool read = explicitly ? readNames(ListBudget) : readNames(TypingBudget, true);
     const QList<a68::CompletionItem> items = a68::completionsAt(&m_editor.analysis(), word.start, word.text);
     if (!read && explicitly)
         emit message(notReadYet());
@@ -317,7 +326,7 @@ void Completion::updateTip(bool mayOpen)
     if (inCode(caret, false)) {
         call = a68::callAt(m_editor.analysis(), caret);
         if (!call.name.isEmpty()) {
-            readNames(TypingBudget);
+            readNames(TypingBudget, true);
             tip = a68::signatureTip(&m_editor.analysis(), call);
         }
     }

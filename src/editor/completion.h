@@ -51,6 +51,10 @@ public:
     // again this often.
     static constexpr std::chrono::microseconds SliceBudget{6000};
     static constexpr int HeldRetryMs = 50;
+    // The slices read a text up to this size to its end; a larger one as
+    // far as the caret and this much past it, the rest when a request asks.
+    static constexpr qsizetype SlicesReadAllBytes = 16 << 20;
+    static constexpr qsizetype SlicesReadAhead = 1 << 20;
 
     explicit Completion(SourceEditor& editor);
     ~Completion() override;
@@ -89,9 +93,10 @@ public:
     // Alt+Left: back to where the caret was before the last jump.
     bool goBack();
 
-    // Reads the program's names for at most `budget` (none: to the end);
-    // whether they are all read now.
-    bool readNames(std::optional<std::chrono::microseconds> budget = std::nullopt);
+    // Reads the program's names for at most `budget` (none: to the end),
+    // with `nearCaret` in a very large text no further than a little past
+    // the caret; whether they are all read now.
+    bool readNames(std::optional<std::chrono::microseconds> budget = std::nullopt, bool nearCaret = false);
     // Whether the names as read are those of the text as it is.
     bool namesCurrent() const;
 
@@ -121,6 +126,8 @@ private:
     void showTip(qsizetype at);
     void hideTip();
     bool listKeyPressed(const QKeyEvent& key);
+    // Where the slices and typing stop reading in a very large text, or -1.
+    qsizetype readingBound() const;
     void edited();
     void readSlice();
     void readOnLater();

@@ -64,6 +64,11 @@ void OutputView::setFontSize(int points)
     call(SCI_STYLESETITALIC, styleOf(Kind::Note), 1);
 }
 
+int OutputView::lineHeight() const
+{
+    return int(const_cast<OutputView*>(this)->SendScintilla(SCI_TEXTHEIGHT, 0UL));
+}
+
 void OutputView::append(Kind kind, const QByteArray& bytes)
 {
     if (bytes.isEmpty())

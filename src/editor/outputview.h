@@ -50,6 +50,8 @@ public:
     qsizetype pendingBytes() const { return m_pendingBytes; }
 
     void setFontSize(int points);
+    // The height of a line of text, in pixels.
+    int lineHeight() const;
 
 private:
     struct Piece {

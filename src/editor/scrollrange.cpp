@@ -67,7 +67,7 @@ void ScrollRange::countSlice()
         return;
     }
     m_countedTo = long(end);
-    m_slices.start();
+    m_slices.start(0);
 }
 
 // An edit changes the lines from the one holding its position to the one
@@ -78,6 +78,9 @@ void ScrollRange::beforeChange(long position, long length, bool insertion)
 {
     flush();
     const bool counting = !isCounted();
+    // The count waits while typing goes on.
+    if (counting)
+        m_slices.start(TypingPauseMs);
     if (counting && position >= m_countedTo)
         return;  // past the count: counted when it gets there
     const int first = int(m_editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, position));

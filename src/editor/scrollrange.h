@@ -8,7 +8,8 @@
 // text is counted in slices between the window's events, so that opening
 // one never holds the window; an edit while the count goes on recounts
 // only the counted lines it touches (the lines past the count are counted
-// when it gets there), and the range is set once the count is done.
+// when it gets there, once typing pauses), and the range is set once the
+// count is done.
 #pragma once
 
 #include "text/linewidths.h"
@@ -23,6 +24,9 @@ public:
     static constexpr int TabWidth = 4;
     // What one slice of the first count reads: a few milliseconds' work.
     static constexpr long SliceBytes = 2 << 20;
+    // After an edit during the first count, how long the count waits for
+    // typing to pause.
+    static constexpr int TypingPauseMs = 250;
 
     explicit ScrollRange(QsciScintilla& editor);
 

@@ -1035,10 +1035,12 @@ int NameAnalysis::chunkIndex(const Chunk* c) const
     return c->order;
 }
 
-void NameAnalysis::chunksChanged(int from)
+void NameAnalysis::chunksChanged(int from, bool renumbered)
 {
-    for (int k = std::max(0, from); k < m_text.chunkCount(); ++k)
-        m_text.chunk(k).order = k;
+    // Pieces came or went: those after them have other numbers.
+    if (renumbered)
+        for (int k = std::max(0, from); k < m_text.chunkCount(); ++k)
+            m_text.chunk(k).order = k;
     invalidateFrom(from);
 }
 
@@ -1263,14 +1265,16 @@ qsizetype NameAnalysis::readUpTo() const
     return m_readUpTo >= m_text.chunkCount() ? m_text.size() : m_text.chunkStart(m_readUpTo);
 }
 
-bool NameAnalysis::read(std::optional<std::chrono::nanoseconds> budget) const
+bool NameAnalysis::read(std::optional<std::chrono::nanoseconds> budget, qsizetype upTo) const
 {
     QElapsedTimer clock;
     clock.start();
     const auto late = [&] { return budget && std::chrono::nanoseconds(clock.nsecsElapsed()) > *budget; };
     m_text.scanAll();
+    // The last piece to read: the one holding upTo, or the text's last.
+    const int limit = upTo < 0 ? m_text.chunkCount() - 1 : m_text.chunkAt(std::min(upTo, m_text.size()));
     // Every piece lexed first: its first look at the bold words it declares.
-    while (m_text.m_lexedUpTo < m_text.chunkCount()) {
+    while (m_text.m_lexedUpTo <= limit && m_text.m_lexedUpTo < m_text.chunkCount()) {
         m_text.lexThrough(m_text.m_lexedUpTo);
         if (late())
             return false;
@@ -1282,11 +1286,14 @@ bool NameAnalysis::read(std::optional<std::chrono::nanoseconds> budget) const
         m_classifiedModes = modes;
         invalidateFrom(0);
     }
-    while (m_readUpTo < m_text.chunkCount()) {
-        if (!readRun(budget ? std::optional<std::chrono::nanoseconds>(*budget - std::chrono::nanoseconds(clock.nsecsElapsed())) : std::nullopt))
+    while (m_readUpTo <= limit && m_readUpTo < m_text.chunkCount()) {
+        const auto left = budget ? std::optional<std::chrono::nanoseconds>(
+                                       *budget - std::chrono::nanoseconds(clock.nsecsElapsed()))
+                                 : std::nullopt;
+        if (!readRun(left, limit))
             return false;
     }
-    return true;
+    return m_readUpTo >= m_text.chunkCount();
 }
 
 namespace {
@@ -1314,8 +1321,9 @@ bool sameState(const ParseState& now, const ParseState& before, const std::vecto
 }  // namespace
 
 // Reads from the first piece not read, until its names come out as they
-// were (or the text ends, or the budget is spent).
-bool NameAnalysis::readRun(std::optional<std::chrono::nanoseconds> budget) const
+// were (or the text ends, or the budget is spent, or the piece after
+// `limit` is reached).
+bool NameAnalysis::readRun(std::optional<std::chrono::nanoseconds> budget, int limit) const
 {
     QElapsedTimer clock;
     clock.start();
@@ -1393,7 +1401,7 @@ bool NameAnalysis::readRun(std::optional<std::chrono::nanoseconds> budget) const
             touched.push_back(next);
             current = next;
             reader.resetReach(nextStart);
-            if (budget && std::chrono::nanoseconds(clock.nsecsElapsed()) > *budget) {
+            if (current > limit || (budget && std::chrono::nanoseconds(clock.nsecsElapsed()) > *budget)) {
                 // This piece's start is right: reading goes on from it.
                 for (const int k : touched)
                     if (k != current)

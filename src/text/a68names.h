@@ -132,10 +132,10 @@ public:
     void edited(int chunk, qsizetype position);
     void forget(Chunk& c);
     void forgetBoldWords(Chunk& c);
-    void chunksChanged(int from);
+    void chunksChanged(int from, bool renumbered);
     void tokensChanged(int chunk);
     void lookAtDeclarations(int chunk);
-    bool read(std::optional<std::chrono::nanoseconds> budget) const;
+    bool read(std::optional<std::chrono::nanoseconds> budget, qsizetype upTo = -1) const;
     bool isRead() const;
     qsizetype readUpTo() const;
 
@@ -153,7 +153,7 @@ private:
     void index(Chunk& c) const;
     void unindex(Chunk& c) const;
     void invalidateFrom(int chunk) const;
-    bool readRun(std::optional<std::chrono::nanoseconds> budget) const;
+    bool readRun(std::optional<std::chrono::nanoseconds> budget, int limit) const;
     template <typename Visit>
     void forEachNamed(QByteArrayView key, bool bold, Visit visit) const;
 

@@ -87,7 +87,7 @@ void AnalysedText::rebuild()
     m_linesKnown = 0;
     m_unscanned = 0;
     m_lexedUpTo = 0;
-    m_names->chunksChanged(0);
+    m_names->chunksChanged(0, true);
 }
 
 // The line starts of a piece [start, start + length) of the text; the
@@ -178,12 +178,12 @@ void AnalysedText::edited(qsizetype position, qsizetype removed, qsizetype inser
     m_firstLines.resize(m_chunks.size() + 1);
     Chunk& c = chunk(first);
     c.length = std::max<qsizetype>(0, total - removed + inserted);
-    markChanged(first);
+    markChanged(first, last > first);
 }
 
 // Piece k holds other text now: its lines, tokens and all after it are
-// read again.
-void AnalysedText::markChanged(int k) const
+// read again; with `renumbered`, pieces came or went at k.
+void AnalysedText::markChanged(int k, bool renumbered) const
 {
     Chunk& c = chunk(k);
     if (c.scanned) {
@@ -196,7 +196,7 @@ void AnalysedText::markChanged(int k) const
     m_known = std::min(m_known, k);
     m_linesKnown = std::min(m_linesKnown, k);
     m_lexedUpTo = std::min(m_lexedUpTo, k);
-    m_names->chunksChanged(k);
+    m_names->chunksChanged(k, renumbered);
 }
 
 // Merges piece k+1 into piece k, which is read again.
@@ -216,7 +216,7 @@ void AnalysedText::mergeWithNext(int k) const
     m_chunks.erase(m_chunks.begin() + k + 1);
     m_starts.pop_back();
     m_firstLines.pop_back();
-    markChanged(k);
+    markChanged(k, true);
 }
 
 // Cuts a long piece at line starts into pieces of about PieceBytes.
@@ -262,7 +262,7 @@ void AnalysedText::split(int k) const
     m_known = std::min(m_known, k);
     m_linesKnown = std::min(m_linesKnown, k);
     m_lexedUpTo = std::min(m_lexedUpTo, k);
-    m_names->chunksChanged(k);
+    m_names->chunksChanged(k, true);
 }
 
 qsizetype AnalysedText::chunkStart(int k) const
@@ -339,7 +339,7 @@ void AnalysedText::scan(int k) const
             m_known = std::min(m_known, k - 1);
             m_linesKnown = std::min(m_linesKnown, k - 1);
             m_lexedUpTo = std::min(m_lexedUpTo, k - 1);
-            m_names->chunksChanged(k - 1);
+            m_names->chunksChanged(k - 1, true);
             --k;
             continue;
         }
@@ -721,9 +721,9 @@ PairScan AnalysedText::pairScan() const
     return scanPairs(*this);
 }
 
-bool AnalysedText::readNames(std::optional<std::chrono::nanoseconds> budget) const
+bool AnalysedText::readNames(std::optional<std::chrono::nanoseconds> budget, qsizetype upTo) const
 {
-    return m_names->read(budget);
+    return m_names->read(budget, upTo);
 }
 
 bool AnalysedText::namesRead() const

@@ -115,10 +115,11 @@ public:
     PairScan pairScan() const;
 
     // The names. readNames reads them to the text's end, or as far as a
-    // budget lets it, and says whether it got there; the questions of
-    // names() read nothing and answer from what is read, so that a feature
-    // with a budget keeps to it.
-    bool readNames(std::optional<std::chrono::nanoseconds> budget = std::nullopt) const;
+    // budget lets it (or, with upTo, no further than the piece holding
+    // that place), and says whether they are read to the end; the
+    // questions of names() read nothing and answer from what is read, so
+    // that a feature with a budget keeps to it.
+    bool readNames(std::optional<std::chrono::nanoseconds> budget = std::nullopt, qsizetype upTo = -1) const;
     bool namesRead() const;
     // How much of the text the names are read up to, in bytes.
     qsizetype namesReadUpTo() const;
@@ -156,7 +157,7 @@ private:
     void scan(int k) const;
     void splitLines(Chunk& c, qsizetype start, bool last) const;
     void mergeWithNext(int k) const;
-    void markChanged(int k) const;
+    void markChanged(int k, bool renumbered) const;
     void split(int k) const;
     // Lexes what is not lexed up to and including piece k.
     void lexThrough(int k) const;
