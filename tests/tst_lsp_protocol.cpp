@@ -9,6 +9,7 @@
 #include "corpusrows.h"
 #include "lspsession.h"
 #include "testutil.h"
+#include "toolchain/a68groom.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -215,8 +216,8 @@ QByteArray didSave()
 QByteArray large()
 {
     QByteArray text = "BEGIN\n  INT v := 1;\n";
-    while (text.size() < 530 * 1024)
-        text += "  v +:= 2; # " + QByteArray(100, 'x') + " #\n";  // long lines: a quick check
+    while (text.size() <= A68gRoom::AsYouTypeBytes)
+        text += "  v +:= 2; # " + QByteArray(1000, 'x') + " #\n";  // long lines: a quick check
     return text + "  SKIP\nEND\n";
 }
 

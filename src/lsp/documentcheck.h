@@ -10,6 +10,7 @@
 #include "lsp/lspdocument.h"
 #include "text/diagnostichints.h"
 #include "toolchain/checkrunner.h"
+#include "toolchain/a68groom.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,9 +37,8 @@ class DocumentCheck : public QObject {
 
 public:
     static constexpr std::chrono::milliseconds Pause{500};
-    // Larger texts are checked when opened and saved only: a68g's default
-    // heap gives up on programs of about 100 KB anyway.
-    static constexpr qsizetype AsYouTypeLimit = 512 * 1024;
+    // Larger texts are checked when opened and saved only, as in the window.
+    static constexpr qsizetype AsYouTypeLimit = A68gRoom::AsYouTypeBytes;
 
     // `a68g` names the system to check with when a check starts.
     DocumentCheck(const LspDocument& document, std::function<QString()> a68g, QObject* parent = nullptr);

@@ -16,6 +16,10 @@ struct A68gRoom {
     // The largest heap a68g takes: all its stacks and the heap together must
     // stay below 2 GB.
     static constexpr int MaxHeapMegabytes = 2000;
+    // Larger texts are checked on the command only: 100 000 lines of 40
+    // bytes, which take a68g about a minute; past about 6 MB of code even
+    // the largest heap is not enough.
+    static constexpr qsizetype AsYouTypeBytes = 4 * 1024 * 1024;
 
     // The program's tokens, counted roughly: a comment or a string counts
     // each of its words.

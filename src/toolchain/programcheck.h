@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/document.h"
+#include "toolchain/a68groom.h"
 #include "toolchain/checkreport.h"
 #include "toolchain/checkrunner.h"
 #include "toolchain/workspace.h"
@@ -24,10 +25,7 @@ public:
     static constexpr std::chrono::milliseconds TypingPause{500};
     // A check that runs longer than this is said to be running.
     static constexpr std::chrono::milliseconds LongCheck{500};
-    // Larger texts are checked on the command only: 100 000 lines of 40
-    // bytes, which take a68g about a minute; past about 6 MB of code even
-    // the largest heap a68g takes is not enough.
-    static constexpr qsizetype AsYouTypeLimit = 4 * 1024 * 1024;
+    static constexpr qsizetype AsYouTypeLimit = A68gRoom::AsYouTypeBytes;
 
     enum class Trigger { Command, AsYouType };
     Q_ENUM(Trigger)
