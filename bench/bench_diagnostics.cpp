@@ -218,16 +218,7 @@ void benchHints()
 // A program of `lines` lines with one undeclared tag near its end.
 QByteArray program(int lines)
 {
-    QByteArray text = "BEGIN\n  INT x := 0;\n";
-    for (int i = 0; i < lines - 4; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        switch (i % 8) {
-        case 5: text += "  IF x > " + n + " THEN x -:= 1 FI;\n"; break;
-        case 7: text += "  print ((x, newline));\n"; break;
-        default: text += "  x +:= " + n + ";\n"; break;
-        }
-    }
-    return text + "  print ((undeclared, newline))\nEND\n";
+    return bench::statementsProgram(lines, "print ((undeclared, newline))");
 }
 
 int benchRoundTrip(const QString& a68g)

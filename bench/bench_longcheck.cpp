@@ -40,16 +40,7 @@ constexpr int Runs = 3;
 // A program of `lines` lines with one undeclared tag near its end.
 QByteArray program(int lines)
 {
-    QByteArray text = "BEGIN\n  INT x := 0;\n";
-    for (int i = 0; i < lines - 4; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        switch (i % 8) {
-        case 5: text += "  IF x > " + n + " THEN x -:= 1 FI;\n"; break;
-        case 7: text += "  print ((x, newline));\n"; break;
-        default: text += "  x +:= " + n + ";\n"; break;
-        }
-    }
-    return text + "  print ((undeclared, newline))\nEND\n";
+    return bench::statementsProgram(lines, "print ((undeclared, newline))");
 }
 
 // a68g alone, as the runner starts it: the same options and stack.

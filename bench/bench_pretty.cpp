@@ -27,22 +27,11 @@ namespace {
 
 constexpr int Runs = 7;
 
-// A valid program of `lines` lines. The statements are kept light: a68g's
-// default heap refuses about 3500 lines of loops and procedures.
+// A valid program of `lines` lines, with CR LF as the IDE saves it, so
+// that both runs read the same bytes.
 QByteArray program(int lines)
 {
-    // CR LF, as the IDE saves it, so that both runs read the same bytes.
-    QByteArray text = "BEGIN\r\n  INT x := 0;\r\n";
-    for (int i = 0; i < lines - 4; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        switch (i % 8) {
-        case 5: text += "  IF x > " + n + " THEN x -:= 1 FI;\r\n"; break;
-        case 7: text += "  print ((x, newline));\r\n"; break;
-        default: text += "  x +:= " + n + ";\r\n"; break;
-        }
-    }
-    text += "  print ((\"done\", newline))\r\nEND\r\n";
-    return text;
+    return bench::statementsProgram(lines, "print ((\"done\", newline))", "\r\n");
 }
 
 }  // namespace

@@ -67,6 +67,23 @@ inline QByteArray algolText(qint64 bytes, const QByteArray& lastWord = QByteArra
     return text;
 }
 
+// A program of `lines` lines of light statements (a68g's default heap
+// refuses about 3500 lines of loops and procedures), each line ended by
+// `eol`, its last statement `last`.
+inline QByteArray statementsProgram(int lines, const QByteArray& last, const QByteArray& eol = "\n")
+{
+    QByteArray text = "BEGIN" + eol + "  INT x := 0;" + eol;
+    for (int i = 0; i < lines - 4; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        switch (i % 8) {
+        case 5: text += "  IF x > " + n + " THEN x -:= 1 FI;" + eol; break;
+        case 7: text += "  print ((x, newline));" + eol; break;
+        default: text += "  x +:= " + n + ";" + eol; break;
+        }
+    }
+    return text + "  " + last + eol + "END" + eol;
+}
+
 inline void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
