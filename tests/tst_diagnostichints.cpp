@@ -401,7 +401,7 @@ private slots:
             {"unknown: not a name", "", "", "", ""},
             {"unknown: not a valid serial-clause", "", "", "", ""},
             {"unknown: THEN expected", "", "", "", ""},
-            {"unknown: mixed declarations", "", "", "", ""},
+            {"unknown: mixed declarations", "missing separator", "2:12", "Insert \";\" at the end of line 2", ""},
             {"unknown: an empty program", "", "", "", ""},
         };
         for (const auto& r : rows)
