@@ -388,18 +388,54 @@ qsizetype runToEnd(const Text& t, int line, a68::TokenKind kind, bool lineOnly)
     return runStart;
 }
 
+// The strings a line end cuts off, read line by line: a68g reads a string
+// on across line ends and pairs the quotes after the open one wrongly, so
+// it reports a quote further on (or a comment, for a # in what it took for
+// code); read by lines, the string left open is the one cut off.
+std::vector<int> cutOffStrings(const Text& t)
+{
+    std::vector<int> out;
+    for (int i = 0; i < t.size(); ++i)
+        if (t.is(i, a68::TokenKind::Error) && t.raw(i).startsWith('"'))
+            out.push_back(i);
+    return out;
+}
+
+DiagnosticHint openString(const Text& t, int open)
+{
+    const int line = t.lineOf(open);
+    DiagnosticHint h = makeHint(HintKind::UnterminatedString,
+                                QStringLiteral("The string opened with \" on ") + lineWord(line) +
+                                    QStringLiteral(" is not closed on that line: end it with \" (a \" inside a "
+                                                   "string is written twice, \"\"). a68g reads a string on across "
+                                                   "line ends, so it reports a quote or a comment further on."));
+    h.spot = t.placeAt(t.token(open).start);
+    return h;
+}
+
 std::optional<DiagnosticHint> unterminatedString(const Text& t, const A68gDiagnostic& d, qsizetype at)
 {
-    DiagnosticHint h = makeHint(HintKind::UnterminatedString,
-                            QStringLiteral("A string opened with \" is not closed on its line: end it with \" "
-                                           "(a \" inside a string is written twice, \"\")."));
-    if (at < 0)
-        return h;
-    // The lexer marks the string that the line end cut off.
-    const qsizetype open = runToEnd(t, d.line, a68::TokenKind::Error, true);
-    if (open >= 0 && t.text()[open] == '"' && open != at)
-        h.spot = t.placeAt(open);
-    return h;
+    if (at >= 0) {
+        // A string a line end cuts off on a68g's own line, or else the one
+        // such string in the text: where there are more, a string of the
+        // program may go on across lines, and which is open is not certain.
+        const qsizetype open = runToEnd(t, d.line, a68::TokenKind::Error, true);
+        const std::vector<int> cut = cutOffStrings(t);
+        if (open >= 0 && t.text()[open] == '"' && cut.size() <= 1) {
+            DiagnosticHint h = makeHint(HintKind::UnterminatedString,
+                                        QStringLiteral("A string opened with \" is not closed on its line: end it "
+                                                       "with \" (a \" inside a string is written twice, \"\")."));
+            if (open != at)
+                h.spot = t.placeAt(open);
+            return h;
+        }
+        if (cut.size() == 1)
+            return openString(t, cut.front());
+    }
+    return makeHint(HintKind::UnterminatedString,
+                    QStringLiteral("A string opened with \" is not closed: end it with \" (a \" inside a string is "
+                                   "written twice, \"\"). a68g reads a string on across line ends, so the quote "
+                                   "left out may be on an earlier line."));
 }
 
 std::optional<DiagnosticHint> unterminatedComment(const Text& t, const A68gDiagnostic& d, qsizetype at,
@@ -415,6 +451,12 @@ std::optional<DiagnosticHint> unterminatedComment(const Text& t, const A68gDiagn
     const qsizetype open = runToEnd(t, d.line, pragmat ? a68::TokenKind::Pragmat : a68::TokenKind::Comment, false);
     if (open >= 0 && open != at)
         h.spot = t.placeAt(open);
+    // Read by lines no comment is left open but a string is: the # a68g
+    // met stands in a string it read on from a line before.
+    if (open < 0 && !pragmat)
+        if (const std::vector<int> cut = cutOffStrings(t);
+            cut.size() == 1 && t.lineOf(cut.front()) <= d.line)
+            return openString(t, cut.front());
     return h;
 }
 
@@ -467,10 +509,8 @@ std::optional<DiagnosticHint> hides(const Text& t, qsizetype at, const QString& 
                                 QStringLiteral(" again and hides the one declared on ") + lineWord(outer.line) +
                                 QStringLiteral(": inside this clause that one cannot be reached. Give one of them "
                                                "another name."));
-    // The outer declaration's own token on its line.
-    const int i = t.tokenOnLine(outer.line, name.toUtf8());
-    if (i >= 0)
-        h.spot = t.placeAt(t.token(i).start);
+    // a68g's place is the hiding declaration, where the note belongs: the
+    // text names the line of the one hidden.
     return h;
 }
 
