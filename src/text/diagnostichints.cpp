@@ -2,6 +2,7 @@
 // tokens: the kind of fault, where to act and what edit fixes it.
 #include "text/diagnostichints.h"
 
+#include "text/closerhints.h"
 #include "text/hinttext.h"
 #include "text/separatorhints.h"
 
@@ -11,7 +12,6 @@
 #include "text/a68words.h"
 #include "text/analysedtext.h"
 
-#include <QMap>
 #include <QRegularExpression>
 #include <algorithm>
 #include <deque>
@@ -29,20 +29,6 @@ const QRegularExpression& re(const char* pattern)
             return r;
     cache.emplace_back(pattern, QRegularExpression(QString::fromLatin1(pattern)));
     return cache.back().second;
-}
-
-// The bracket or clause word a68g's "X-symbol" stands for.
-QByteArray symbolText(const QString& symbol)
-{
-    static const QMap<QString, QByteArray> words{
-        {QStringLiteral("close"), ")"},     {QStringLiteral("open"), "("},      {QStringLiteral("bus"), "]"},
-        {QStringLiteral("sub"), "["},       {QStringLiteral("end"), "END"},     {QStringLiteral("begin"), "BEGIN"},
-        {QStringLiteral("fi"), "FI"},       {QStringLiteral("if"), "IF"},       {QStringLiteral("esac"), "ESAC"},
-        {QStringLiteral("case"), "CASE"},   {QStringLiteral("od"), "OD"},       {QStringLiteral("do"), "DO"},
-        {QStringLiteral("then"), "THEN"},   {QStringLiteral("else"), "ELSE"},   {QStringLiteral("in"), "IN"},
-        {QStringLiteral("out"), "OUT"},     {QStringLiteral("elif"), "ELIF"},   {QStringLiteral("ouse"), "OUSE"},
-    };
-    return words.value(symbol);
 }
 
 // "begin", "int": one of the language's own words written in lower case.
@@ -252,7 +238,7 @@ std::optional<DiagnosticHint> cannotCoerce(const QString& from, const QString& t
 // a68g's "encountered X in line N but expected Y, check for "A" without
 // matching "B"": A is an opener left open, or a closer with no opener.
 std::optional<DiagnosticHint> unmatched(const Text& t, const A68gDiagnostic& d, qsizetype at, const QString& word,
-                                        const QString& partner, const QString& encountered, int encounteredLine)
+                                        const QString& partner, int encounteredLine)
 {
     const QByteArray wordBytes = word.toUtf8();
     // In an included file the lines a68g names are not this text's.
@@ -260,30 +246,19 @@ std::optional<DiagnosticHint> unmatched(const Text& t, const A68gDiagnostic& d, 
         encounteredLine = 0;
     const a68::PairPart part = a68::pairPart(a68::structureOf(wordBytes));
     if (part == a68::PairPart::Opener) {
-        DiagnosticHint h = makeHint(HintKind::UnclosedOpener, QString());
         int opener = at < 0 ? -1 : t.tokenAt(at);
         if (opener >= 0 && t.textOf(opener) != wordBytes)
             opener = -1;
+        if (std::optional<DiagnosticHint> h = closerHint(t, opener, partner.toUtf8()))
+            return h;
+        // The indentation does not say where: no place of its own, no fix.
         const int openerLine = opener >= 0 ? t.lineOf(opener) : d.line;
         const bool bracket = !word.at(0).isLetter();
-        h.text = quoted(word) + QStringLiteral(" on ") + lineWord(openerLine) + QStringLiteral(" is not closed: ") +
-                 QStringLiteral("put its ") + quoted(partner) +
-                 (bracket ? QStringLiteral(" where what it encloses ends") : QStringLiteral(" where its clause ends")) +
-                 (encountered.isEmpty() || bracket || encounteredLine < 1 ? QStringLiteral(".")
-                                        : QStringLiteral(", before ") + encountered + QStringLiteral(" on ") +
-                                              lineWord(encounteredLine) + QStringLiteral("."));
-        // The closer goes on a line of its own before the word a68g met,
-        // when that word starts its line and no ; is left hanging.
-        const QByteArray closer = partner.toUtf8();
-        const int met = encountered.isEmpty() || encounteredLine < 1 ? -1
-                                                                     : t.tokenOnLine(encounteredLine, encountered.toUtf8());
-        if (opener >= 0 && met > 0 && met > opener && t.firstOnItsLine(met) && closer.at(0) >= 'A' &&
-            closer.at(0) <= 'Z' && t.textOf(met - 1) != ";" && t.textOf(met - 1) != ",") {
-            h.fix = t.insertion(t.lineStart(encounteredLine - 1), t.indentOf(openerLine) + closer + t.eol(),
-                                QStringLiteral("Insert ") + quoted(partner) + QStringLiteral(" before ") +
-                                    lineWord(encounteredLine));
-        }
-        return h;
+        return makeHint(HintKind::UnclosedOpener,
+                        quoted(word) + QStringLiteral(" on ") + lineWord(openerLine) +
+                            QStringLiteral(" or a construct inside it is not closed: put its ") + quoted(partner) +
+                            (bracket ? QStringLiteral(" where what it encloses ends.")
+                                     : QStringLiteral(" where its clause ends.")));
     }
     if (part == a68::PairPart::Closer) {
         DiagnosticHint h = makeHint(HintKind::ExtraCloser, QString());
@@ -326,6 +301,10 @@ std::optional<DiagnosticHint> incorrectNesting(const Text& t, qsizetype at, cons
                     open = i;
         if (!open)
             return std::nullopt;
+        const int named = t.tokenAt(at);
+        if (std::optional<DiagnosticHint> h =
+                closerHint(t, named >= 0 && t.textOf(named) == wordBytes ? named : *open, partner.toUtf8()))
+            return h;
         const a68::Token& o = t.token(*open);
         const int openLine = t.lineOf(*open);
         DiagnosticHint h = makeHint(HintKind::UnclosedOpener,
@@ -334,15 +313,6 @@ std::optional<DiagnosticHint> incorrectNesting(const Text& t, qsizetype at, cons
                                     QStringLiteral(" where its clause ends."));
         if (t.tokenAt(at) != int(*open))
             h.spot = t.placeAt(o.start);
-        // At the end of the text, when that opener is the only one left open.
-        if (pairs.unclosed.size() == 1 && pairs.extraClosers.empty() && partner.at(0).isLetter() &&
-            t.textOf(t.size() - 1) != ";") {
-            const QByteArray& text = t.text();
-            const bool ended = text.endsWith('\n') || text.endsWith('\r');
-            h.fix = t.insertion(text.size(), (ended ? QByteArray() : t.eol()) + t.indentOf(openLine) +
-                                                 partner.toUtf8() + t.eol(),
-                                QStringLiteral("Insert ") + quoted(partner) + QStringLiteral(" at the end"));
-        }
         return h;
     }
     if (word != QLatin1String("missing or unmatched keyword"))
@@ -590,10 +560,10 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
             return at < 0 || gapsUnknown ? std::nullopt : gapNear(t, d);
         if (matches("^(.+?) cannot be coerced to (.+?) in an? [a-z-]+"))
             return cannotCoerce(x.captured(1), x.captured(2));
-        if (matches("^encountered ([a-z]+)-symbol in line ([0-9]+) but expected ([a-z]+)-symbol, check for "
-                    "\"([^\"]+)\" without matching \"([^\"]+)\""))
-            return unmatched(t, d, at, x.captured(4), x.captured(5), QString::fromLatin1(symbolText(x.captured(1))),
-                             x.captured(2).toInt());
+        if (matches("^encountered ([a-z]+)-symbol in (line ([0-9]+)|this line|standard environment) ?but expected "
+                    "([a-z]+)-symbol, check for \"([^\"]+)\" without matching \"([^\"]+)\""))
+            return unmatched(t, d, at, x.captured(5), x.captured(6),
+                             x.captured(2) == QLatin1String("this line") ? d.line : x.captured(3).toInt());
         if (matches("^incorrect nesting, check for \"([^\"]+)\" without matching"))
             return incorrectNesting(t, at, x.captured(1));
         if (matches("^incorrect nesting, check for (missing or unmatched keyword)"))

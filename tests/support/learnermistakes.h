@@ -746,7 +746,9 @@ inline QByteArray runOutput(const QString& a68g, const QByteArray& text)
     p.setStandardInputFile(QProcess::nullDevice());
     // a68g leaves a .Random.seed where it runs.
     p.setWorkingDirectory(dir.path());
-    p.start(a68g, {path});
+    // Its warnings name lines, which a fix that adds one moves: only what
+    // the program prints is compared.
+    p.start(a68g, {QStringLiteral("--quiet"), path});
     if (!p.waitForFinished(20000)) {
         p.kill();
         p.waitForFinished();
