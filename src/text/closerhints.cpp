@@ -98,8 +98,9 @@ Extent extentOf(const HintText& t, int x, const QByteArray& closer)
             e.lastLine = k;
             continue;
         }
+        // A closer less deep than the opener's line closes an outer one.
         e.next = first;
-        e.closed = closes(t, first, closer);
+        e.closed = w == width && closes(t, first, closer);
         break;
     }
     return e;
@@ -116,11 +117,13 @@ int lastUnitToken(const HintText& t, int line)
 }
 
 // A bracket's content on its line, from token `from` to `to`: one token
-// and the closers of brackets after it, where a ) left out inside goes in
+// in brackets or none, and the closers after it, where a ) left out inside goes in
 // the same run of closers as at the end. With more inside, a ) left out of
 // a bracket within gives the same text, and which is meant is not certain.
 bool onlyClosersAfter(const HintText& t, int from, int to)
 {
+    while (from < to && t.is(from, a68::TokenKind::Open))
+        ++from;
     if (from > to || t.is(from, a68::TokenKind::Open) || t.is(from, a68::TokenKind::Close))
         return false;
     for (int i = from + 1; i <= to; ++i)

@@ -200,7 +200,8 @@ std::optional<DiagnosticHint> undeclared(const Text& t, const QString& printed, 
     int shortestWord = int(name.size());
     for (const QString& w : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         shortestWord = std::min(shortestWord, int(w.size()));
-    if (alone && span > 0 && distance < shortestWord) {
+    const qsizetype shorter = nameKey(name).size() - nameKey(best.name).size();
+    if (alone && span > 0 && shorter < shortestWord) {
         HintFix fix = t.insertion(at, best.name.toUtf8(), QStringLiteral("Rename to ") + quoted(best.name));
         fix.removed = span;
         h.fix = fix;

@@ -174,9 +174,6 @@ std::optional<DiagnosticHint> runTogetherHint(const HintText& t, const QString& 
     // Two names on one line with a blank between, each of them visible
     // here, where no name is one slip away.
     const QByteArrayView raw = t.raw(i);
-    const QList<NameCandidate> near = t.nameCandidates().closestAt(QString::fromUtf8(key), at, false, 1);
-    if (!near.isEmpty() && nameDistance(QString::fromUtf8(key), near.first().name) <= 1)
-        return std::nullopt;
     const auto known = [&](QByteArrayView part) {
         const QByteArray partKey = a68::withoutBlanks(part);
         return !partKey.isEmpty() && (t.names().resolve(partKey, at, false) ||
@@ -202,6 +199,11 @@ std::optional<DiagnosticHint> runTogetherHint(const HintText& t, const QString& 
         ++next;
     const QString first = QString::fromUtf8(raw.first(split).toByteArray());
     const QString second = QString::fromUtf8(raw.sliced(next).toByteArray());
+    // A name one slip away is as likely, unless it is one of the two.
+    const QList<NameCandidate> near = t.nameCandidates().closestAt(QString::fromUtf8(key), at, false, 1);
+    if (!near.isEmpty() && nameDistance(QString::fromUtf8(key), near.first().name) <= 1 &&
+        nameKey(near.first().name) != nameKey(first) && nameKey(near.first().name) != nameKey(second))
+        return std::nullopt;
     const Separator separator = t.separatorBefore(i);
     const qsizetype end = t.token(i).start + split;
     DiagnosticHint h = makeHint(
