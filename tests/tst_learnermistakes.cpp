@@ -86,10 +86,9 @@ const Row Rows[] = {
     {"a swapped pair ranks first",
      "BEGIN\n  INT pk := 1, p := 2;\n  print((kp, p))\nEND\n",
      "", "3:10", "", "Did you mean \"pk\" (line 2), \"p\"", ""},
-    {"a two-letter name cut to one letter",
-     "BEGIN\n  INT ab := 1;\n  print(a)\nEND\n",
-     "BEGIN\n  INT ab := 1;\n  print(ab)\nEND\n",
-     "3:9", "Rename to \"ab\"", "Did you mean \"ab\"", ""},
+    {"a two-letter name cut to one letter: suggested, not renamed (another letter is as likely)",
+     "BEGIN\n  INT ab := 1, j := 2;\n  print(a + j)\nEND\n",
+     "", "3:9", "", "Did you mean \"ab\"", ""},
 };
 
 // The diagnostic a row is about: the first error, else the first warning.
@@ -157,6 +156,36 @@ private slots:
         QVERIFY2(again.status == CheckStatus::Checked && again.exitCode == 0 && !hasError(again.diagnostics),
                  fixed.constData());
         QCOMPARE(runOutput(a68g(), fixed), runOutput(a68g(), r.meant));
+    }
+
+    // a68g 3.1.2 has printed bytes of garbage inside a name it joined from
+    // two across a line end, different on each run: the hint reads the
+    // names from the text and never repeats them. (The output is as seen
+    // once; a68g does not print the same garbage again.)
+    void garbageInAJoinedName_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("letters and signs") << QByteArray("yr4(L [Ur4(L0r4(L    y");
+        QTest::newRow("a quote inside") << QByteArray("y#B% wU#B%\"B%      y");
+        QTest::newRow("control bytes") << QByteArray("y\x01\x7f\xc3 y");
+    }
+    void garbageInAJoinedName()
+    {
+        QFETCH(QByteArray, name);
+        const QByteArray program = "BEGIN\n  INT x := 1, y := 2;\n  x := y\n  y := x;\n  print((x, y))\nEND\n";
+        const QByteArray output = "3       x := y\n             1\na68g: error: 1: tag \"" + name +
+                                  "\" has not been declared properly, in closed-clause starting at \"BEGIN\" in line 1.\n";
+        const QList<A68gDiagnostic> diagnostics = parseA68gDiagnostics(output, QStringLiteral("a68g"), program);
+        QCOMPARE(diagnostics.size(), 1);
+        const std::optional<DiagnosticHint> h = hintFor(diagnostics.first(), program);
+        QVERIFY(h);
+        QCOMPARE(h->kind, HintKind::MissingSeparator);
+        QCOMPARE(hintPlace(diagnostics.first(), *h), (TextPlace{3, 9, 8}));
+        QVERIFY2(h->text.contains("\"yy\""), qPrintable(h->text));
+        const QString line = hintLine(*h);
+        QVERIFY2(!line.contains(QString::fromLatin1(name.mid(1, 3))), qPrintable(line));
+        for (const QChar c : line)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() < 0x7f, qPrintable(line));
     }
 
     // Each kind of mistake put into the programs of our own: every fix

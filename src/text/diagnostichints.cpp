@@ -201,7 +201,9 @@ std::optional<DiagnosticHint> undeclared(const Text& t, const QString& printed, 
     for (const QString& w : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         shortestWord = std::min(shortestWord, int(w.size()));
     const qsizetype shorter = nameKey(name).size() - nameKey(best.name).size();
-    if (alone && span > 0 && shorter < shortestWord) {
+    // A name of one letter may as well be a slip of another such name,
+    // which is never offered: only suggested.
+    if (alone && span > 0 && shorter < shortestWord && nameKey(name).size() > 1) {
         HintFix fix = t.insertion(at, best.name.toUtf8(), QStringLiteral("Rename to ") + quoted(best.name));
         fix.removed = span;
         h.fix = fix;
@@ -546,9 +548,15 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
         const bool gapsUnknown = t.lowerCaseBoldWords();
         if (matches("^possibly a missing or erroneous separator nearby"))
             return gapsUnknown ? std::nullopt : std::optional(separatorHint(t, d, at));
-        if (matches("^tag \"([^\"]+)\" has not been declared properly")) {
+        if (matches("^tag \"(.+)\" has not been declared properly")) {
             if (isLowerCaseBoldWord(x.captured(1).toUtf8()))
                 return std::nullopt;
+            // A mode or operator the program declares, not found where a
+            // declaration runs into the one before it.
+            const QByteArray word = x.captured(1).toUtf8();
+            if (!word.isEmpty() && word[0] >= 'A' && word[0] <= 'Z' &&
+                (t.names().declaresMode(word) || t.names().declaresOperator(word)))
+                return at < 0 || gapsUnknown ? std::nullopt : gapNear(t, d);
             if (!gapsUnknown)
                 if (std::optional<DiagnosticHint> gap = runTogetherHint(t, x.captured(1), at))
                     return gap;
@@ -556,7 +564,9 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
         }
         // Reports a68g makes of two units side by side, among others: a
         // hint only where the text shows one such gap nearby.
-        if (matches("^clause does not yield a value") || matches("is (not a valid|an invalid) serial-clause") ||
+        if (matches("^clause does not yield a value"))
+            return at < 0 || gapsUnknown ? std::nullopt : gapNear(t, d, true);
+        if (matches("is (not a valid|an invalid) [a-z-]+\\.?$") ||
             matches("^possibly mixed identity(-declaration)? and variable(-declaration)?"))
             return at < 0 || gapsUnknown ? std::nullopt : gapNear(t, d);
         if (matches("^(.+?) cannot be coerced to (.+?) in an? [a-z-]+"))

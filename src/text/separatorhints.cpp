@@ -3,6 +3,8 @@
 
 #include "text/a68prelude.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isCloserWord(const HintText& t, int i)
@@ -35,6 +37,15 @@ bool closesDeclarer(const HintText& t, int i)
         }
     }
     return false;
+}
+
+// A declarer after bounds: a mode, a mode of the program's, REF, FLEX, or
+// more bounds.
+bool startsDeclarer(const HintText& t, int i)
+{
+    const QByteArray& w = t.textOf(i);
+    return t.classIs(i, TokenClass::Mode) || (t.classIs(i, TokenClass::BoldWord) && t.names().declaresMode(w)) ||
+           w == "REF" || w == "FLEX" || t.isOpen(i, '[');
 }
 
 bool startsDeclarationWord(const QByteArray& w)
@@ -73,15 +84,20 @@ bool isGap(const HintText& t, int i)
                 !closesDeclarer(t, prev);
         break;
     case TokenClass::Bracket:
-        // After a name or a bracket, ( and [ call or slice.
-        units = (next == "(" || next == "[") && isPlainValue(t, prev);
+        // After a name or a bracket, ( and [ call or slice; on a line of
+        // its own, [ ] and a declarer start a declaration.
+        units = ((next == "(" || next == "[") && isPlainValue(t, prev)) ||
+                (!sameLine && next == "[" && startsDeclarer(t, t.matching(i) + 1));
         break;
     case TokenClass::Mode:
-        units = !t.is(prev, a68::TokenKind::Close);
+        // On one line, (INT a) INT: is a routine's result and [n] INT a
+        // declarer; on a line of its own a mode starts a declaration.
+        units = !t.is(prev, a68::TokenKind::Close) || (!sameLine && !t.is(i + 1, a68::TokenKind::Colon));
         break;
     case TokenClass::BoldWord:
         // An operator of the program's stands between two operands.
-        units = !t.is(prev, a68::TokenKind::Close) && !t.names().declaresOperator(next) &&
+        units = (!t.is(prev, a68::TokenKind::Close) || (!sameLine && t.is(i + 1, a68::TokenKind::Identifier))) &&
+                !t.names().declaresOperator(next) &&
                 (t.names().declaresMode(next) || t.is(i + 1, a68::TokenKind::Identifier));
         break;
     case TokenClass::Keyword:
@@ -150,8 +166,20 @@ std::optional<DiagnosticHint> runTogetherHint(const HintText& t, const QString& 
     const int i = at < 0 ? -1 : t.tokenAt(at);
     if (!t.is(i, a68::TokenKind::Identifier))
         return std::nullopt;
-    // Only what a name is made of: a68g has been seen to print stray bytes
-    // inside a name it joined.
+    // a68g has been seen to print stray bytes inside a name it joined: then
+    // only its ends are read, a name here and one on a line after it.
+    const bool clean = std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c.isDigit() || c == QLatin1Char('_') ||
+               c == QLatin1Char(' ');
+    });
+    if (!clean) {
+        const QString compact = QString(name).remove(QLatin1Char(' '));
+        if (t.is(i + 1, a68::TokenKind::Identifier) && t.lineOf(i + 1) > t.lineOf(i) && isGap(t, i + 1) &&
+            compact.size() > t.textOf(i).size() + t.textOf(i + 1).size() &&
+            compact.startsWith(QString::fromUtf8(t.textOf(i))) && compact.endsWith(QString::fromUtf8(t.textOf(i + 1))))
+            return gapHint(t, i + 1, QString::fromUtf8(t.textOf(i) + t.textOf(i + 1)));
+        return std::nullopt;
+    }
     QByteArray key;
     for (const QChar c : name)
         if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c.isDigit() || c == QLatin1Char('_'))
@@ -220,12 +248,24 @@ std::optional<DiagnosticHint> runTogetherHint(const HintText& t, const QString& 
     return h;
 }
 
-std::optional<DiagnosticHint> gapNear(const HintText& t, const A68gDiagnostic& d)
+std::optional<DiagnosticHint> gapNear(const HintText& t, const A68gDiagnostic& d, bool throughClause)
 {
     // From the first token of the line before (the gap may end a line
-    // after blank ones) to the last of a68g's line.
+    // after blank ones) to the last of a68g's line, or of the lines after
+    // it indented deeper.
     const int first = qMax(1, t.firstTokenFrom(qMax(1, d.line - 1)));
-    const int last = t.lastTokenOnLine(d.line);
+    int lastLine = d.line;
+    if (throughClause && t.firstTokenOnLine(d.line) >= 0) {
+        const int width = t.indentWidth(d.line);
+        for (int k = d.line + 1; k <= t.lineCount(); ++k) {
+            if (t.firstTokenOnLine(k) < 0)
+                continue;
+            if (t.indentWidth(k) <= width)
+                break;
+            lastLine = k;
+        }
+    }
+    const int last = t.lastTokenOnLine(lastLine);
     if (last < 0)
         return std::nullopt;
     int found = -1;

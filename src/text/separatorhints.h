@@ -24,6 +24,8 @@ DiagnosticHint separatorHint(const HintText& t, const A68gDiagnostic& d, qsizety
 // program's names with a line end or a blank between: the gap between them.
 std::optional<DiagnosticHint> runTogetherHint(const HintText& t, const QString& name, qsizetype at);
 
-// The one gap on a68g's line or the line before, where a68g reports a
-// clause it cannot make out; none where there are none or several.
-std::optional<DiagnosticHint> gapNear(const HintText& t, const A68gDiagnostic& d);
+// The one gap on a68g's line or the line before (and, `throughClause`, the
+// lines after it indented deeper: the clause a68g names by its start), where
+// a68g reports a clause it cannot make out; none where there are none or
+// several.
+std::optional<DiagnosticHint> gapNear(const HintText& t, const A68gDiagnostic& d, bool throughClause = false);
