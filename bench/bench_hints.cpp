@@ -8,7 +8,9 @@
 // (its bytes, or a program a68g accepts that prints the same).
 //
 //   bench_hints [PER_KIND] [--copies]    --copies lists each copy whose hint
-//                                        misses, with a68g's message and the hint
+//                                        misses (or does not offer the name
+//                                        meant first), with a68g's message
+//                                        and the hint
 #include "learnermistakes.h"
 #include "testutil.h"
 
@@ -44,7 +46,7 @@ int main(int argc, char* argv[])
         for (qsizetype k = 0; k < mutants.size(); ++k) {
             const Mutant& m = mutants[k];
             const MutantOutcome& o = outcomes[k];
-            if (!o.counted || (o.hint && o.atPlace && (!o.fix || o.fixSame)))
+            if (!o.counted || (o.hint && o.atPlace && (!o.fix || o.fixSame) && (m.meant.isEmpty() || o.rightName)))
                 continue;
             std::printf("%s %s [%s]\n  a68g: %s\n  hint%s%s: %s\n  places:", qPrintable(m.program), qPrintable(m.what),
                         mistakeName(m.mistake), qPrintable(o.message), o.atLine ? " on the line" : "",

@@ -294,6 +294,17 @@ bool isSwap(const QString& a, const QString& b)
     return k + 1 < a.size() && a[k] == b[k + 1] && a[k + 1] == b[k] && a.mid(k + 2) == b.mid(k + 2);
 }
 
+// Whether `typed` is `meant` with one of its letters doubled.
+bool isDoubled(const QString& typed, const QString& meant)
+{
+    if (typed.size() != meant.size() + 1)
+        return false;
+    for (qsizetype k = 1; k < typed.size(); ++k)
+        if (typed[k] == typed[k - 1] && typed.left(k) + typed.mid(k + 1) == meant)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 QList<NameCandidate> closestNames(const QString& name, const QList<NameCandidate>& candidates, bool mode, int limit)
@@ -304,7 +315,7 @@ QList<NameCandidate> closestNames(const QString& name, const QList<NameCandidate
     struct Ranked {
         int distance;
         bool prelude;
-        bool notSwap;  // two neighbours swapped is the likeliest slip of all
+        bool notSwap;  // two neighbours swapped, or a letter doubled, are the likeliest slips
         int order;
         NameCandidate candidate;
     };
@@ -324,7 +335,7 @@ QList<NameCandidate> closestNames(const QString& name, const QList<NameCandidate
         if (d > most || (d >= int(key.size()) && (ck.size() <= key.size() || c.line == 0)))
             continue;
         seen.insert(ck);
-        ranked.push_back({d, c.line == 0, !isSwap(key, ck), i, c});
+        ranked.push_back({d, c.line == 0, !isSwap(key, ck) && !isDoubled(key, ck), i, c});
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         return std::tie(a.prelude, a.distance, a.notSwap, a.order) < std::tie(b.prelude, b.distance, b.notSwap, b.order);
