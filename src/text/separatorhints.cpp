@@ -48,6 +48,25 @@ bool startsDeclarer(const HintText& t, int i)
            w == "REF" || w == "FLEX" || t.isOpen(i, '[');
 }
 
+// Whether token i stands in a loop's header (FOR, FROM, BY, TO, WHILE):
+// then TO or DO goes on with that loop.
+bool inLoopHeader(const HintText& t, int i)
+{
+    const int e = t.enclosing(i);
+    if (e < 0 || !t.is(e, a68::TokenKind::Bold))
+        return false;
+    using S = a68::Structure;
+    switch (t.token(e).structure) {
+    case S::For:
+    case S::From:
+    case S::By:
+    case S::To:
+    case S::Downto:
+    case S::While: return true;
+    default: return false;
+    }
+}
+
 bool startsDeclarationWord(const QByteArray& w)
 {
     return w == "PROC" || w == "MODE" || w == "OP" || w == "PRIO" || w == "LOC" || w == "HEAP" || w == "REF" ||
@@ -78,9 +97,12 @@ bool isGap(const HintText& t, int i)
     case TokenClass::Identifier:
     case TokenClass::Number:
     case TokenClass::String:
-        // On one line a name and a number, or a number and a letter, may be
-        // one malformed word; a declarer's list goes on with its name.
-        units = !(sameLine && (t.is(prev, a68::TokenKind::Identifier) || t.is(prev, a68::TokenKind::Number))) &&
+        // Two names on one line are one (a68g drops the blanks), a number
+        // and a letter with nothing between may be one malformed word; a
+        // declarer's list goes on with its name.
+        units = !(sameLine && t.is(prev, a68::TokenKind::Identifier) && t.is(i, a68::TokenKind::Identifier)) &&
+                !(sameLine && t.adjacent(prev, i) &&
+                  (t.is(prev, a68::TokenKind::Identifier) || t.is(prev, a68::TokenKind::Number))) &&
                 !closesDeclarer(t, prev);
         break;
     case TokenClass::Bracket:
@@ -103,7 +125,10 @@ bool isGap(const HintText& t, int i)
     case TokenClass::Keyword:
         units = next == "BEGIN" || next == "IF" || next == "CASE" || next == "FOR" || next == "WHILE" ||
                 next == "SKIP" || next == "TRUE" || next == "FALSE" || next == "NIL" || next == "EMPTY" ||
-                next == "GOTO" || next == "GO" || startsDeclarationWord(next);
+                next == "GOTO" || next == "GO" || startsDeclarationWord(next) ||
+                // A loop's header words, where no loop's header goes on.
+                ((next == "TO" || next == "FROM" || next == "BY") && !inLoopHeader(t, i)) ||
+                (next == "DO" && !inLoopHeader(t, i));
         break;
     default: break;
     }
