@@ -276,8 +276,8 @@ std::optional<DiagnosticHint> runTogetherHint(const HintText& t, const QString& 
 std::optional<DiagnosticHint> gapNear(const HintText& t, const A68gDiagnostic& d, bool throughClause)
 {
     // From the first token of the line before (the gap may end a line
-    // after blank ones) to the last of a68g's line, or of the lines after
-    // it indented deeper.
+    // after blank ones) to the end of a68g's line, or of the lines after it
+    // indented deeper.
     const int first = qMax(1, t.firstTokenFrom(qMax(1, d.line - 1)));
     int lastLine = d.line;
     if (throughClause && t.firstTokenOnLine(d.line) >= 0) {
@@ -290,9 +290,12 @@ std::optional<DiagnosticHint> gapNear(const HintText& t, const A68gDiagnostic& d
             lastLine = k;
         }
     }
-    const int last = t.lastTokenOnLine(lastLine);
+    int last = t.lastTokenOnLine(lastLine);
     if (last < 0)
         return std::nullopt;
+    // The gap at the end of the last line: before the next line's first token.
+    if (last + 1 < t.size())
+        ++last;
     int found = -1;
     for (int i = first; i <= last; ++i)
         if (isGap(t, i)) {
