@@ -2,21 +2,19 @@
 // tokens: the kind of fault, where to act and what edit fixes it.
 #include "text/diagnostichints.h"
 
-#include "text/closerhints.h"
-#include "text/hinttext.h"
-#include "text/separatorhints.h"
-
 #include "text/a68lexer.h"
 #include "text/a68pairs.h"
 #include "text/a68prelude.h"
 #include "text/a68words.h"
 #include "text/analysedtext.h"
+#include "text/closerhints.h"
+#include "text/hinttext.h"
+#include "text/separatorhints.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <deque>
 #include <optional>
-
 
 namespace {
 
