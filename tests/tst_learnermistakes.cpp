@@ -87,6 +87,9 @@ const Row Rows[] = {
     {"a ) left out of a bracket that goes on across lines: no place of its own",
      "BEGIN\n  [] INT a = ((1, 2),\n              (3, 4);\n  print(a)\nEND\n",
      "", "2:14", "", "", "probably belongs"},
+    {"a declaration's mode that does not fit its value: the mode is named",
+     "BEGIN\n  INT sum := 0;\n  BOOL count := 0;\n  print((sum, count))\nEND\n",
+     "", "3:3", "", "The declaration gives \"count\" the mode BOOL: if it is to hold an INT, declare it so.", ""},
     {"a declaration hidden: said on the hiding line, of the one it hides",
      "BEGIN\n  INT x := 1;\n  BEGIN\n    INT x := 2;\n    BEGIN\n      INT x := 3;\n      print(x)\n    END;\n    print(x)\n"
      "  END;\n  print(x)\nEND\n",

@@ -227,13 +227,26 @@ QString coercionAdvice(const QString& from, const QString& to)
     return QString();
 }
 
-std::optional<DiagnosticHint> cannotCoerce(const QString& from, const QString& to)
+std::optional<DiagnosticHint> cannotCoerce(const Text& t, qsizetype at, const QString& from, const QString& to)
 {
-    return makeHint(HintKind::CannotCoerce, QStringLiteral("A value of mode ") + from +
-                                            QStringLiteral(" stands where ") + withArticle(to) +
-                                            QStringLiteral(" is needed, and Algol 68 does not change one into the "
-                                                           "other by itself.") +
-                                            coercionAdvice(from, to));
+    DiagnosticHint h = makeHint(HintKind::CannotCoerce, QStringLiteral("A value of mode ") + from +
+                                                           QStringLiteral(" stands where ") + withArticle(to) +
+                                                           QStringLiteral(" is needed, and Algol 68 does not change "
+                                                                          "one into the other by itself.") +
+                                                           coercionAdvice(from, to));
+    // a68g points at the name a declaration gives a value it does not fit:
+    // the mode it declares is the other half of the mistake.
+    const int i = at < 0 ? -1 : t.tokenAt(at);
+    if (t.is(i, a68::TokenKind::Identifier) && t.token(i).start == at &&
+        (t.is(i + 1, a68::TokenKind::Becomes) || t.is(i + 1, a68::TokenKind::Equals)) &&
+        (t.classIs(i - 1, TokenClass::Mode) || t.classIs(i - 1, TokenClass::BoldWord)) &&
+        QString::fromUtf8(t.textOf(i - 1)) == to) {
+        h.text += QStringLiteral(" The declaration gives ") + quoted(QString::fromUtf8(t.raw(i).toByteArray())) +
+                  QStringLiteral(" the mode ") + to + QStringLiteral(": if it is to hold ") + withArticle(from) +
+                  QStringLiteral(", declare it so.");
+        h.spot = t.placeAt(t.token(i - 1).start);
+    }
+    return h;
 }
 
 // a68g's "encountered X in line N but expected Y, check for "A" without
@@ -568,7 +581,7 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
             matches("^possibly mixed identity(-declaration)? and variable(-declaration)?"))
             return at < 0 || gapsUnknown ? std::nullopt : gapNear(t, d);
         if (matches("^(.+?) cannot be coerced to (.+?) in an? [a-z-]+"))
-            return cannotCoerce(x.captured(1), x.captured(2));
+            return cannotCoerce(t, at, x.captured(1), x.captured(2));
         if (matches("^encountered ([a-z]+)-symbol in (line ([0-9]+)|this line|standard environment) ?but expected "
                     "([a-z]+)-symbol, check for \"([^\"]+)\" without matching \"([^\"]+)\""))
             return unmatched(t, d, at, x.captured(5), x.captured(6),
