@@ -132,7 +132,7 @@ bool onlyClosersAfter(const HintText& t, int from, int to)
     return true;
 }
 
-DiagnosticHint hintAt(const HintText& t, int x, const QByteArray& closer, int spotAfter)
+DiagnosticHint hintAt(const HintText& t, int x, const QByteArray& closer, int spotAfter, bool onItsLine = false)
 {
     const QString word = quoted(QString::fromUtf8(t.raw(x).toByteArray()));
     const QString partner = quoted(QString::fromUtf8(closer));
@@ -143,9 +143,12 @@ DiagnosticHint hintAt(const HintText& t, int x, const QByteArray& closer, int sp
                                     QStringLiteral(" probably belongs after ") +
                                     quoted(QString::fromUtf8(t.raw(spotAfter).toByteArray()).simplified()) +
                                     QStringLiteral(" on ") + lineWord(line) +
-                                    QStringLiteral(", where the indentation shows ") +
-                                    (closer == ")" ? QStringLiteral("what it encloses") : QStringLiteral("its clause")) +
-                                    QStringLiteral(" ends."));
+                                    (onItsLine ? QStringLiteral(", where what it holds on its line ends (the lines "
+                                                                "after it are not indented deeper).")
+                                               : QStringLiteral(", where the indentation shows ") +
+                                                     (closer == ")" ? QStringLiteral("what it encloses")
+                                                                    : QStringLiteral("its clause")) +
+                                                     QStringLiteral(" ends.")));
     h.spot = t.placeAt(t.token(spotAfter).end);
     return h;
 }
@@ -172,8 +175,8 @@ DiagnosticHint unclosedAt(const HintText& t, int x, const QByteArray& closer, co
             --last;
         // Nothing in it: right after it, and nothing is certain.
         if (last <= x)
-            return hintAt(t, x, closer, x);
-        DiagnosticHint h = hintAt(t, x, closer, last);
+            return hintAt(t, x, closer, x, true);
+        DiagnosticHint h = hintAt(t, x, closer, last, true);
         if (last == x + 1 || onlyClosersAfter(t, x + 1, last))
             h.fix = t.insertion(t.token(last).end, closer, QStringLiteral("Insert \")\" on ") + lineWord(line));
         return h;
