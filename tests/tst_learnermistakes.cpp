@@ -73,6 +73,16 @@ const Row Rows[] = {
      "BEGIN\n  FOR i TO 3 DO print(i) ;\n  print(\"done\")\nEND\n",
      "BEGIN\n  FOR i TO 3 DO print(i) OD;\n  print(\"done\")\nEND\n",
      "2:25", "Insert \"OD\" on line 2", "", ""},
+    {"FI left out inside brackets: before the bracket's )",
+     "BEGIN\n  FOR i TO 3 DO\n    print (IF ODD i THEN \"b\" ELSE \"w\" )\n  OD\nEND\n",
+     "BEGIN\n  FOR i TO 3 DO\n    print (IF ODD i THEN \"b\" ELSE \"w\" FI)\n  OD\nEND\n",
+     "3:38", "Insert \"FI\" on line 3", "before the ) of the bracket it stands in", ""},
+    {"END left out of a block with a label to its left",
+     "BEGIN\n  BEGIN\n    INT tries := 0;\n  again:\n    tries +:= 1;\n    IF tries < 3 THEN GOTO again FI;\n"
+     "    print(tries)\nEND\n",
+     "BEGIN\n  BEGIN\n    INT tries := 0;\n  again:\n    tries +:= 1;\n    IF tries < 3 THEN GOTO again FI;\n"
+     "    print(tries)\n  END\nEND\n",
+     "7:17", "Insert \"END\" before line 8", "\"BEGIN\" on line 2", ""},
     {"END left out at the end",
      "BEGIN\n  INT x := 1;\n  print(x)\n",
      "BEGIN\n  INT x := 1;\n  print(x)\nEND\n",

@@ -93,7 +93,9 @@ Extent extentOf(const HintText& t, int x, const QByteArray& closer)
         if (first < 0)
             continue;
         const int w = t.indentWidth(k);
-        if (w > width || (w == width && continues(t, first, closer))) {
+        // A label may stand out to the left of the clause it is in.
+        const bool label = t.is(first, a68::TokenKind::Identifier) && t.is(first + 1, a68::TokenKind::Colon);
+        if (w > width || (w == width && continues(t, first, closer)) || label) {
             scan(first, t.lastTokenOnLine(k));
             e.lastLine = k;
             continue;
@@ -132,7 +134,11 @@ bool onlyClosersAfter(const HintText& t, int from, int to)
     return true;
 }
 
-DiagnosticHint hintAt(const HintText& t, int x, const QByteArray& closer, int spotAfter, bool onItsLine = false)
+// Why the closer goes where the hint says.
+enum class Reason { Indentation, OnItsLine, InBracket };
+
+DiagnosticHint hintAt(const HintText& t, int x, const QByteArray& closer, int spotAfter,
+                      Reason reason = Reason::Indentation)
 {
     const QString word = quoted(QString::fromUtf8(t.raw(x).toByteArray()));
     const QString partner = quoted(QString::fromUtf8(closer));
@@ -143,12 +149,15 @@ DiagnosticHint hintAt(const HintText& t, int x, const QByteArray& closer, int sp
                                     QStringLiteral(" probably belongs after ") +
                                     quoted(QString::fromUtf8(t.raw(spotAfter).toByteArray()).simplified()) +
                                     QStringLiteral(" on ") + lineWord(line) +
-                                    (onItsLine ? QStringLiteral(", where what it holds on its line ends (the lines "
-                                                                "after it are not indented deeper).")
-                                               : QStringLiteral(", where the indentation shows ") +
-                                                     (closer == ")" ? QStringLiteral("what it encloses")
-                                                                    : QStringLiteral("its clause")) +
-                                                     QStringLiteral(" ends.")));
+                                    (reason == Reason::OnItsLine
+                                         ? QStringLiteral(", where what it holds on its line ends (the lines after "
+                                                          "it are not indented deeper).")
+                                     : reason == Reason::InBracket
+                                         ? QStringLiteral(", before the ) of the bracket it stands in.")
+                                         : QStringLiteral(", where the indentation shows ") +
+                                               (closer == ")" ? QStringLiteral("what it encloses")
+                                                              : QStringLiteral("its clause")) +
+                                               QStringLiteral(" ends.")));
     h.spot = t.placeAt(t.token(spotAfter).end);
     return h;
 }
@@ -175,11 +184,35 @@ DiagnosticHint unclosedAt(const HintText& t, int x, const QByteArray& closer, co
             --last;
         // Nothing in it: right after it, and nothing is certain.
         if (last <= x)
-            return hintAt(t, x, closer, x, true);
-        DiagnosticHint h = hintAt(t, x, closer, last, true);
+            return hintAt(t, x, closer, x, Reason::OnItsLine);
+        DiagnosticHint h = hintAt(t, x, closer, last, Reason::OnItsLine);
         if (last == x + 1 || onlyClosersAfter(t, x + 1, last))
             h.fix = t.insertion(t.token(last).end, closer, QStringLiteral("Insert \")\" on ") + lineWord(line));
         return h;
+    }
+    if (closer != ")") {
+        // A bracket opened before the construct and closed after it: the
+        // closer goes before that ), after the construct's last unit.
+        int depth = 0;
+        bool semicolon = false;
+        const int end = t.lastTokenOnLine(e.lastLine);
+        for (int i = x + 1; i <= end; ++i) {
+            if (t.is(i, a68::TokenKind::Open))
+                ++depth;
+            else if (t.is(i, a68::TokenKind::Close) && --depth < 0) {
+                DiagnosticHint h = hintAt(t, x, closer, i - 1, Reason::InBracket);
+                // With a ; in it the construct may end before the last unit.
+                if (!semicolon && i - 1 > x) {
+                    const qsizetype at = t.token(i).start;
+                    const bool blank = at > 0 && (t.text()[at - 1] == ' ' || t.text()[at - 1] == '\t');
+                    h.fix = t.insertion(at, (blank ? QByteArray() : QByteArray(" ")) + closer,
+                                        QStringLiteral("Insert ") + quoted(QString::fromUtf8(closer)) +
+                                            QStringLiteral(" on ") + lineWord(t.lineOf(i)));
+                }
+                return h;
+            } else if (depth == 0 && t.is(i, a68::TokenKind::Semicolon))
+                semicolon = true;
+        }
     }
     const int last = lastUnitToken(t, e.lastLine);
     const int spotAfter = last > x || (last == x && closer != ")") ? last : t.lastTokenOnLine(e.lastLine);
