@@ -182,6 +182,33 @@ private slots:
         QCOMPARE(runOutput(a68g(), fixed), runOutput(a68g(), r.meant));
     }
 
+    // A program that writes its bold words in lower case is read by a68g
+    // as names side by side: no hint of a ; left out, of a name to declare
+    // or of a mode it does not know, and no fix of those.
+    void lowerCaseBoldWordsAreNoGaps_data()
+    {
+        QTest::addColumn<QByteArray>("program");
+        QTest::newRow("begin int") << QByteArray("begin\n  int x := 5;\n  print(x)\nend\n");
+        QTest::newRow("a mode of its own") << QByteArray("begin\n  mode CELL = struct (int v);\n  CELL c := (1);\n"
+                                                         "  print(v of c)\nend\n");
+        QTest::newRow("a loop") << QByteArray("BEGIN\n  for i to 3 do print(i) od\nEND\n");
+    }
+    void lowerCaseBoldWordsAreNoGaps()
+    {
+        QFETCH(QByteArray, program);
+        const CheckResult result = checkAll(a68g(), {program}).first();
+        const DiagnosticReport report = checkReport(result, a68g(), CheckRunner::DefaultTimeout, program);
+        QVERIFY(hasError(report.diagnostics));
+        for (qsizetype i = 0; i < report.diagnostics.size(); ++i) {
+            if (i >= report.hints.size() || !report.hints[i])
+                continue;
+            const DiagnosticHint& h = *report.hints[i];
+            QVERIFY2(h.kind != HintKind::MissingSeparator && h.kind != HintKind::UndeclaredName &&
+                         h.kind != HintKind::UndeclaredMode,
+                     qPrintable(report.diagnostics[i].message + " -> " + h.text));
+        }
+    }
+
     // a68g 3.1.2 has printed bytes of garbage inside a name it joined from
     // two across a line end, different on each run: the hint reads the
     // names from the text and never repeats them. (The output is as seen

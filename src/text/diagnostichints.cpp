@@ -39,22 +39,45 @@ bool isLowerCaseBoldWord(QByteArrayView name)
     return style == a68::Style::Keyword || style == a68::Style::Mode;
 }
 
+// One of the words that start or end the clauses and declarations of a
+// program written in lower case, which a name of words (number of words,
+// time to go) does not hold.
+bool isLowerCaseClauseWord(QByteArrayView word)
+{
+    static const QByteArrayList words = {"begin", "end",  "if",    "then",   "else",  "elif", "fi",   "do",
+                                         "od",    "for",  "while", "case",   "esac",  "int",  "real", "bool",
+                                         "char",  "string", "proc", "mode",  "struct", "union", "ref", "loc",
+                                         "heap",  "void", "skip",  "true",   "false", "nil"};
+    return words.contains(word.toByteArray());
+}
+
 }  // namespace
 
 struct DiagnosticHints::Text : HintText {
     using HintText::HintText;
 
     // Whether the program writes the language's own words in lower case
-    // (begin, int, od), as names a68g does not know: then two "names" side
-    // by side are no gap a ; closes.
+    // (begin, int, od), as names a68g does not know (two of them at least:
+    // one may be a slip of a name): then two "names" side by side are no
+    // gap a ; closes, and such a word is no name to declare.
     bool lowerCaseBoldWords() const
     {
         if (!lowerCase) {
+            // a68g reads "for i to" as one name: each of its words counts.
+            QByteArray first;
             lowerCase = false;
             for (int i = 0; i < size() && !*lowerCase; ++i) {
-                if (is(i, a68::TokenKind::Identifier) && isLowerCaseBoldWord(raw(i)) &&
-                    !names().declaredAt(token(i).start) && !names().resolve(textOf(i), token(i).start, false))
-                    lowerCase = true;
+                if (!is(i, a68::TokenKind::Identifier) || names().declaredAt(token(i).start) ||
+                    names().resolve(textOf(i), token(i).start, false) ||
+                    !a68::preludeLookup(a68::PreludeKind::Identifier, textOf(i)).isEmpty())
+                    continue;
+                for (const QByteArray& word : raw(i).toByteArray().simplified().split(' ')) {
+                    if (!isLowerCaseClauseWord(word) || word == first)
+                        continue;
+                    if (!first.isEmpty())
+                        lowerCase = true;
+                    first = word;
+                }
             }
         }
         return *lowerCase;
@@ -152,6 +175,11 @@ std::optional<DiagnosticHint> undeclared(const Text& t, const QString& printed, 
     if (!written)
         return std::nullopt;
     const QString& name = *written;
+    // The name the text has there is declared where it stands: a68g did not
+    // find another (one it joined, or printed otherwise).
+    if (written != printed && at >= 0 &&
+        t.names().resolve(nameKey(name).toUtf8(), at, !name.isEmpty() && name[0].isUpper()))
+        return std::nullopt;
     const bool bold = !name.isEmpty() && name[0].isUpper();
     const BoldUse use = bold ? boldUse(t, at) : BoldUse::Unknown;
     const bool mode = use == BoldUse::Declarer;
@@ -560,7 +588,10 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
         if (matches("^possibly a missing or erroneous separator nearby"))
             return gapsUnknown ? std::nullopt : std::optional(separatorHint(t, d, at));
         if (matches("^tag \"(.+)\" has not been declared properly")) {
-            if (isLowerCaseBoldWord(x.captured(1).toUtf8()))
+            // Where the program writes its bold words in lower case, a68g
+            // misses the declarations they start (mode cell = ...): a bold
+            // word it does not find is no slip.
+            if (gapsUnknown && (isLowerCaseBoldWord(x.captured(1).toUtf8()) || x.captured(1).at(0).isUpper()))
                 return std::nullopt;
             // A mode or operator the program declares, not found where a
             // declaration runs into the one before it.

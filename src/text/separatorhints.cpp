@@ -199,9 +199,9 @@ std::optional<DiagnosticHint> runTogetherHint(const HintText& t, const QString& 
     });
     if (!clean) {
         const QString compact = QString(name).remove(QLatin1Char(' '));
+        // (Its end has been seen garbled too.)
         if (t.is(i + 1, a68::TokenKind::Identifier) && t.lineOf(i + 1) > t.lineOf(i) && isGap(t, i + 1) &&
-            compact.size() > t.textOf(i).size() + t.textOf(i + 1).size() &&
-            compact.startsWith(QString::fromUtf8(t.textOf(i))) && compact.endsWith(QString::fromUtf8(t.textOf(i + 1))))
+            compact.size() > t.textOf(i).size() && compact.startsWith(QString::fromUtf8(t.textOf(i))))
             return gapHint(t, i + 1, QString::fromUtf8(t.textOf(i) + t.textOf(i + 1)));
         return std::nullopt;
     }
