@@ -413,14 +413,35 @@ std::vector<int> cutOffStrings(const Text& t)
     return out;
 }
 
-DiagnosticHint openString(const Text& t, int open)
+// Whether a string stands on the line before the one cut off at `open`:
+// then which of them was left open is not certain.
+bool stringBefore(const Text& t, int open)
+{
+    for (int i = t.firstTokenOnLine(t.lineOf(open)); i >= 0 && i < open; ++i)
+        if (t.is(i, a68::TokenKind::String))
+            return true;
+    return false;
+}
+
+// The hint at the quote that opens the string a line end cuts off; `own`:
+// on a68g's own line.
+DiagnosticHint openString(const Text& t, int open, bool own)
 {
     const int line = t.lineOf(open);
-    DiagnosticHint h = makeHint(HintKind::UnterminatedString,
-                                QStringLiteral("The string opened with \" on ") + lineWord(line) +
-                                    QStringLiteral(" is not closed on that line: end it with \" (a \" inside a "
-                                                   "string is written twice, \"\"). a68g reads a string on across "
-                                                   "line ends, so it reports a quote or a comment further on."));
+    const QString where = own ? QStringLiteral("its line") : lineWord(line);
+    QString text = stringBefore(t, open)
+                       ? QStringLiteral("The quotes on ") + where +
+                             QStringLiteral(" do not pair up: a string on it is not closed (this one, or one before "
+                                            "it on the line). End it with \" (a \" inside a string is written "
+                                            "twice, \"\").")
+                       : (own ? QStringLiteral("A string opened with \" is not closed on its line")
+                              : QStringLiteral("The string opened with \" on ") + where +
+                                    QStringLiteral(" is not closed on that line")) +
+                             QStringLiteral(": end it with \" (a \" inside a string is written twice, \"\").");
+    if (!own)
+        text += QStringLiteral(" a68g reads a string on across line ends, so it reports a quote or a comment further "
+                               "on.");
+    DiagnosticHint h = makeHint(HintKind::UnterminatedString, text);
     h.spot = t.placeAt(t.token(open).start);
     return h;
 }
@@ -434,15 +455,13 @@ std::optional<DiagnosticHint> unterminatedString(const Text& t, const A68gDiagno
         const qsizetype open = runToEnd(t, d.line, a68::TokenKind::Error, true);
         const std::vector<int> cut = cutOffStrings(t);
         if (open >= 0 && t.text()[open] == '"' && cut.size() <= 1) {
-            DiagnosticHint h = makeHint(HintKind::UnterminatedString,
-                                        QStringLiteral("A string opened with \" is not closed on its line: end it "
-                                                       "with \" (a \" inside a string is written twice, \"\")."));
-            if (open != at)
-                h.spot = t.placeAt(open);
+            DiagnosticHint h = openString(t, t.tokenAt(open), true);
+            if (open == at)
+                h.spot.reset();
             return h;
         }
         if (cut.size() == 1)
-            return openString(t, cut.front());
+            return openString(t, cut.front(), false);
     }
     return makeHint(HintKind::UnterminatedString,
                     QStringLiteral("A string opened with \" is not closed: end it with \" (a \" inside a string is "
@@ -468,7 +487,7 @@ std::optional<DiagnosticHint> unterminatedComment(const Text& t, const A68gDiagn
     if (open < 0 && !pragmat)
         if (const std::vector<int> cut = cutOffStrings(t);
             cut.size() == 1 && t.lineOf(cut.front()) <= d.line)
-            return openString(t, cut.front());
+            return openString(t, cut.front(), false);
     return h;
 }
 
