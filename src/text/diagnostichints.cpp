@@ -5,21 +5,18 @@
 #include "text/a68lexer.h"
 #include "text/a68pairs.h"
 #include "text/a68prelude.h"
+#include "text/a68words.h"
 #include "text/analysedtext.h"
+#include "text/closerhints.h"
+#include "text/hinttext.h"
+#include "text/separatorhints.h"
 
-#include <QMap>
 #include <QRegularExpression>
 #include <algorithm>
 #include <deque>
 #include <optional>
 
-
 namespace {
-
-QString quoted(const QString& s)
-{
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
 
 const QRegularExpression& re(const char* pattern)
 {
@@ -32,287 +29,73 @@ const QRegularExpression& re(const char* pattern)
     return cache.back().second;
 }
 
-// The bracket or clause word a68g's "X-symbol" stands for.
-QByteArray symbolText(const QString& symbol)
+// "begin", "int": one of the language's own words written in lower case.
+bool isLowerCaseBoldWord(QByteArrayView name)
 {
-    static const QMap<QString, QByteArray> words{
-        {QStringLiteral("close"), ")"},     {QStringLiteral("open"), "("},      {QStringLiteral("bus"), "]"},
-        {QStringLiteral("sub"), "["},       {QStringLiteral("end"), "END"},     {QStringLiteral("begin"), "BEGIN"},
-        {QStringLiteral("fi"), "FI"},       {QStringLiteral("if"), "IF"},       {QStringLiteral("esac"), "ESAC"},
-        {QStringLiteral("case"), "CASE"},   {QStringLiteral("od"), "OD"},       {QStringLiteral("do"), "DO"},
-        {QStringLiteral("then"), "THEN"},   {QStringLiteral("else"), "ELSE"},   {QStringLiteral("in"), "IN"},
-        {QStringLiteral("out"), "OUT"},     {QStringLiteral("elif"), "ELIF"},   {QStringLiteral("ouse"), "OUSE"},
-    };
-    return words.value(symbol);
+    if (name.isEmpty() || !(name[0] >= 'a' && name[0] <= 'z') || name.contains(' '))
+        return false;
+    const QByteArray upper = name.toByteArray().toUpper();
+    const a68::Style style = a68::classifyBoldWord(upper.constData(), int(upper.size())).style;
+    return style == a68::Style::Keyword || style == a68::Style::Mode;
 }
 
-// How the hints tell the analysed text's tokens apart: the lexer's kinds,
-// bold words by their style, brackets and bars together.
-enum class TokenClass {
-    Keyword, Mode, PreludeOperator, BoldWord, Identifier, Number, String, Format, Operator, Bracket, Error,
-};
-
-TokenClass classOf(const a68::Token& t)
+// One of the words that start or end the clauses and declarations of a
+// program written in lower case, which a name of words (number of words,
+// time to go) does not hold.
+bool isLowerCaseClauseWord(QByteArrayView word)
 {
-    switch (t.kind) {
-    case a68::TokenKind::Identifier: return TokenClass::Identifier;
-    case a68::TokenKind::Bold:
-        return t.style == a68::Style::Keyword   ? TokenClass::Keyword
-               : t.style == a68::Style::Mode    ? TokenClass::Mode
-               : t.style == a68::Style::PreludeOperator ? TokenClass::PreludeOperator
-                                                        : TokenClass::BoldWord;
-    case a68::TokenKind::Number: return TokenClass::Number;
-    case a68::TokenKind::String: return TokenClass::String;
-    case a68::TokenKind::Format: return TokenClass::Format;
-    case a68::TokenKind::Error: return TokenClass::Error;
-    case a68::TokenKind::Open: case a68::TokenKind::Close: case a68::TokenKind::Bar: case a68::TokenKind::BarColon:
-        return TokenClass::Bracket;
-    default: return TokenClass::Operator;
-    }
-}
-
-// What can end a unit, so that a ; may follow it.
-bool endsUnit(const a68::Token& t, const QByteArray& text)
-{
-    switch (classOf(t)) {
-    case TokenClass::Identifier:
-    case TokenClass::Number:
-    case TokenClass::String: return true;
-    case TokenClass::Bracket: return text == ")" || text == "]";
-    case TokenClass::Keyword:
-        return text == "END" || text == "FI" || text == "OD" || text == "ESAC" || text == "SKIP" ||
-               text == "TRUE" || text == "FALSE" || text == "NIL" || text == "EMPTY";
-    default: return false;
-    }
-}
-
-// What can start a unit or a declaration, so that a ; may come before it.
-bool startsUnit(const a68::Token& t, const QByteArray& text)
-{
-    switch (classOf(t)) {
-    case TokenClass::Identifier:
-    case TokenClass::Number:
-    case TokenClass::String:
-    case TokenClass::Mode:
-    case TokenClass::BoldWord: return true;
-    case TokenClass::Bracket: return text == "(" || text == "[";
-    case TokenClass::Keyword:
-        return text == "BEGIN" || text == "IF" || text == "CASE" || text == "FOR" || text == "WHILE" ||
-               text == "TO" || text == "DO" || text == "PROC" || text == "MODE" || text == "OP" ||
-               text == "REF" || text == "LOC" || text == "HEAP" || text == "SKIP" || text == "FLEX" ||
-               text == "STRUCT" || text == "UNION" || text == "PRIO" || text == "TRUE" ||
-               text == "FALSE" || text == "NIL" || text == "GOTO" || text == "GO";
-    default: return false;
-    }
+    static const QByteArrayList words = {"begin", "end",  "if",    "then",   "else",  "elif", "fi",   "do",
+                                         "od",    "for",  "while", "case",   "esac",  "int",  "real", "bool",
+                                         "char",  "string", "proc", "mode",  "struct", "union", "ref", "loc",
+                                         "heap",  "void", "skip",  "true",   "false", "nil"};
+    return words.contains(word.toByteArray());
 }
 
 }  // namespace
 
-struct DiagnosticHints::Text {
-    // Lines by LF, as a68g's diagnostics count them.
-    explicit Text(const QByteArray& source) : analysed(source, a68::LineBreaks::LineFeed), source(source)
+struct DiagnosticHints::Text : HintText {
+    using HintText::HintText;
+
+    // Whether the program writes the language's own words in lower case
+    // (begin, int, od), as names a68g does not know (two of them at least:
+    // one may be a slip of a name): then two "names" side by side are no
+    // gap a ; closes, and such a word is no name to declare.
+    bool lowerCaseBoldWords() const
     {
-        eol = source.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-        for (const a68::Token& t : analysed.allTokens())
-            if (t.kind != a68::TokenKind::Comment && t.kind != a68::TokenKind::Pragmat) {
-                tokens.push_back(t);
-                texts.push_back(analysed.textOf(t));
+        if (!lowerCase) {
+            // a68g reads "for i to" as one name: each of its words counts.
+            QByteArray first;
+            lowerCase = false;
+            for (int i = 0; i < size() && !*lowerCase; ++i) {
+                if (!is(i, a68::TokenKind::Identifier) || names().declaredAt(token(i).start) ||
+                    names().resolve(textOf(i), token(i).start, false) ||
+                    !a68::preludeLookup(a68::PreludeKind::Identifier, textOf(i)).isEmpty())
+                    continue;
+                for (const QByteArray& word : raw(i).toByteArray().simplified().split(' ')) {
+                    if (!isLowerCaseClauseWord(word) || word == first)
+                        continue;
+                    if (!first.isEmpty())
+                        lowerCase = true;
+                    first = word;
+                }
             }
-    }
-
-    a68::AnalysedText analysed;
-    QByteArray source;
-    // The tokens the hints read (comments and pragmats left out), and
-    // their texts.
-    std::vector<a68::Token> tokens;
-    std::vector<QByteArray> texts;
-    QByteArray eol;
-    // Built when a hint first needs them.
-    mutable std::optional<NameCandidates> names;
-    struct Pairs {
-        std::vector<size_t> extraClosers;             // token indexes, closers that close nothing
-        std::vector<std::vector<size_t>> unclosed;    // each construct never closed: its words' tokens
-    };
-    mutable std::optional<Pairs> pairs;
-
-    const QByteArray& text() const { return source; }
-    int lineCount() const { return analysed.lineCount(); }
-    // The first byte of a line (0-based); lineCount() gives the text's end.
-    qsizetype lineStart(int line) const { return analysed.lineStart(qBound(0, line, lineCount())); }
-    // The line (0-based) a position is on.
-    int lineAt(qsizetype position) const { return analysed.lineAt(position); }
-
-    // A token's line counted from 1, as a68g's diagnostics count lines.
-    int lineOf(size_t i) const { return tokens[i].line + 1; }
-
-    const NameCandidates& nameCandidates() const
-    {
-        if (!names)
-            names.emplace(analysed);
-        return *names;
-    }
-
-    // A line's bytes (0-based line), without its line end.
-    QByteArrayView lineBytes(int line) const
-    {
-        const qsizetype start = lineStart(line);
-        qsizetype end = lineStart(line + 1);
-        while (end > start && (text()[end - 1] == '\n' || text()[end - 1] == '\r'))
-            --end;
-        return QByteArrayView(text()).sliced(start, end - start);
-    }
-
-    TextPlace placeAt(qsizetype position) const
-    {
-        position = qBound<qsizetype>(0, position, text().size());
-        const int line = lineAt(position);
-        const int offset = int(position - lineStart(line));
-        const QByteArrayView bytes = lineBytes(line);
-        return {line + 1, characterColumn(bytes, qMin<qsizetype>(offset, bytes.size())) +
-                              int(qMax<qsizetype>(0, offset - bytes.size())),
-                offset};
-    }
-
-    // The diagnostic's place as a byte position, or -1 when it is not in
-    // this text.
-    qsizetype positionOf(const A68gDiagnostic& d) const
-    {
-        if (!d.hasLocation() || !d.file.isEmpty() || d.line > lineCount())
-            return -1;
-        const qsizetype start = lineStart(d.line - 1);
-        return qMin(start + d.byteOffset, lineStart(d.line));
-    }
-
-    // The token that starts at or covers `position`, or -1.
-    int tokenAt(qsizetype position) const
-    {
-        const auto after = std::upper_bound(tokens.begin(), tokens.end(), position,
-                                            [](qsizetype p, const a68::Token& t) { return p < t.start; });
-        if (after == tokens.begin())
-            return -1;
-        const int i = int(after - tokens.begin()) - 1;
-        return position < tokens[size_t(i)].end ? i : -1;
-    }
-
-    // The first token on a line (1-based), or -1.
-    int firstTokenOnLine(int line) const
-    {
-        const auto at = std::lower_bound(tokens.begin(), tokens.end(), line,
-                                         [](const a68::Token& t, int l) { return t.line + 1 < l; });
-        return at != tokens.end() && at->line + 1 == line ? int(at - tokens.begin()) : -1;
-    }
-
-    // The first token on a line (1-based) that is these bytes, blanks inside
-    // a name aside (the program may space it otherwise than a68g's message
-    // writes it), or -1.
-    int tokenOnLine(int line, const QByteArray& bytes) const
-    {
-        const QByteArray key = a68::withoutBlanks(bytes);
-        for (int i = firstTokenOnLine(line); i >= 0 && i < int(tokens.size()) && lineOf(size_t(i)) == line; ++i)
-            if (a68::withoutBlanks(texts[size_t(i)]) == key)
-                return i;
-        return -1;
-    }
-
-    bool firstOnItsLine(int i) const { return i == 0 || tokens[size_t(i - 1)].line != tokens[size_t(i)].line; }
-
-    QByteArray indentOf(int line) const
-    {
-        const QByteArrayView bytes = lineBytes(line - 1);
-        qsizetype n = 0;
-        while (n < bytes.size() && (bytes[n] == ' ' || bytes[n] == '\t'))
-            ++n;
-        return bytes.first(n).toByteArray();
-    }
-
-    // What the text leaves open, by the pair matcher's rule, as tokens.
-    const Pairs& pairScan() const
-    {
-        if (pairs)
-            return *pairs;
-        pairs.emplace();
-        const a68::PairScan scan = analysed.pairScan();
-        const auto index = [&](const a68::ByteRange& r) {
-            const int i = tokenAt(r.start);
-            return i >= 0 && tokens[size_t(i)].start == r.start ? i : -1;
-        };
-        for (const a68::ByteRange& r : scan.extraClosers)
-            if (const int i = index(r); i >= 0)
-                pairs->extraClosers.push_back(size_t(i));
-        for (const std::vector<a68::ByteRange>& words : scan.unclosed) {
-            std::vector<size_t> construct;
-            for (const a68::ByteRange& r : words)
-                if (const int i = index(r); i >= 0)
-                    construct.push_back(size_t(i));
-            if (!construct.empty())
-                pairs->unclosed.push_back(std::move(construct));
         }
-        return *pairs;
+        return *lowerCase;
     }
 
-    // The tokens of a line (1-based) with a kind of this style's, in order.
-    std::vector<a68::Token> lexedTokens(int line) const { return analysed.lineTokens(line - 1); }
-
-    HintFix insertion(qsizetype position, const QByteArray& bytes, const QString& label) const
-    {
-        HintFix fix;
-        fix.position = position;
-        fix.inserted = bytes;
-        fix.label = label;
-        fix.line = lineAt(position) + 1;
-        fix.lineOffset = int(position - lineStart(fix.line - 1));
-        fix.lineText = lineBytes(fix.line - 1).toByteArray();
-        return fix;
-    }
+private:
+    mutable std::optional<bool> lowerCase;
 };
 
 namespace {
 
 using Text = DiagnosticHints::Text;
 
-DiagnosticHint make(HintKind kind, const QString& text)
-{
-    DiagnosticHint h;
-    h.kind = kind;
-    h.text = text;
-    return h;
-}
-
 // "a REAL", "an INT".
 QString withArticle(const QString& mode)
 {
     const bool vowel = !mode.isEmpty() && QStringLiteral("AEIOU").contains(mode[0]);
     return (vowel ? QStringLiteral("an ") : QStringLiteral("a ")) + mode;
-}
-
-QString lineWord(int line)
-{
-    return QStringLiteral("line ") + QString::number(line);
-}
-
-std::optional<DiagnosticHint> missingSeparator(const Text& t, qsizetype at)
-{
-    DiagnosticHint h = make(HintKind::MissingSeparator,
-                            QStringLiteral("A ; or , is probably missing or wrong near here: ; goes between two "
-                                           "units or declarations, a , between the items of a list, and none "
-                                           "before END, FI, OD or ESAC."));
-    const int i = at < 0 ? -1 : t.tokenAt(at);
-    if (i <= 0 || !t.firstOnItsLine(i))
-        return h;
-    // a68g points at the unit after the gap; the gap is at the end of the
-    // code before it, usually the line before.
-    // Only where the line before ends a unit: after a ;, an operator or
-    // an opener the gap is not there.
-    const a68::Token& before = t.tokens[size_t(i - 1)];
-    const int beforeLine = t.lineOf(size_t(i - 1));
-    if (!endsUnit(before, t.texts[size_t(i - 1)]))
-        return h;
-    h.spot = t.placeAt(before.end);
-    h.text = QStringLiteral("A ; is probably missing at the end of ") + lineWord(beforeLine) +
-             QStringLiteral(": put ; between two units or declarations (a , between the items of a list).");
-    if (startsUnit(t.tokens[size_t(i)], t.texts[size_t(i)]))
-        h.fix = t.insertion(before.end, ";", QStringLiteral("Insert \";\" at the end of ") + lineWord(beforeLine));
-    return h;
 }
 
 // The bytes of `name` at `position`, blanks inside it included: the span a
@@ -353,10 +136,10 @@ BoldUse boldUse(const Text& t, qsizetype at)
     if (i < 0)
         return BoldUse::Unknown;
     const auto text = [&](int k) {
-        return k >= 0 && k < int(t.tokens.size()) ? t.texts[size_t(k)] : QByteArray();
+        return k >= 0 && k < int(t.size()) ? t.textOf(k) : QByteArray();
     };
     const auto kind = [&](int k) {
-        return k >= 0 && k < int(t.tokens.size()) ? classOf(t.tokens[size_t(k)]) : TokenClass::Error;
+        return k >= 0 && k < int(t.size()) ? classOf(t.token(k)) : TokenClass::Error;
     };
     const QByteArray before = text(i - 1), after = text(i + 2);
     if (before == "]" || before == "REF" || before == "LOC" || before == "HEAP" || before == "FLEX" ||
@@ -368,24 +151,51 @@ BoldUse boldUse(const Text& t, qsizetype at)
     return BoldUse::Operator;
 }
 
-std::optional<DiagnosticHint> undeclared(const Text& t, const QString& name, qsizetype at)
+// The name as the program writes it: a68g 3.1.2 has been seen to print
+// stray bytes inside a name it joined, which are never repeated; where the
+// name it printed is not one, the text's own token at its place, or none.
+std::optional<QString> writtenName(const Text& t, const QString& printed, qsizetype at)
 {
+    const bool clean = !printed.isEmpty() && std::all_of(printed.begin(), printed.end(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               c.isDigit() || c == QLatin1Char('_') || c == QLatin1Char(' ');
+    });
+    if (clean)
+        return printed;
+    const int i = at < 0 ? -1 : t.tokenAt(at);
+    if (i < 0 || t.token(i).start != at ||
+        !(t.is(i, a68::TokenKind::Identifier) || t.classIs(i, TokenClass::BoldWord)))
+        return std::nullopt;
+    return QString::fromUtf8(t.raw(i).toByteArray()).simplified();
+}
+
+std::optional<DiagnosticHint> undeclared(const Text& t, const QString& printed, qsizetype at)
+{
+    const std::optional<QString> written = writtenName(t, printed, at);
+    if (!written)
+        return std::nullopt;
+    const QString& name = *written;
+    // The name the text has there is declared where it stands: a68g did not
+    // find another (one it joined, or printed otherwise).
+    if (written != printed && at >= 0 &&
+        t.names().resolve(nameKey(name).toUtf8(), at, !name.isEmpty() && name[0].isUpper()))
+        return std::nullopt;
     const bool bold = !name.isEmpty() && name[0].isUpper();
     const BoldUse use = bold ? boldUse(t, at) : BoldUse::Unknown;
     const bool mode = use == BoldUse::Declarer;
     DiagnosticHint h;
     if (mode)
-        h = make(HintKind::UndeclaredMode,
+        h = makeHint(HintKind::UndeclaredMode,
                  quoted(name) + QStringLiteral(" is not a mode this program knows: declare it before it is used "
                                                 "(MODE ") +
                      name + QStringLiteral(" = ...;) or check its spelling."));
     else if (bold)
-        h = make(HintKind::UndeclaredMode,
+        h = makeHint(HintKind::UndeclaredMode,
                  quoted(name) + QStringLiteral(" is not a mode or operator this program knows: check its "
                                                 "spelling, or declare it first (MODE ") +
                      name + QStringLiteral(" = ...; or OP ") + name + QStringLiteral(" = ...;)."));
     else
-        h = make(HintKind::UndeclaredName,
+        h = makeHint(HintKind::UndeclaredName,
                  quoted(name) + QStringLiteral(" is not declared where it is used: check its spelling, or "
                                                 "declare it first (as in INT ") +
                      name + QStringLiteral(" := 0;)."));
@@ -411,7 +221,15 @@ std::optional<DiagnosticHint> undeclared(const Text& t, const QString& name, qsi
         return nameDistance(name, c.name) <= distance;
     });
     const qsizetype span = nameSpan(t, at, name);
-    if (alone && span > 0) {
+    // A rename that would take a whole word of the name away deletes code
+    // (two names run together, "k build up" for "k; build up"): none.
+    int shortestWord = int(name.size());
+    for (const QString& w : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        shortestWord = std::min(shortestWord, int(w.size()));
+    const qsizetype shorter = nameKey(name).size() - nameKey(best.name).size();
+    // A name of one letter may as well be a slip of another such name,
+    // which is never offered: only suggested.
+    if (alone && span > 0 && shorter < shortestWord && nameKey(name).size() > 1) {
         HintFix fix = t.insertion(at, best.name.toUtf8(), QStringLiteral("Rename to ") + quoted(best.name));
         fix.removed = span;
         h.fix = fix;
@@ -437,19 +255,32 @@ QString coercionAdvice(const QString& from, const QString& to)
     return QString();
 }
 
-std::optional<DiagnosticHint> cannotCoerce(const QString& from, const QString& to)
+std::optional<DiagnosticHint> cannotCoerce(const Text& t, qsizetype at, const QString& from, const QString& to)
 {
-    return make(HintKind::CannotCoerce, QStringLiteral("A value of mode ") + from +
-                                            QStringLiteral(" stands where ") + withArticle(to) +
-                                            QStringLiteral(" is needed, and Algol 68 does not change one into the "
-                                                           "other by itself.") +
-                                            coercionAdvice(from, to));
+    DiagnosticHint h = makeHint(HintKind::CannotCoerce, QStringLiteral("A value of mode ") + from +
+                                                           QStringLiteral(" stands where ") + withArticle(to) +
+                                                           QStringLiteral(" is needed, and Algol 68 does not change "
+                                                                          "one into the other by itself.") +
+                                                           coercionAdvice(from, to));
+    // a68g points at the name a declaration gives a value it does not fit:
+    // the mode it declares is the other half of the mistake.
+    const int i = at < 0 ? -1 : t.tokenAt(at);
+    if (t.is(i, a68::TokenKind::Identifier) && t.token(i).start == at &&
+        (t.is(i + 1, a68::TokenKind::Becomes) || t.is(i + 1, a68::TokenKind::Equals)) &&
+        (t.classIs(i - 1, TokenClass::Mode) || t.classIs(i - 1, TokenClass::BoldWord)) &&
+        QString::fromUtf8(t.textOf(i - 1)) == to) {
+        h.text += QStringLiteral(" The declaration gives ") + quoted(QString::fromUtf8(t.raw(i).toByteArray())) +
+                  QStringLiteral(" the mode ") + to + QStringLiteral(": if it is to hold ") + withArticle(from) +
+                  QStringLiteral(", declare it so.");
+        h.spot = t.placeAt(t.token(i - 1).start);
+    }
+    return h;
 }
 
 // a68g's "encountered X in line N but expected Y, check for "A" without
 // matching "B"": A is an opener left open, or a closer with no opener.
 std::optional<DiagnosticHint> unmatched(const Text& t, const A68gDiagnostic& d, qsizetype at, const QString& word,
-                                        const QString& partner, const QString& encountered, int encounteredLine)
+                                        const QString& partner, int encounteredLine)
 {
     const QByteArray wordBytes = word.toUtf8();
     // In an included file the lines a68g names are not this text's.
@@ -457,48 +288,37 @@ std::optional<DiagnosticHint> unmatched(const Text& t, const A68gDiagnostic& d, 
         encounteredLine = 0;
     const a68::PairPart part = a68::pairPart(a68::structureOf(wordBytes));
     if (part == a68::PairPart::Opener) {
-        DiagnosticHint h = make(HintKind::UnclosedOpener, QString());
         int opener = at < 0 ? -1 : t.tokenAt(at);
-        if (opener >= 0 && t.texts[size_t(opener)] != wordBytes)
+        if (opener >= 0 && t.textOf(opener) != wordBytes)
             opener = -1;
-        const int openerLine = opener >= 0 ? t.lineOf(size_t(opener)) : d.line;
+        if (std::optional<DiagnosticHint> h = closerHint(t, opener, partner.toUtf8()))
+            return h;
+        // The indentation does not say where: no place of its own, no fix.
+        const int openerLine = opener >= 0 ? t.lineOf(opener) : d.line;
         const bool bracket = !word.at(0).isLetter();
-        h.text = quoted(word) + QStringLiteral(" on ") + lineWord(openerLine) + QStringLiteral(" is not closed: ") +
-                 QStringLiteral("put its ") + quoted(partner) +
-                 (bracket ? QStringLiteral(" where what it encloses ends") : QStringLiteral(" where its clause ends")) +
-                 (encountered.isEmpty() || bracket || encounteredLine < 1 ? QStringLiteral(".")
-                                        : QStringLiteral(", before ") + encountered + QStringLiteral(" on ") +
-                                              lineWord(encounteredLine) + QStringLiteral("."));
-        // The closer goes on a line of its own before the word a68g met,
-        // when that word starts its line and no ; is left hanging.
-        const QByteArray closer = partner.toUtf8();
-        const int met = encountered.isEmpty() || encounteredLine < 1 ? -1
-                                                                     : t.tokenOnLine(encounteredLine, encountered.toUtf8());
-        if (opener >= 0 && met > 0 && met > opener && t.firstOnItsLine(met) && closer.at(0) >= 'A' &&
-            closer.at(0) <= 'Z' && t.texts[size_t(met - 1)] != ";" && t.texts[size_t(met - 1)] != ",") {
-            h.fix = t.insertion(t.lineStart(encounteredLine - 1), t.indentOf(openerLine) + closer + t.eol,
-                                QStringLiteral("Insert ") + quoted(partner) + QStringLiteral(" before ") +
-                                    lineWord(encounteredLine));
-        }
-        return h;
+        return makeHint(HintKind::UnclosedOpener,
+                        quoted(word) + QStringLiteral(" on ") + lineWord(openerLine) +
+                            QStringLiteral(" or a construct inside it is not closed: put its ") + quoted(partner) +
+                            (bracket ? QStringLiteral(" where what it encloses ends.")
+                                     : QStringLiteral(" where its clause ends.")));
     }
     if (part == a68::PairPart::Closer) {
-        DiagnosticHint h = make(HintKind::ExtraCloser, QString());
+        DiagnosticHint h = makeHint(HintKind::ExtraCloser, QString());
         // The closer a68g met, on the line it names, that closes nothing.
         std::optional<int> extra;
-        for (const size_t i : at < 0 ? std::vector<size_t>() : t.pairScan().extraClosers)
-            if (t.texts[i] == wordBytes && t.lineOf(i) == encounteredLine)
+        for (const int i : at < 0 ? std::vector<int>() : t.pairScan().extraClosers)
+            if (t.textOf(i) == wordBytes && t.lineOf(i) == encounteredLine)
                 extra = int(i);
         if (!extra && at >= 0)
-            for (const size_t i : t.pairScan().extraClosers)
-                if (t.texts[i] == wordBytes && !extra)
+            for (const int i : t.pairScan().extraClosers)
+                if (t.textOf(i) == wordBytes && !extra)
                     extra = int(i);
-        const int line = extra ? t.lineOf(size_t(*extra)) : encounteredLine;
+        const int line = extra ? t.lineOf(*extra) : encounteredLine;
         h.text = quoted(word) + QStringLiteral(" on ") + lineWord(line) + QStringLiteral(" closes nothing: ") +
                  QStringLiteral("remove it, or add the ") + quoted(partner) +
                  QStringLiteral(" it is meant to close.");
         if (extra)
-            h.spot = t.placeAt(t.tokens[size_t(*extra)].start);
+            h.spot = t.placeAt(t.token(*extra).start);
         return h;
     }
     return std::nullopt;
@@ -510,36 +330,31 @@ std::optional<DiagnosticHint> incorrectNesting(const Text& t, qsizetype at, cons
     // The scan is of this text, not of an included file's.
     if (at < 0)
         return std::nullopt;
-    const Text::Pairs& pairs = t.pairScan();
+    const HintText::Pairs& pairs = t.pairScan();
     const QByteArray wordBytes = word.toUtf8();
     const a68::Structure structure = a68::structureOf(wordBytes);
     if (a68::pairPart(structure) == a68::PairPart::Opener) {
         const QString partner = QString::fromLatin1(a68::closingWord(structure));
         // a68g names the opener; the scan finds which one is left open.
-        std::optional<size_t> open;
-        for (const std::vector<size_t>& construct : pairs.unclosed)
-            for (const size_t i : construct)
-                if (t.texts[i] == wordBytes)
+        std::optional<int> open;
+        for (const std::vector<int>& construct : pairs.unclosed)
+            for (const int i : construct)
+                if (t.textOf(i) == wordBytes)
                     open = i;
         if (!open)
             return std::nullopt;
-        const a68::Token& o = t.tokens[*open];
+        const int named = t.tokenAt(at);
+        if (std::optional<DiagnosticHint> h =
+                closerHint(t, named >= 0 && t.textOf(named) == wordBytes ? named : *open, partner.toUtf8()))
+            return h;
+        const a68::Token& o = t.token(*open);
         const int openLine = t.lineOf(*open);
-        DiagnosticHint h = make(HintKind::UnclosedOpener,
+        DiagnosticHint h = makeHint(HintKind::UnclosedOpener,
                                 quoted(word) + QStringLiteral(" on ") + lineWord(openLine) +
                                     QStringLiteral(" is not closed: put its ") + quoted(partner) +
                                     QStringLiteral(" where its clause ends."));
         if (t.tokenAt(at) != int(*open))
             h.spot = t.placeAt(o.start);
-        // At the end of the text, when that opener is the only one left open.
-        if (pairs.unclosed.size() == 1 && pairs.extraClosers.empty() && partner.at(0).isLetter() &&
-            t.texts.back() != ";") {
-            const QByteArray& text = t.text();
-            const bool ended = text.endsWith('\n') || text.endsWith('\r');
-            h.fix = t.insertion(text.size(), (ended ? QByteArray() : t.eol) + t.indentOf(openLine) +
-                                                 partner.toUtf8() + t.eol,
-                                QStringLiteral("Insert ") + quoted(partner) + QStringLiteral(" at the end"));
-        }
         return h;
     }
     if (word != QLatin1String("missing or unmatched keyword"))
@@ -547,9 +362,9 @@ std::optional<DiagnosticHint> incorrectNesting(const Text& t, qsizetype at, cons
     // a68g does not say which: only a closer the scan finds alone is named.
     if (pairs.extraClosers.size() != 1 || !pairs.unclosed.empty())
         return std::nullopt;
-    const size_t closer = pairs.extraClosers.front();
-    const a68::Token& c = t.tokens[closer];
-    DiagnosticHint h = make(HintKind::ExtraCloser, quoted(QString::fromUtf8(t.texts[closer])) + QStringLiteral(" on ") +
+    const int closer = pairs.extraClosers.front();
+    const a68::Token& c = t.token(closer);
+    DiagnosticHint h = makeHint(HintKind::ExtraCloser, quoted(QString::fromUtf8(t.textOf(closer))) + QStringLiteral(" on ") +
                                                        lineWord(t.lineOf(closer)) +
                                                        QStringLiteral(" closes nothing: remove it, or add what it "
                                                                       "is meant to close."));
@@ -564,14 +379,14 @@ std::optional<DiagnosticHint> incorrectNesting(const Text& t, qsizetype at, cons
 qsizetype runToEnd(const Text& t, int line, a68::TokenKind kind, bool lineOnly)
 {
     qsizetype runStart = -1;
-    for (const a68::Token& k : t.lexedTokens(line))
+    for (const a68::Token& k : t.analysed().lineTokens(line - 1))
         if (k.kind == kind)
             runStart = k.start;
     if (runStart < 0)
         return -1;
     const qsizetype end = lineOnly ? t.lineStart(line - 1) + t.lineBytes(line - 1).size() : t.text().size();
     qsizetype covered = runStart;
-    for (const a68::Token& k : t.analysed.tokens(runStart, end)) {
+    for (const a68::Token& k : t.analysed().tokens(runStart, end)) {
         if (k.kind != kind)
             return -1;
         for (qsizetype p = covered; p < k.start; ++p)
@@ -585,24 +400,79 @@ qsizetype runToEnd(const Text& t, int line, a68::TokenKind kind, bool lineOnly)
     return runStart;
 }
 
+// The strings a line end cuts off, read line by line: a68g reads a string
+// on across line ends and pairs the quotes after the open one wrongly, so
+// it reports a quote further on (or a comment, for a # in what it took for
+// code); read by lines, the string left open is the one cut off.
+std::vector<int> cutOffStrings(const Text& t)
+{
+    std::vector<int> out;
+    for (int i = 0; i < t.size(); ++i)
+        if (t.is(i, a68::TokenKind::Error) && t.raw(i).startsWith('"'))
+            out.push_back(i);
+    return out;
+}
+
+// Whether a string stands on the line before the one cut off at `open`:
+// then which of them was left open is not certain.
+bool stringBefore(const Text& t, int open)
+{
+    for (int i = t.firstTokenOnLine(t.lineOf(open)); i >= 0 && i < open; ++i)
+        if (t.is(i, a68::TokenKind::String))
+            return true;
+    return false;
+}
+
+// The hint at the quote that opens the string a line end cuts off; `own`:
+// on a68g's own line.
+DiagnosticHint openString(const Text& t, int open, bool own)
+{
+    const int line = t.lineOf(open);
+    const QString where = own ? QStringLiteral("its line") : lineWord(line);
+    QString text = stringBefore(t, open)
+                       ? QStringLiteral("The quotes on ") + where +
+                             QStringLiteral(" do not pair up: a string on it is not closed (this one, or one before "
+                                            "it on the line). End it with \" (a \" inside a string is written "
+                                            "twice, \"\").")
+                       : (own ? QStringLiteral("A string opened with \" is not closed on its line")
+                              : QStringLiteral("The string opened with \" on ") + where +
+                                    QStringLiteral(" is not closed on that line")) +
+                             QStringLiteral(": end it with \" (a \" inside a string is written twice, \"\").");
+    if (!own)
+        text += QStringLiteral(" a68g reads a string on across line ends, so it reports a quote or a comment further "
+                               "on.");
+    DiagnosticHint h = makeHint(HintKind::UnterminatedString, text);
+    h.spot = t.placeAt(t.token(open).start);
+    return h;
+}
+
 std::optional<DiagnosticHint> unterminatedString(const Text& t, const A68gDiagnostic& d, qsizetype at)
 {
-    DiagnosticHint h = make(HintKind::UnterminatedString,
-                            QStringLiteral("A string opened with \" is not closed on its line: end it with \" "
-                                           "(a \" inside a string is written twice, \"\")."));
-    if (at < 0)
-        return h;
-    // The lexer marks the string that the line end cut off.
-    const qsizetype open = runToEnd(t, d.line, a68::TokenKind::Error, true);
-    if (open >= 0 && t.text()[open] == '"' && open != at)
-        h.spot = t.placeAt(open);
-    return h;
+    if (at >= 0) {
+        // A string a line end cuts off on a68g's own line, or else the one
+        // such string in the text: where there are more, a string of the
+        // program may go on across lines, and which is open is not certain.
+        const qsizetype open = runToEnd(t, d.line, a68::TokenKind::Error, true);
+        const std::vector<int> cut = cutOffStrings(t);
+        if (open >= 0 && t.text()[open] == '"' && cut.size() <= 1) {
+            DiagnosticHint h = openString(t, t.tokenAt(open), true);
+            if (open == at)
+                h.spot.reset();
+            return h;
+        }
+        if (cut.size() == 1)
+            return openString(t, cut.front(), false);
+    }
+    return makeHint(HintKind::UnterminatedString,
+                    QStringLiteral("A string opened with \" is not closed: end it with \" (a \" inside a string is "
+                                   "written twice, \"\"). a68g reads a string on across line ends, so the quote "
+                                   "left out may be on an earlier line."));
 }
 
 std::optional<DiagnosticHint> unterminatedComment(const Text& t, const A68gDiagnostic& d, qsizetype at,
                                                   bool pragmat)
 {
-    DiagnosticHint h = make(HintKind::UnterminatedComment,
+    DiagnosticHint h = makeHint(HintKind::UnterminatedComment,
                             pragmat ? QStringLiteral("A pragmat (PR ... PR) is not closed: close it with the same "
                                                      "word it starts with.")
                                     : QStringLiteral("A comment is not closed: close it with the same symbol it "
@@ -612,6 +482,12 @@ std::optional<DiagnosticHint> unterminatedComment(const Text& t, const A68gDiagn
     const qsizetype open = runToEnd(t, d.line, pragmat ? a68::TokenKind::Pragmat : a68::TokenKind::Comment, false);
     if (open >= 0 && open != at)
         h.spot = t.placeAt(open);
+    // Read by lines no comment is left open but a string is: the # a68g
+    // met stands in a string it read on from a line before.
+    if (open < 0 && !pragmat)
+        if (const std::vector<int> cut = cutOffStrings(t);
+            cut.size() == 1 && t.lineOf(cut.front()) <= d.line)
+            return openString(t, cut.front(), false);
     return h;
 }
 
@@ -621,7 +497,7 @@ std::optional<DiagnosticHint> unworthy(const Text& t, const A68gDiagnostic& d, q
     const int byte = hex.toInt(&ok, 16);
     if (!ok)
         return std::nullopt;
-    DiagnosticHint h = make(HintKind::UnworthyCharacter, QString());
+    DiagnosticHint h = makeHint(HintKind::UnworthyCharacter, QString());
     if (byte == 0xef && d.line == 1)
         h.text = QStringLiteral("The file may start with a byte order mark, which a68g does not read: save it as "
                                 "UTF-8 without one.");
@@ -634,7 +510,7 @@ std::optional<DiagnosticHint> unworthy(const Text& t, const A68gDiagnostic& d, q
     if (at < 0)
         return h;
     // a68g marks the line's start; the lexer knows the byte.
-    for (const a68::Token& k : t.lexedTokens(d.line)) {
+    for (const a68::Token& k : t.analysed().lineTokens(d.line - 1)) {
         if (k.kind != a68::TokenKind::Error)
             continue;
         qsizetype p = k.start;
@@ -654,34 +530,32 @@ std::optional<DiagnosticHint> hides(const Text& t, qsizetype at, const QString& 
     const QList<NameCandidate> earlier =
         at < 0 ? QList<NameCandidate>() : t.nameCandidates().declarationsBefore(name, at);
     if (earlier.isEmpty())
-        return make(HintKind::HidesDeclaration,
+        return makeHint(HintKind::HidesDeclaration,
                     QStringLiteral("This declares ") + quoted(name) +
                         QStringLiteral(" again inside the clause of another one: here the outer one cannot be "
                                        "reached. Give one of them another name."));
     const NameCandidate& outer = earlier.first();
-    DiagnosticHint h = make(HintKind::HidesDeclaration,
+    DiagnosticHint h = makeHint(HintKind::HidesDeclaration,
                             QStringLiteral("This declares ") + quoted(name) +
                                 QStringLiteral(" again and hides the one declared on ") + lineWord(outer.line) +
                                 QStringLiteral(": inside this clause that one cannot be reached. Give one of them "
                                                "another name."));
-    // The outer declaration's own token on its line.
-    const int i = t.tokenOnLine(outer.line, name.toUtf8());
-    if (i >= 0)
-        h.spot = t.placeAt(t.tokens[size_t(i)].start);
+    // a68g's place is the hiding declaration, where the note belongs: the
+    // text names the line of the one hidden.
     return h;
 }
 
 std::optional<DiagnosticHint> uninitialised(const Text& t, qsizetype at, const QString& mode)
 {
-    DiagnosticHint h = make(HintKind::Uninitialised,
+    DiagnosticHint h = makeHint(HintKind::Uninitialised,
                             QStringLiteral("A variable is used before it was given a value: give it one where it is "
                                            "declared (as in ") +
                                 (mode.isEmpty() ? QStringLiteral("INT") : mode) +
                                 QStringLiteral(" x := ...) or assign one before this use."));
     const int i = at < 0 ? -1 : t.tokenAt(at);
-    if (i < 0 || classOf(t.tokens[size_t(i)]) != TokenClass::Identifier)
+    if (i < 0 || classOf(t.token(i)) != TokenClass::Identifier)
         return h;
-    const QString name = QString::fromUtf8(t.texts[size_t(i)]);
+    const QString name = QString::fromUtf8(t.textOf(i));
     const QList<NameCandidate> earlier = t.nameCandidates().declarationsBefore(name, at);
     if (earlier.isEmpty())
         return h;
@@ -691,7 +565,7 @@ std::optional<DiagnosticHint> uninitialised(const Text& t, qsizetype at, const Q
              QLatin1Char(' ') + name + QStringLiteral(" := ...) or assign one before this use.");
     const int decl = t.tokenOnLine(earlier.first().line, name.toUtf8());
     if (decl >= 0)
-        h.spot = t.placeAt(t.tokens[size_t(decl)].start);
+        h.spot = t.placeAt(t.token(decl).start);
     return h;
 }
 
@@ -702,11 +576,11 @@ std::optional<DiagnosticHint> uninitialised(const Text& t, qsizetype at, const Q
 std::optional<DiagnosticHint> outOfMemory(const QString& m)
 {
     if (re("^exiting: .*requesting over 2GB").match(m).hasMatch())
-        return make(HintKind::OutOfMemory,
+        return makeHint(HintKind::OutOfMemory,
                     QStringLiteral("a68g was asked for more memory than it can take: its heap is at most 2000M (as in "
                                    "PR heap=2000M PR)."));
     if (re("^exiting: .*insufficient memory").match(m).hasMatch())
-        return make(HintKind::OutOfMemory,
+        return makeHint(HintKind::OutOfMemory,
                     QStringLiteral("a68g ran out of memory while reading the program, which is too long for the "
                                    "heap a68g had. PR heap=2000M PR on the program's first line gives a68g the most "
                                    "it takes; a program that needs more is too long for a68g."));
@@ -729,16 +603,39 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
     };
     const bool runtime = d.severity == A68gSeverity::RuntimeError;
     if (!runtime) {
+        const bool gapsUnknown = t.lowerCaseBoldWords();
         if (matches("^possibly a missing or erroneous separator nearby"))
-            return missingSeparator(t, at);
-        if (matches("^tag \"([^\"]+)\" has not been declared properly"))
+            return gapsUnknown ? std::nullopt : std::optional(separatorHint(t, d, at));
+        if (matches("^tag \"(.+)\" has not been declared properly")) {
+            // Where the program writes its bold words in lower case, a68g
+            // misses the declarations they start (mode cell = ...): a bold
+            // word it does not find is no slip.
+            if (gapsUnknown && (isLowerCaseBoldWord(x.captured(1).toUtf8()) || x.captured(1).at(0).isUpper()))
+                return std::nullopt;
+            // A mode or operator the program declares, not found where a
+            // declaration runs into the one before it.
+            const QByteArray word = x.captured(1).toUtf8();
+            if (!word.isEmpty() && word[0] >= 'A' && word[0] <= 'Z' &&
+                (t.names().declaresMode(word) || t.names().declaresOperator(word)))
+                return at < 0 || gapsUnknown ? std::nullopt : gapNear(t, d);
+            if (!gapsUnknown)
+                if (std::optional<DiagnosticHint> gap = runTogetherHint(t, x.captured(1), at))
+                    return gap;
             return undeclared(t, x.captured(1), at);
+        }
+        // Reports a68g makes of two units side by side, among others: a
+        // hint only where the text shows one such gap nearby.
+        if (matches("^clause does not yield a value"))
+            return at < 0 || gapsUnknown ? std::nullopt : gapNear(t, d, true);
+        if (matches("is (not a valid|an invalid) [a-z-]+\\.?$") ||
+            matches("^possibly mixed identity(-declaration)? and variable(-declaration)?"))
+            return at < 0 || gapsUnknown ? std::nullopt : gapNear(t, d);
         if (matches("^(.+?) cannot be coerced to (.+?) in an? [a-z-]+"))
-            return cannotCoerce(x.captured(1), x.captured(2));
-        if (matches("^encountered ([a-z]+)-symbol in line ([0-9]+) but expected ([a-z]+)-symbol, check for "
-                    "\"([^\"]+)\" without matching \"([^\"]+)\""))
-            return unmatched(t, d, at, x.captured(4), x.captured(5), QString::fromLatin1(symbolText(x.captured(1))),
-                             x.captured(2).toInt());
+            return cannotCoerce(t, at, x.captured(1), x.captured(2));
+        if (matches("^encountered ([a-z]+)-symbol in (line ([0-9]+)|this line|standard environment) ?but expected "
+                    "([a-z]+)-symbol, check for \"([^\"]+)\" without matching \"([^\"]+)\""))
+            return unmatched(t, d, at, x.captured(5), x.captured(6),
+                             x.captured(2) == QLatin1String("this line") ? d.line : x.captured(3).toInt());
         if (matches("^incorrect nesting, check for \"([^\"]+)\" without matching"))
             return incorrectNesting(t, at, x.captured(1));
         if (matches("^incorrect nesting, check for (missing or unmatched keyword)"))
@@ -752,7 +649,7 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
         if (matches("^unworthy character \\\\([0-9a-f]{2})"))
             return unworthy(t, d, at, x.captured(1));
         if (matches("^declaration hides prelude declaration of (.+) \"([^\"]+)\""))
-            return make(HintKind::HidesPrelude, quoted(x.captured(2)) +
+            return makeHint(HintKind::HidesPrelude, quoted(x.captured(2)) +
                                                     QStringLiteral(" is also the prelude's name for ") +
                                                     withArticle(x.captured(1)) +
                                                     QStringLiteral("; this declaration hides it in this clause. "
@@ -760,7 +657,7 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
         if (matches("^declaration hides a declaration of \"([^\"]+)\" with larger reach"))
             return hides(t, at, x.captured(1));
         if (matches("^tag \"([^\"]+)\" is not used"))
-            return make(HintKind::UnusedName,
+            return makeHint(HintKind::UnusedName,
                         quoted(x.captured(1)) + QStringLiteral(" is declared but never used: remove it, or use it "
                                                                "(perhaps another name was typed where it was "
                                                                "meant)."));
@@ -794,7 +691,7 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
     };
     for (const auto& p : plain)
         if (matches(p.pattern))
-            return make(p.kind, QString::fromUtf8(p.text));
+            return makeHint(p.kind, QString::fromUtf8(p.text));
     if (matches("^attempt to use an uninitialised ([A-Z][A-Z ]*[A-Z]) value"))
         return uninitialised(t, at, x.captured(1));
     if (matches("^attempt to use an uninitialised"))
@@ -802,16 +699,16 @@ std::optional<DiagnosticHint> classify(const Text& t, const A68gDiagnostic& d)
     if (matches("^error in (INT|REAL|BITS) denotation(, numerical result out of range)?")) {
         const QString mode = x.captured(1);
         if (!x.captured(2).isEmpty())
-            return make(HintKind::BadDenotation,
+            return makeHint(HintKind::BadDenotation,
                         QStringLiteral("This number is too large for ") + withArticle(mode) +
                             (mode == QLatin1String("INT") ? QStringLiteral(" (max int is the largest): use a LONG "
                                                                            "INT or a REAL.")
                                                           : QStringLiteral(": use a smaller one or a LONG REAL.")));
         if (mode == QLatin1String("BITS"))
-            return make(HintKind::BadDenotation,
+            return makeHint(HintKind::BadDenotation,
                         QStringLiteral("A BITS denotation has a radix of 2, 4, 8 or 16 and only its digits: "
                                        "2r1010, 8r17, 16rff."));
-        return make(HintKind::BadDenotation, QStringLiteral("This ") + mode +
+        return makeHint(HintKind::BadDenotation, QStringLiteral("This ") + mode +
                                                  QStringLiteral(" denotation is not written as Algol 68 reads "
                                                                 "one."));
     }

@@ -281,6 +281,32 @@ int nameDistance(const QString& a, const QString& b)
     return prev[size_t(m)];
 }
 
+namespace {
+
+// Whether two keys differ by two neighbours swapped and nothing else.
+bool isSwap(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    qsizetype k = 0;
+    while (k < a.size() && a[k] == b[k])
+        ++k;
+    return k + 1 < a.size() && a[k] == b[k + 1] && a[k + 1] == b[k] && a.mid(k + 2) == b.mid(k + 2);
+}
+
+// Whether `typed` is `meant` with one of its letters doubled.
+bool isDoubled(const QString& typed, const QString& meant)
+{
+    if (typed.size() != meant.size() + 1)
+        return false;
+    for (qsizetype k = 1; k < typed.size(); ++k)
+        if (typed[k] == typed[k - 1] && typed.left(k) + typed.mid(k + 1) == meant)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 QList<NameCandidate> closestNames(const QString& name, const QList<NameCandidate>& candidates, bool mode, int limit)
 {
     const QString key = nameKey(name);
@@ -289,6 +315,7 @@ QList<NameCandidate> closestNames(const QString& name, const QList<NameCandidate
     struct Ranked {
         int distance;
         bool prelude;
+        bool notSwap;  // two neighbours swapped, or a letter doubled, are the likeliest slips
         int order;
         NameCandidate candidate;
     };
@@ -303,13 +330,15 @@ QList<NameCandidate> closestNames(const QString& name, const QList<NameCandidate
         if (!mayBeNear(key.size(), letters, ck.size(), letterSet(ck), most))
             continue;
         const int d = nameDistance(key, ck);
-        if (d > most || d >= int(key.size()))
+        // A name of one letter is a slip of a longer one of the program's
+        // only with a letter left out, never for another letter.
+        if (d > most || (d >= int(key.size()) && (ck.size() <= key.size() || c.line == 0)))
             continue;
         seen.insert(ck);
-        ranked.push_back({d, c.line == 0, i, c});
+        ranked.push_back({d, c.line == 0, !isSwap(key, ck) && !isDoubled(key, ck), i, c});
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        return std::tie(a.prelude, a.distance, a.order) < std::tie(b.prelude, b.distance, b.order);
+        return std::tie(a.prelude, a.distance, a.notSwap, a.order) < std::tie(b.prelude, b.distance, b.notSwap, b.order);
     });
     QList<NameCandidate> out;
     for (const Ranked& r : ranked) {
