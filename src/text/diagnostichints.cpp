@@ -48,7 +48,24 @@ bool isLowerCaseClauseWord(QByteArrayView word)
                                          "od",    "for",  "while", "case",   "esac",  "int",  "real", "bool",
                                          "char",  "string", "proc", "mode",  "struct", "union", "ref", "loc",
                                          "heap",  "void", "skip",  "true",   "false", "nil"};
-    return words.contains(word.toByteArray());
+    return std::any_of(words.begin(), words.end(), [word](const QByteArray& w) { return QByteArrayView(w) == word; });
+}
+
+// Each word of a name written with blanks or line ends between them.
+template <typename F>
+void forEachWord(QByteArrayView name, F f)
+{
+    qsizetype start = -1;
+    for (qsizetype k = 0; k <= name.size(); ++k) {
+        const bool blank = k == name.size() || name[k] == ' ' || name[k] == '\t' || name[k] == '\n' ||
+                           name[k] == '\r' || name[k] == '\f' || name[k] == '\v';
+        if (blank && start >= 0) {
+            f(name.sliced(start, k - start));
+            start = -1;
+        } else if (!blank && start < 0) {
+            start = k;
+        }
+    }
 }
 
 }  // namespace
@@ -67,17 +84,22 @@ struct DiagnosticHints::Text : HintText {
             QByteArray first;
             lowerCase = false;
             for (int i = 0; i < size() && !*lowerCase; ++i) {
-                if (!is(i, a68::TokenKind::Identifier) || names().declaredAt(token(i).start) ||
-                    names().resolve(textOf(i), token(i).start, false) ||
+                if (!is(i, a68::TokenKind::Identifier))
+                    continue;
+                // The words first: most names hold none of them, and the
+                // names' lookups would cost a long text a great deal.
+                bool clauseWord = false;
+                forEachWord(raw(i), [&](QByteArrayView word) { clauseWord = clauseWord || isLowerCaseClauseWord(word); });
+                if (!clauseWord || names().declaredAt(token(i).start) || names().resolve(textOf(i), token(i).start, false) ||
                     !a68::preludeLookup(a68::PreludeKind::Identifier, textOf(i)).isEmpty())
                     continue;
-                for (const QByteArray& word : raw(i).toByteArray().simplified().split(' ')) {
+                forEachWord(raw(i), [&](QByteArrayView word) {
                     if (!isLowerCaseClauseWord(word) || word == first)
-                        continue;
+                        return;
                     if (!first.isEmpty())
                         lowerCase = true;
-                    first = word;
-                }
+                    first = word.toByteArray();
+                });
             }
         }
         return *lowerCase;

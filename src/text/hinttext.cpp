@@ -48,11 +48,23 @@ DiagnosticHint makeHint(HintKind kind, const QString& text)
 HintText::HintText(const QByteArray& source) : m_analysed(source, a68::LineBreaks::LineFeed), m_source(source)
 {
     m_eol = source.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-    for (const a68::Token& t : m_analysed.allTokens())
-        if (t.kind != a68::TokenKind::Comment && t.kind != a68::TokenKind::Pragmat) {
-            m_tokens.push_back(t);
-            m_texts.push_back(m_analysed.textOf(t));
-        }
+    m_tokens = m_analysed.allTokens();
+    m_tokens.erase(std::remove_if(m_tokens.begin(), m_tokens.end(),
+                                  [](const a68::Token& t) {
+                                      return t.kind == a68::TokenKind::Comment || t.kind == a68::TokenKind::Pragmat;
+                                  }),
+                   m_tokens.end());
+    // A token's text is its bytes, shared with the source (which this
+    // object keeps unchanged), unless it is a name written with blanks: a
+    // long text has a great many tokens, and a copy each was most of what
+    // reading it cost.
+    m_texts.reserve(m_tokens.size());
+    for (const a68::Token& t : m_tokens) {
+        const QByteArrayView bytes = QByteArrayView(m_source).sliced(t.start, t.end - t.start);
+        const bool blanks = t.kind == a68::TokenKind::Identifier &&
+                            std::any_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\t'; });
+        m_texts.push_back(blanks ? m_analysed.textOf(t) : QByteArray::fromRawData(bytes.data(), bytes.size()));
+    }
 }
 
 const QByteArray& HintText::textOf(int i) const
