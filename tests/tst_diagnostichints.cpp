@@ -270,6 +270,15 @@ const char* kindName(HintKind kind)
     case HintKind::EndOfInput: return "end of input";
     case HintKind::TimeLimit: return "time limit";
     case HintKind::OutOfMemory: return "out of memory";
+    // tst_learnerhints tells these apart.
+    case HintKind::LowerCaseBoldWords:
+    case HintKind::ForeignOperator:
+    case HintKind::RowOfValues:
+    case HintKind::ArgumentCount:
+    case HintKind::ConstantAssigned:
+    case HintKind::StringPlusNumber:
+    case HintKind::SingleQuotes:
+    case HintKind::LettersForNumber: return "learner's slip";
     }
     return "?";
 }

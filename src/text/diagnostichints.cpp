@@ -6,6 +6,7 @@
 #include "text/a68pairs.h"
 #include "text/a68prelude.h"
 #include "text/analysedtext.h"
+#include "text/learnerhints.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -826,6 +827,8 @@ DiagnosticHints::~DiagnosticHints() = default;
 
 std::optional<DiagnosticHint> DiagnosticHints::hintFor(const A68gDiagnostic& diagnostic) const
 {
+    if (std::optional<DiagnosticHint> slip = learnerHint(m_text->analysed, diagnostic))
+        return slip;
     return classify(*m_text, diagnostic);
 }
 

@@ -1,0 +1,329 @@
+// a68g's reports of a learner's slips (a68g 3.1.2), each read together
+// with the tokens at the place it points at.
+#include "text/learnerhints.h"
+
+#include "text/a68names.h"
+#include "text/a68prelude.h"
+#include "text/a68words.h"
+#include "text/analysedtext.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+using a68::Token;
+using a68::TokenKind;
+
+QString quoted(const QString& s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+DiagnosticHint make(HintKind kind, const QString& text)
+{
+    DiagnosticHint h;
+    h.kind = kind;
+    h.text = text;
+    return h;
+}
+
+bool isOperatorChar(char c)
+{
+    return c != 0 && QByteArrayView("+-*/=<>!&|%^~?:").contains(c);
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The text a68g read and the place one diagnostic points at.
+class Reading {
+public:
+    Reading(const a68::AnalysedText& text, const A68gDiagnostic& d) : m_text(text), m_source(text.text())
+    {
+        if (d.hasLocation() && d.file.isEmpty() && d.line <= text.lineCount()) {
+            m_line = d.line - 1;
+            const qsizetype start = text.lineStart(m_line);
+            at = qMin(start + d.byteOffset, text.lineEnd(m_line));
+        }
+    }
+
+    const a68::AnalysedText& text() const { return m_text; }
+    const QByteArray& source() const { return m_source; }
+    char byte(qsizetype p) const { return p >= 0 && p < m_source.size() ? m_source[p] : 0; }
+    QByteArray raw(const Token& t) const { return m_source.mid(t.start, t.length()); }
+    // -1 when the diagnostic is not in this text.
+    qsizetype at = -1;
+    int line() const { return m_line; }
+
+    // The program text's tokens of a line (0-based), or of a span.
+    std::vector<Token> codeTokens(qsizetype start, qsizetype end) const
+    {
+        std::vector<Token> out;
+        for (const Token& t : m_text.tokens(start, end))
+            if (t.isCode())
+                out.push_back(t);
+        return out;
+    }
+    std::vector<Token> lineCode(int line) const
+    {
+        return codeTokens(m_text.lineStart(line), m_text.lineEnd(line));
+    }
+    // The code token holding `at`, with the tokens of the text after it up
+    // to `ahead` bytes on, and the line's before it.
+    std::optional<Token> tokenAt(qsizetype p) const
+    {
+        const std::optional<Token> t = m_text.codeTokenAt(p);
+        if (t && t->start <= p && p < t->end)
+            return t;
+        return std::nullopt;
+    }
+    bool inCode(qsizetype p) const { return m_text.contextAt(p) == a68::Context::Code; }
+
+    TextPlace placeAt(qsizetype position) const
+    {
+        position = qBound<qsizetype>(0, position, m_source.size());
+        const int line = m_text.lineAt(position);
+        const qsizetype start = m_text.lineStart(line);
+        const QByteArrayView bytes = m_text.lineText(line);
+        const qsizetype offset = position - start;
+        return {line + 1, characterColumn(bytes, qMin(offset, bytes.size())), int(offset)};
+    }
+
+    // `removed` bytes at `position` give way to `inserted`.
+    HintFix edit(qsizetype position, qsizetype removed, const QByteArray& inserted, const QString& label) const
+    {
+        HintFix fix;
+        fix.position = position;
+        fix.removed = removed;
+        fix.inserted = inserted;
+        fix.label = label;
+        const int line = m_text.lineAt(position);
+        fix.line = line + 1;
+        fix.lineOffset = int(position - m_text.lineStart(line));
+        fix.lineText = m_text.lineText(line).toByteArray();
+        if (m_text.lineAt(position + removed) != line)
+            fix.removedText = m_source.mid(position, removed);
+        return fix;
+    }
+
+    const a68::NameAnalysis& names() const
+    {
+        m_text.readNames();
+        return m_text.names();
+    }
+
+private:
+    const a68::AnalysedText& m_text;
+    QByteArray m_source;
+    int m_line = -1;
+};
+
+const QRegularExpression& re(const char* pattern)
+{
+    static thread_local std::deque<std::pair<const char*, QRegularExpression>> cache;
+    for (const auto& [p, r] : cache)
+        if (p == pattern)
+            return r;
+    cache.emplace_back(pattern, QRegularExpression(QString::fromLatin1(pattern)));
+    return cache.back().second;
+}
+
+// A name whose value can be worked out without acting or failing: a
+// constant or variable, not a procedure that would be called.
+bool plainName(const Reading& r, const Token& t)
+{
+    const QByteArray name = r.text().textOf(t);
+    if (const std::optional<a68::Declaration> d = r.names().resolve(name, t.start, false))
+        return d->kind != a68::NameKind::Procedure && !d->isProc && !d->mode.contains("PROC");
+    const QList<const a68::PreludeEntry*> prelude = a68::preludeLookup(a68::PreludeKind::Identifier, name);
+    return !prelude.isEmpty() && std::none_of(prelude.begin(), prelude.end(), [](const a68::PreludeEntry* e) {
+        return QByteArrayView(e->mode).contains("PROC");
+    });
+}
+
+enum class Side { Left, Right };
+
+// Whether the operands of the operator at tokens[op] (to the clause word,
+// bracket or separator that bounds them on its line) only compare and
+// count names and denotations: then AND and OR, which work out both sides,
+// do what C's && and || do, which work out the right one only when needed.
+bool plainOperands(const Reading& r, const std::vector<Token>& tokens, int op, int opEnd)
+{
+    static const QByteArrayList plainSymbols = {"<", "<=", ">", ">=", "=", "/=", "+", "-", "*", "**", "&"};
+    static const QByteArrayList plainBold = {"TRUE", "FALSE", "NOT", "AND", "OR", "ABS", "ODD",
+                                             "EQ",   "NE",    "LT",  "LE",  "GT", "GE"};
+    for (const Side side : {Side::Left, Side::Right}) {
+        const int step = side == Side::Left ? -1 : 1;
+        int depth = 0;
+        bool bounded = false;
+        for (int i = side == Side::Left ? op - 1 : opEnd + 1; i >= 0 && i < int(tokens.size()); i += step) {
+            const Token& t = tokens[size_t(i)];
+            const QByteArray text = r.text().textOf(t);
+            const bool opens = side == Side::Left ? t.kind == TokenKind::Open : t.kind == TokenKind::Close;
+            const bool closes = side == Side::Left ? t.kind == TokenKind::Close : t.kind == TokenKind::Open;
+            if (t.kind == TokenKind::Open || t.kind == TokenKind::Close) {
+                if (t.bracket != '(' && t.bracket != ')')
+                    return false;
+                if (opens && depth == 0) {
+                    bounded = true;
+                    break;
+                }
+                // A bracket after a name, inside the operand, is a call.
+                if (t.kind == TokenKind::Open && i > 0 &&
+                    (tokens[size_t(i - 1)].kind == TokenKind::Identifier || tokens[size_t(i - 1)].kind == TokenKind::Close))
+                    return false;
+                if (closes) {
+                    ++depth;
+                    continue;
+                }
+                --depth;
+                continue;
+            }
+            switch (t.kind) {
+            case TokenKind::Identifier:
+                if (!plainName(r, t))
+                    return false;
+                continue;
+            case TokenKind::Number:
+            case TokenKind::String: continue;
+            case TokenKind::OperatorSymbol:
+            case TokenKind::Equals:
+                if (!plainSymbols.contains(text))
+                    return false;
+                continue;
+            case TokenKind::Bar:
+                // The halves of ||.
+                if (r.byte(t.start - 1) != '|' && r.byte(t.end) != '|')
+                    return false;
+                continue;
+            case TokenKind::Bold:
+                if (plainBold.contains(text))
+                    continue;
+                if (t.style != a68::Style::Keyword)
+                    return false;
+                break;
+            case TokenKind::Semicolon:
+            case TokenKind::Comma:
+            case TokenKind::Becomes:
+            case TokenKind::Colon: break;
+            default: return false;
+            }
+            bounded = depth == 0;
+            break;
+        }
+        if (!bounded)
+            return false;
+    }
+    return true;
+}
+
+// The bytes to put in place of [start, end): the word, with a blank on a
+// side where there is none.
+QByteArray spaced(const Reading& r, qsizetype start, qsizetype end, const QByteArray& word)
+{
+    return (isBlank(r.byte(start - 1)) ? QByteArray() : QByteArray(" ")) + word +
+           (isBlank(r.byte(end)) ? QByteArray() : QByteArray(" "));
+}
+
+// ==, !=, <>: a68g takes them for operators nobody declared; && and ||
+// for & and | twice, which it reports at the second & and at the first |.
+std::optional<DiagnosticHint> foreignOperator(const Reading& r, const A68gDiagnostic& d)
+{
+    const QString& m = d.message;
+    const QRegularExpressionMatch tag = re("^tag \"([-!&|<>=+*/%^~?]+)\" has not been declared properly").match(m);
+    if (tag.hasMatch() && d.severity == A68gSeverity::Error) {
+        const QByteArray symbol = tag.captured(1).toLatin1();
+        if (r.source().mid(r.at, symbol.size()) != symbol || !r.inCode(r.at))
+            return std::nullopt;
+        const bool alone = !isOperatorChar(r.byte(r.at + symbol.size())) && !isOperatorChar(r.byte(r.at - 1));
+        struct Known {
+            const char* symbol;
+            const char* replacement;
+            const char* text;
+        };
+        static const Known known[] = {
+            {"==", "=", "Algol 68 compares with one =, as in IF x = 1 THEN (:= is what assigns)."},
+            {"!=", "/=", "Algol 68 writes \"is not equal to\" as /=, as in IF x /= 1 THEN."},
+            {"<>", "/=", "Algol 68 writes \"is not equal to\" as /=, as in IF x /= 1 THEN."},
+        };
+        for (const Known& k : known)
+            if (alone && symbol == k.symbol) {
+                DiagnosticHint h = make(HintKind::ForeignOperator, QString::fromLatin1(k.text));
+                h.fix = r.edit(r.at, symbol.size(), k.replacement,
+                               QStringLiteral("Replace ") + quoted(QString::fromLatin1(k.symbol)) +
+                                   QStringLiteral(" with ") + quoted(QString::fromLatin1(k.replacement)));
+                return h;
+            }
+        // Never "declare it first" for what is plainly an operator, but
+        // only for one that is none of a68g's.
+        static const QByteArrayList syntax = {"=", ":=", "=:", ":=:", ":/=:", "::=", "::", "|", "|:"};
+        const std::vector<Token> before = r.codeTokens(r.text().lineStart(qMax(0, r.line() - 1)), r.at);
+        const bool declared = !before.empty() && before.back().kind == TokenKind::Bold &&
+                              (before.back().word == a68::BoldWord::Op || before.back().word == a68::BoldWord::Prio);
+        if (declared || syntax.contains(symbol) || !a68::preludeLookup(a68::PreludeKind::Operator, symbol).isEmpty() ||
+            !r.names().operatorsAt(symbol, r.at).isEmpty())
+            return std::nullopt;
+        return make(HintKind::ForeignOperator,
+                    quoted(QString::fromLatin1(symbol)) +
+                        QStringLiteral(" is not an operator of Algol 68's or this program's: = and /= compare, <, "
+                                       "<=, > and >= order, AND, OR and NOT join truth values."));
+    }
+    qsizetype start = -1;
+    QByteArray word, other;
+    if (re("^monadic operator \"&\" ").match(m).hasMatch() && r.byte(r.at) == '&' && r.byte(r.at - 1) == '&' &&
+        r.byte(r.at - 2) != '&' && r.byte(r.at + 1) != '&') {
+        start = r.at - 1;
+        word = "AND";
+        other = "ANDTH";
+    } else if (d.severity == A68gSeverity::Error && r.byte(r.at) == '|' && r.byte(r.at + 1) == '|' &&
+               r.byte(r.at - 1) != '|' && r.byte(r.at + 2) != '|') {
+        start = r.at;
+        word = "OR";
+        other = "OREL";
+    }
+    if (start < 0 || !r.inCode(start))
+        return std::nullopt;
+    const QByteArray symbol = r.source().mid(start, 2);
+    DiagnosticHint h = make(HintKind::ForeignOperator,
+                            QStringLiteral("Algol 68 writes ") + quoted(QString::fromLatin1(symbol)) +
+                                QStringLiteral(" as ") + QString::fromLatin1(word) +
+                                QStringLiteral(", as in x > 0 ") + QString::fromLatin1(word) +
+                                QStringLiteral(" x < 5. It works out both sides; ") + QString::fromLatin1(other) +
+                                QStringLiteral(" works out the right one only when it is needed, as ") +
+                                QString::fromLatin1(symbol) + QStringLiteral(" does."));
+    if (start != r.at)
+        h.spot = r.placeAt(start);
+    const std::vector<Token> tokens = r.lineCode(r.line());
+    int op = -1, opEnd = -1;
+    for (int i = 0; i < int(tokens.size()); ++i) {
+        if (tokens[size_t(i)].start == start)
+            op = i;
+        if (tokens[size_t(i)].end == start + 2)
+            opEnd = i;
+    }
+    if (op >= 0 && opEnd >= op && plainOperands(r, tokens, op, opEnd))
+        h.fix = r.edit(start, 2, spaced(r, start, start + 2, word),
+                       QStringLiteral("Replace ") + quoted(QString::fromLatin1(symbol)) + QStringLiteral(" with ") +
+                           QString::fromLatin1(word));
+    return h;
+}
+
+}  // namespace
+
+std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A68gDiagnostic& diagnostic)
+{
+    if (diagnostic.severity == A68gSeverity::Fatal || diagnostic.severity == A68gSeverity::Frame ||
+        diagnostic.severity == A68gSeverity::Note || diagnostic.severity == A68gSeverity::Warning)
+        return std::nullopt;
+    const Reading r(text, diagnostic);
+    if (r.at < 0)
+        return std::nullopt;
+    if (diagnostic.severity != A68gSeverity::RuntimeError)
+        if (std::optional<DiagnosticHint> h = foreignOperator(r, diagnostic))
+            return h;
+    return std::nullopt;
+}

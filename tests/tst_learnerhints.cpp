@@ -1,0 +1,244 @@
+// The hints for a learner's slips, through the real a68g: each row a
+// program with one slip, checked (or run, with its input) by a68g, and the
+// hint the hints give for a68g's first error: its kind, words of its text,
+// its spot and its fix. A fix, applied, gives a program a68g accepts that
+// prints what the program the learner meant prints. The corpus's programs,
+// with each report the hints key on put at each of their tokens, get none.
+#include "corpusrows.h"
+#include "placeddiagnostic.h"
+#include "testutil.h"
+#include "text/analysedtext.h"
+#include "text/diagnostichints.h"
+#include "text/learnerhints.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const char* kindName(HintKind kind)
+{
+    switch (kind) {
+    case HintKind::LowerCaseBoldWords: return "lower case";
+    case HintKind::ForeignOperator: return "foreign operator";
+    case HintKind::RowOfValues: return "row of values";
+    case HintKind::ArgumentCount: return "argument count";
+    case HintKind::ConstantAssigned: return "constant assigned";
+    case HintKind::StringPlusNumber: return "string plus number";
+    case HintKind::SingleQuotes: return "single quotes";
+    case HintKind::LettersForNumber: return "letters for number";
+    default: return "other";
+    }
+}
+
+struct Outcome {
+    int exit = -1;
+    QByteArray output;
+};
+
+// a68g on `program`: its check, or with `input` on its standard input a
+// run.
+Outcome a68gOn(const QByteArray& program, bool run, const QByteArray& input = {})
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.a68");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(program) != program.size())
+        return {};
+    f.close();
+    QProcess p;
+    p.setProcessEnvironment([] {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove("A68G_OPTIONS");
+        return e;
+    }());
+    if (!run)
+        p.setStandardInputFile(QProcess::nullDevice());
+    p.start(a68g(), run ? QStringList{path} : QStringList{"--check", path});
+    if (!p.waitForStarted(30000))
+        return {};
+    if (run) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
+    if (!p.waitForFinished(30000))
+        return {};
+    return {p.exitCode(), p.readAllStandardOutput()};
+}
+
+QByteArray applied(const QByteArray& text, const HintFix& fix)
+{
+    QByteArray out = text;
+    out.replace(fix.position, fix.removed, fix.inserted);
+    return out;
+}
+
+struct Row {
+    const char* name;
+    QByteArray program;
+    const char* kind;     // "" for no hint of a learner's slip
+    const char* words;    // in the hint's text
+    const char* spot;     // "line:column", "" for a68g's own place
+    const char* fix;      // the fix's label, "" for none
+    QByteArray intended;  // what the fix must print the same as
+    QByteArray input = {};  // run with this on standard input
+    bool run = false;
+};
+
+QList<Row> rows()
+{
+    return {
+        // == != <> && ||
+        {"== in IF", "BEGIN\n  INT x := 1;\n  IF x == 1 THEN print(\"one\") FI\nEND\n", "foreign operator",
+         "compares with one =", "", "Replace \"==\" with \"=\"",
+         "BEGIN\n  INT x := 1;\n  IF x = 1 THEN print(\"one\") FI\nEND\n"},
+        {"== without blanks", "BEGIN\n  INT x := 3;\n  IF x==3 THEN print(\"in\") FI\nEND\n", "foreign operator",
+         "compares with one =", "", "Replace \"==\" with \"=\"",
+         "BEGIN\n  INT x := 3;\n  IF x=3 THEN print(\"in\") FI\nEND\n"},
+        {"== in a BOOL's value", "BEGIN\n  INT x := 1;\n  BOOL b := x == 1;\n  print(b)\nEND\n", "foreign operator",
+         "one =", "", "Replace \"==\" with \"=\"", "BEGIN\n  INT x := 1;\n  BOOL b := x = 1;\n  print(b)\nEND\n"},
+        {"== of strings", "BEGIN\n  STRING s := \"a\";\n  IF s == \"a\" THEN print(\"a\") FI\nEND\n",
+         "foreign operator", "one =", "", "Replace \"==\" with \"=\"",
+         "BEGIN\n  STRING s := \"a\";\n  IF s = \"a\" THEN print(\"a\") FI\nEND\n"},
+        {"!= in WHILE", "BEGIN\n  INT x := 1;\n  WHILE x != 5 DO x +:= 1 OD;\n  print(x)\nEND\n", "foreign operator",
+         "/=", "", "Replace \"!=\" with \"/=\"", "BEGIN\n  INT x := 1;\n  WHILE x /= 5 DO x +:= 1 OD;\n  print(x)\nEND\n"},
+        {"<> in IF", "BEGIN\n  INT x := 1;\n  IF x <> 3 THEN print(\"not 3\") FI\nEND\n", "foreign operator", "/=",
+         "", "Replace \"<>\" with \"/=\"", "BEGIN\n  INT x := 1;\n  IF x /= 3 THEN print(\"not 3\") FI\nEND\n"},
+        {"&& of comparisons", "BEGIN\n  INT x := 1;\n  IF x > 0 && x < 5 THEN print(\"in\") FI\nEND\n",
+         "foreign operator", "as AND", "3:12", "Replace \"&&\" with AND",
+         "BEGIN\n  INT x := 1;\n  IF x > 0 AND x < 5 THEN print(\"in\") FI\nEND\n"},
+        {"&& without blanks", "BEGIN\n  INT x := 3;\n  IF x>0&&x<5 THEN print(\"in\") FI\nEND\n", "foreign operator",
+         "as AND", "3:9", "Replace \"&&\" with AND", "BEGIN\n  INT x := 3;\n  IF x>0 AND x<5 THEN print(\"in\") FI\nEND\n"},
+        {"&& of bracketed comparisons", "BEGIN\n  INT x := 1;\n  IF (x > 0) && (x < 5) THEN print(\"in\") FI\nEND\n",
+         "foreign operator", "as AND", "3:14", "Replace \"&&\" with AND",
+         "BEGIN\n  INT x := 1;\n  IF (x > 0) AND (x < 5) THEN print(\"in\") FI\nEND\n"},
+        {"&& of BOOLs in print", "BEGIN\n  BOOL a := TRUE, b := FALSE;\n  print(a && b)\nEND\n", "foreign operator",
+         "as AND", "3:11", "Replace \"&&\" with AND", "BEGIN\n  BOOL a := TRUE, b := FALSE;\n  print(a AND b)\nEND\n"},
+        {"&& before a subscript: no fix",
+         "BEGIN\n  [3] INT a := (1, 2, 3);\n  INT i := 4;\n  IF i <= 3 && a[i] > 0 THEN print(\"yes\") FI\nEND\n",
+         "foreign operator", "ANDTH", "4:13", "", ""},
+        {"&& before a call: no fix",
+         "BEGIN\n  PROC ok = (INT n) BOOL: n > 0;\n  INT x := 1;\n  IF x > 0 && ok(x) THEN print(\"yes\") FI\nEND\n",
+         "foreign operator", "ANDTH", "4:12", "", ""},
+        {"|| in IF", "BEGIN\n  INT x := 1;\n  IF x < 0 || x > 5 THEN print(\"out\") FI\nEND\n", "foreign operator",
+         "as OR", "", "Replace \"||\" with OR", "BEGIN\n  INT x := 1;\n  IF x < 0 OR x > 5 THEN print(\"out\") FI\nEND\n"},
+        {"|| in a BOOL's value", "BEGIN\n  BOOL a := TRUE, b := FALSE;\n  BOOL c := a || b;\n  print(c)\nEND\n",
+         "foreign operator", "as OR", "", "Replace \"||\" with OR",
+         "BEGIN\n  BOOL a := TRUE, b := FALSE;\n  BOOL c := a OR b;\n  print(c)\nEND\n"},
+        {"|| in WHILE", "BEGIN\n  INT x := 3;\n  WHILE x > 0 || x > 5 DO x -:= 1 OD;\n  print(x)\nEND\n",
+         "foreign operator", "as OR", "", "Replace \"||\" with OR",
+         "BEGIN\n  INT x := 3;\n  WHILE x > 0 OR x > 5 DO x -:= 1 OD;\n  print(x)\nEND\n"},
+        {"|| without blanks", "BEGIN\n  INT x := 3;\n  IF x>0||x<5 THEN print(\"in\") FI\nEND\n", "foreign operator",
+         "as OR", "", "Replace \"||\" with OR", "BEGIN\n  INT x := 3;\n  IF x>0 OR x<5 THEN print(\"in\") FI\nEND\n"},
+        {"another symbol: not declared as a name", "BEGIN\n  INT x := 1;\n  IF x =! 1 THEN print(\"one\") FI\nEND\n",
+         "foreign operator", "not an operator", "", "", ""},
+    };
+}
+
+const Row& rowNamed(const QByteArray& name)
+{
+    static const QList<Row> all = rows();
+    for (const Row& r : all)
+        if (name == r.name)
+            return r;
+    qFatal("no row named %s", name.constData());
+}
+
+}  // namespace
+
+class TestLearnerHints : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (a68g().isEmpty())
+            QFAIL("a68g is not installed");
+    }
+
+    void hintOfTheSlip_data()
+    {
+        QTest::addColumn<QString>("unused");
+        for (const Row& r : rows())
+            QTest::newRow(r.name) << QString();
+    }
+    void hintOfTheSlip()
+    {
+        const Row& row = rowNamed(QTest::currentDataTag());
+        const Outcome report = a68gOn(row.program, row.run, row.input);
+        QVERIFY2(report.exit == 1, report.output.constData());
+        const QList<A68gDiagnostic> all = row.run ? parseA68gRun(report.output, "a68g", row.program)
+                                                  : parseA68gDiagnostics(report.output, "a68g", row.program);
+        const auto first = std::find_if(all.begin(), all.end(), [](const A68gDiagnostic& d) {
+            return d.severity == A68gSeverity::Error || d.severity == A68gSeverity::RuntimeError;
+        });
+        QVERIFY2(first != all.end(), report.output.constData());
+        const DiagnosticHints hints(row.program);
+        const std::optional<DiagnosticHint> h = hints.hintFor(*first);
+        const QString kind = h ? kindName(h->kind) : "";
+        if (qEnvironmentVariableIsSet("HINTS_DUMP"))
+            qInfo("%s\n-> %s | %s | %s", report.output.constData(), qPrintable(kind), h ? qPrintable(h->text) : "",
+                  h && h->fix ? qPrintable(h->fix->label) : "");
+        QCOMPARE(kind, QString(row.kind));
+        if (!h)
+            return;
+        QVERIFY2(h->text.contains(QString::fromUtf8(row.words)), qPrintable(h->text));
+        const QString spot =
+            h->spot ? QString::number(h->spot->line) + ":" + QString::number(h->spot->column) : QString();
+        QCOMPARE(spot, QString(row.spot));
+        QCOMPARE(h->fix ? h->fix->label : QString(), QString(row.fix));
+        if (!h->fix)
+            return;
+        // The fix, applied, is a program a68g accepts that does what the
+        // learner meant.
+        const QByteArray fixed = applied(row.program, *h->fix);
+        const Outcome check = a68gOn(fixed, false);
+        QVERIFY2(check.exit == 0 && !check.output.contains("error"), (fixed + check.output).constData());
+        const Outcome ran = a68gOn(fixed, true, row.input);
+        const Outcome meant = a68gOn(row.intended, true, row.input);
+        QVERIFY2(meant.exit == 0, meant.output.constData());
+        QCOMPARE(ran.exit, 0);
+        QCOMPARE(ran.output, meant.output);
+    }
+
+    // The corpus's programs have none of these slips: a68g's reports the
+    // hints key on, put at each of their tokens, get no hint.
+    void noHintOnCorrectPrograms_data() { addCorpusRows(); }
+    void noHintOnCorrectPrograms()
+    {
+        QFETCH(QString, path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QCOMPARE(a68gOn(text, false).exit, 0);
+        const a68::AnalysedText analysed(text, a68::LineBreaks::LineFeed);
+        const QStringList reports = {
+            "tag \"%1\" has not been declared properly, in closed-clause starting at \"BEGIN\" in line 1.",
+            "possibly a missing or erroneous separator nearby.",
+            "\"THEN\" expected in conditional-clause, near \"IF\" in this line.",
+            "monadic operator \"&\" REF INT has not been declared, in closed-clause starting at \"BEGIN\" in line 1.",
+        };
+        int tried = 0;
+        for (const a68::Token& t : analysed.allTokens()) {
+            if (!t.isCode())
+                continue;
+            const int line = t.line + 1;
+            const int column = int(t.start - analysed.lineStart(t.line)) + 1;
+            for (const QString& report : reports) {
+                const QString message =
+                    report.contains("%1") ? report.arg(QString::fromUtf8(analysed.textOf(t))) : report;
+                const std::optional<DiagnosticHint> h =
+                    learnerHint(analysed, placedDiagnostic(A68gSeverity::Error, line, column, message));
+                if (h)
+                    QFAIL(qPrintable(QString::number(line) + ":" + QString::number(column) + " " + message + " -> " +
+                                     h->text));
+                ++tried;
+            }
+        }
+        QVERIFY(tried > 100);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLearnerHints)
+#include "tst_learnerhints.moc"
