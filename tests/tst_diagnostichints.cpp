@@ -406,7 +406,7 @@ private slots:
             {"out of memory as it runs", "out of memory", "", "", ""},
             {"bad BITS denotation", "bad denotation", "", "", ""},
             {"INT denotation too large", "bad denotation", "", "", ""},
-            {"unknown: wrong number of arguments", "", "", "", ""},
+            {"unknown: wrong number of arguments", "learner's slip", "", "", ""},
             {"unknown: not a name", "", "", "", ""},
             {"unknown: not a valid serial-clause", "", "", "", ""},
             {"unknown: THEN expected", "", "", "", ""},

@@ -312,6 +312,158 @@ std::optional<DiagnosticHint> foreignOperator(const Reading& r, const A68gDiagno
     return h;
 }
 
+QString lineWord(int line)
+{
+    return QStringLiteral("line ") + QString::number(line);
+}
+
+// The arguments of a call: the tokens from the name on, and each
+// argument's first and last token between the brackets.
+struct Call {
+    std::vector<Token> tokens;
+    int open = -1;
+    int close = -1;
+    std::vector<std::pair<int, int>> arguments;
+};
+
+// The call whose name starts at `name`, its bracket right after it.
+std::optional<Call> callAt(const Reading& r, qsizetype name)
+{
+    Call c;
+    c.tokens = r.codeTokens(name, r.source().size());
+    if (c.tokens.size() < 3 || c.tokens[0].start != name || c.tokens[0].kind != TokenKind::Identifier ||
+        c.tokens[1].kind != TokenKind::Open || c.tokens[1].bracket != '(')
+        return std::nullopt;
+    c.open = 1;
+    int depth = 0;
+    int first = -1;
+    for (int i = 2; i < int(c.tokens.size()); ++i) {
+        const Token& t = c.tokens[size_t(i)];
+        if (depth == 0 && (t.kind == TokenKind::Close || t.kind == TokenKind::Comma)) {
+            if (first >= 0)
+                c.arguments.emplace_back(first, i - 1);
+            else if (t.kind == TokenKind::Comma || !c.arguments.empty())
+                return std::nullopt;  // an empty argument: not a call to read
+            first = -1;
+            if (t.kind == TokenKind::Close) {
+                if (t.bracket != ')')
+                    return std::nullopt;
+                c.close = i;
+                return c;
+            }
+            continue;
+        }
+        if (first < 0)
+            first = i;
+        if (t.kind == TokenKind::Open)
+            ++depth;
+        else if (t.kind == TokenKind::Close)
+            --depth;
+    }
+    return std::nullopt;
+}
+
+// The mode a68g's message names: up to its ", in ..." or its end.
+QByteArray modeOfMessage(const QString& rest)
+{
+    int depth = 0;
+    for (int i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && c == QLatin1Char(',') && rest.mid(i, 5) == QLatin1String(", in "))
+            return rest.left(i).toLatin1();
+    }
+    return rest.endsWith(QLatin1Char('.')) ? rest.chopped(1).toLatin1() : rest.toLatin1();
+}
+
+QString arguments(int n)
+{
+    return n == 0 ? QStringLiteral("no arguments")
+                  : QString::number(n) + (n == 1 ? QStringLiteral(" argument") : QStringLiteral(" arguments"));
+}
+
+// "incorrect number of arguments for PROC (...) ...": how many the
+// procedure takes, from its declaration or the prelude, and how many the
+// call gives; for print and its kind, whose values go in a row of their
+// own, the brackets of that row.
+std::optional<DiagnosticHint> argumentCount(const Reading& r, const A68gDiagnostic& d)
+{
+    const QRegularExpressionMatch x = re("^incorrect number of arguments for (PROC .*)$").match(d.message);
+    if (!x.hasMatch())
+        return std::nullopt;
+    const std::optional<Token> nameToken = r.tokenAt(r.at);
+    if (!nameToken || nameToken->kind != TokenKind::Identifier || nameToken->start != r.at)
+        return std::nullopt;
+    const std::optional<Call> call = callAt(r, nameToken->start);
+    if (!call)
+        return std::nullopt;
+    const QByteArray name = r.text().textOf(*nameToken);
+    const QString shown = QString::fromUtf8(r.raw(*nameToken));
+    QList<QByteArray> parameters;
+    int declaredOn = 0;
+    if (const std::optional<a68::Declaration> decl = r.names().resolve(name, nameToken->start, false)) {
+        if (!decl->isProc && decl->kind != a68::NameKind::Procedure)
+            return std::nullopt;
+        parameters = decl->parameters;
+        declaredOn = decl->line + 1;
+    } else {
+        const QList<const a68::PreludeEntry*> prelude = a68::preludeLookup(a68::PreludeKind::Identifier, name);
+        if (prelude.size() != 1)
+            return std::nullopt;
+        const a68::ProcModeParts parts = a68::splitProcMode(prelude.first()->mode);
+        if (!parts.isProc)
+            return std::nullopt;
+        parameters = parts.parameters;
+    }
+    // a68g's mode and the declaration's agree on the count.
+    const QByteArray mode = modeOfMessage(x.captured(1));
+    if (!mode.contains("..")) {
+        const a68::ProcModeParts said = a68::splitProcMode(mode);
+        if (!said.isProc || said.parameters.size() != parameters.size())
+            return std::nullopt;
+    }
+    const int takes = int(parameters.size());
+    const int gives = int(call->arguments.size());
+    if (takes == gives)
+        return std::nullopt;
+    const QByteArray last = parameters.isEmpty() ? QByteArray() : parameters.last();
+    const bool reads = last.endsWith("SIMPLIN");
+    if (declaredOn == 0 && gives > takes && takes >= 1 && (reads || last.endsWith("SIMPLOUT"))) {
+        // The values from the row's place on go in brackets of their own.
+        const Token& from = call->tokens[size_t(call->arguments[size_t(takes - 1)].first)];
+        const Token& to = call->tokens[size_t(call->arguments.back().second)];
+        const QByteArray inner = r.source().mid(from.start, to.end - from.start);
+        const QByteArray head = r.source().mid(nameToken->start, from.start - nameToken->start);
+        QByteArray example = head + "(" + inner + "))";
+        if (example.size() > 60 || example.contains('\n'))
+            example = r.raw(*nameToken) + " ((...))";
+        DiagnosticHint h = make(HintKind::RowOfValues,
+                                quoted(shown) + QStringLiteral(" takes ") +
+                                    (takes == 1 ? QStringLiteral("one argument, the row of all the ")
+                                                : arguments(takes) + QStringLiteral(", the last the row of all the ")) +
+                                    (reads ? QStringLiteral("names it reads into") : QStringLiteral("values it writes")) +
+                                    QStringLiteral(": put them in brackets of their own, as in ") +
+                                    QString::fromUtf8(example) + QLatin1Char('.'));
+        h.fix = r.edit(from.start, to.end - from.start, "(" + inner + ")",
+                       QStringLiteral("Put the ") + (reads ? QStringLiteral("names") : QStringLiteral("values")) +
+                           QStringLiteral(" in brackets of their own"));
+        return h;
+    }
+    QStringList written;
+    for (const QByteArray& p : parameters)
+        written << QString::fromUtf8(p);
+    return make(HintKind::ArgumentCount,
+                quoted(shown) + QStringLiteral(" takes ") + arguments(takes) +
+                    (takes > 0 ? QStringLiteral(" (") + written.join(QStringLiteral(", ")) + QLatin1Char(')')
+                               : QString()) +
+                    (declaredOn > 0 ? QStringLiteral(", as declared on ") + lineWord(declaredOn)
+                                    : QStringLiteral(" in the prelude")) +
+                    QStringLiteral(", and this call gives ") + QString::number(gives) + QLatin1Char('.'));
+}
+
 }  // namespace
 
 std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A68gDiagnostic& diagnostic)
@@ -323,7 +475,8 @@ std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A
     if (r.at < 0)
         return std::nullopt;
     if (diagnostic.severity != A68gSeverity::RuntimeError)
-        if (std::optional<DiagnosticHint> h = foreignOperator(r, diagnostic))
-            return h;
+        for (const auto hint : {foreignOperator, argumentCount})
+            if (std::optional<DiagnosticHint> h = hint(r, diagnostic))
+                return h;
     return std::nullopt;
 }
