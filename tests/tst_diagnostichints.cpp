@@ -407,7 +407,7 @@ private slots:
             {"bad BITS denotation", "bad denotation", "", "", ""},
             {"INT denotation too large", "bad denotation", "", "", ""},
             {"unknown: wrong number of arguments", "learner's slip", "", "", ""},
-            {"unknown: not a name", "", "", "", ""},
+            {"unknown: not a name", "learner's slip", "2:7", "Declare \"x\" as a variable (:= on line 2)", ""},
             {"unknown: not a valid serial-clause", "", "", "", ""},
             {"unknown: THEN expected", "", "", "", ""},
             {"unknown: mixed declarations", "", "", "", ""},

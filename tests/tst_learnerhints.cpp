@@ -170,6 +170,30 @@ QList<Row> rows()
          "\"sqrt\" takes 1 argument (REAL) in the prelude, and this call gives 2.", "", "", ""},
         {"too few for the prelude's fixed", "BEGIN\n  REAL x := 2.0;\n  print((fixed(x, 2), newline))\nEND\n",
          "argument count", "takes 3 arguments", "", "", ""},
+        // A constant assigned to
+        {"an INT constant", "BEGIN\n  INT x = 5;\n  x := 6;\n  print(x)\nEND\n", "constant assigned",
+         "\"x\" is declared on line 2 with =, which makes it a constant", "2:7", "Declare \"x\" as a variable (:= on line 2)",
+         "BEGIN\n  INT x := 5;\n  x := 6;\n  print(x)\nEND\n"},
+        {"a REAL constant", "BEGIN\n  REAL r = 1.5;\n  r := 2.5;\n  print(r)\nEND\n", "constant assigned",
+         "(REAL r := ...)", "2:8", "Declare \"r\" as a variable (:= on line 2)",
+         "BEGIN\n  REAL r := 1.5;\n  r := 2.5;\n  print(r)\nEND\n"},
+        {"a STRING constant", "BEGIN\n  STRING s = \"a\";\n  s := \"b\";\n  print(s)\nEND\n", "constant assigned",
+         "constant", "2:10", "Declare \"s\" as a variable (:= on line 2)",
+         "BEGIN\n  STRING s := \"a\";\n  s := \"b\";\n  print(s)\nEND\n"},
+        {"a LONG INT constant outside BEGIN", "LONG INT big = 5;\nbig := big * big;\nprint(big)\n", "constant assigned",
+         "constant", "1:10", "Declare \"big\" as a variable (:= on line 1)",
+         "LONG INT big := 5;\nbig := big * big;\nprint(big)\n"},
+        {"+:= to a constant", "BEGIN\n  INT x = 5;\n  x +:= 1;\n  print(x)\nEND\n", "constant assigned",
+         "constant", "2:7", "Declare \"x\" as a variable (:= on line 2)",
+         "BEGIN\n  INT x := 5;\n  x +:= 1;\n  print(x)\nEND\n"},
+        {"one of two constants: no fix", "BEGIN\n  INT x = 5, y = 6;\n  y := x;\n  print(y)\nEND\n", "constant assigned",
+         "\"y\" is declared on line 2 with =", "2:14", "", ""},
+        {"the first of two constants: no fix", "BEGIN\n  INT x = 5, y = 6;\n  x := y;\n  print(x)\nEND\n",
+         "constant assigned", "\"x\" is declared on line 2 with =", "2:7", "", ""},
+        {"a parameter", "BEGIN\n  PROC f = (INT n) VOID: n := 1;\n  f(2)\nEND\n", "constant assigned",
+         "\"n\" is a parameter", "", "", ""},
+        {"a loop's counter", "BEGIN\n  FOR i TO 3 DO i := 2 OD\nEND\n", "constant assigned", "\"i\" is the loop's counter",
+         "", "", ""},
         {"another symbol: not declared as a name", "BEGIN\n  INT x := 1;\n  IF x =! 1 THEN print(\"one\") FI\nEND\n",
          "foreign operator", "not an operator", "", "", ""},
     };
@@ -260,6 +284,8 @@ private slots:
             "incorrect number of arguments for PROC ([] \"SIMPLOUT\") VOID, in closed-clause starting at \"BEGIN\" in "
             "line 1.",
             "incorrect number of arguments for PROC (INT, INT) INT, in closed-clause starting at \"BEGIN\" in line 1.",
+            "INT secondary does not yield a name, in closed-clause starting at \"BEGIN\" in line 1.",
+            "dyadic operator INT \"+:=\" INT has not been declared, in closed-clause starting at \"BEGIN\" in line 1.",
         };
         int tried = 0;
         for (const a68::Token& t : analysed.allTokens()) {

@@ -3,6 +3,7 @@
 #include "text/learnerhints.h"
 
 #include "text/a68names.h"
+#include "text/a68pairs.h"
 #include "text/a68prelude.h"
 #include "text/a68words.h"
 #include "text/analysedtext.h"
@@ -464,6 +465,120 @@ std::optional<DiagnosticHint> argumentCount(const Reading& r, const A68gDiagnost
                     QStringLiteral(", and this call gives ") + QString::number(gives) + QLatin1Char('.'));
 }
 
+// The index of the token starting at `position`, or -1.
+int indexAt(const std::vector<Token>& tokens, qsizetype position)
+{
+    for (int i = 0; i < int(tokens.size()); ++i)
+        if (tokens[size_t(i)].start == position)
+            return i;
+    return -1;
+}
+
+// Where a unit or declaration may start: after these a name stands alone.
+bool startsAfter(const std::vector<Token>& tokens, int i, const Reading& r)
+{
+    if (i < 0)
+        return true;
+    const Token& t = tokens[size_t(i)];
+    if (t.kind == TokenKind::Semicolon || t.kind == TokenKind::Open || t.kind == TokenKind::Comma ||
+        t.kind == TokenKind::Colon || t.kind == TokenKind::Becomes)
+        return true;
+    static const QByteArrayList words = {"BEGIN", "DO", "THEN", "ELSE", "IN", "OUT", "EXIT"};
+    return t.kind == TokenKind::Bold && words.contains(r.text().textOf(t));
+}
+
+// The edit that makes the identity declaration of `decl` a variable's,
+// where its declarer is one standard mode and it declares that name alone
+// (INT x = 5; becomes INT x := 5;).
+std::optional<HintFix> variableOf(const Reading& r, const a68::Declaration& decl, const QString& name)
+{
+    const qsizetype from = r.text().lineStart(decl.line);
+    const std::vector<Token> tokens = r.codeTokens(from, r.source().size());
+    const int n = indexAt(tokens, decl.position);
+    if (n < 1 || n + 2 >= int(tokens.size()) || tokens[size_t(n + 1)].kind != TokenKind::Equals)
+        return std::nullopt;
+    // One mode word, LONG or SHORT before it, and before that a unit's start.
+    int m = n - 1;
+    if (tokens[size_t(m)].kind != TokenKind::Bold || tokens[size_t(m)].style != a68::Style::Mode)
+        return std::nullopt;
+    while (m > 0 && tokens[size_t(m - 1)].kind == TokenKind::Bold &&
+           (tokens[size_t(m - 1)].word == a68::BoldWord::Long || tokens[size_t(m - 1)].word == a68::BoldWord::Short))
+        --m;
+    if (!startsAfter(tokens, m - 1, r) || (m > 0 && tokens[size_t(m - 1)].kind == TokenKind::Comma))
+        return std::nullopt;
+    // The value runs to a ; or the clause's end, not to a , and another name.
+    int depth = 0;
+    for (int i = n + 2; i < int(tokens.size()); ++i) {
+        const Token& t = tokens[size_t(i)];
+        if (t.kind == TokenKind::Open)
+            ++depth;
+        else if (t.kind == TokenKind::Close && depth-- == 0)
+            break;
+        else if (depth == 0 && t.kind == TokenKind::Comma)
+            return std::nullopt;
+        else if (depth == 0 && (t.kind == TokenKind::Semicolon ||
+                                (t.kind == TokenKind::Bold && a68::pairPart(t.structure) == a68::PairPart::Closer)))
+            break;
+    }
+    const Token& equals = tokens[size_t(n + 1)];
+    return r.edit(equals.start, 1, ":=",
+                  QStringLiteral("Declare ") + quoted(name) + QStringLiteral(" as a variable (:= on ") +
+                      lineWord(decl.line + 1) + QLatin1Char(')'));
+}
+
+// "INT secondary does not yield a name" at x in x := ..., and "dyadic
+// operator INT "+:=" INT has not been declared" at its +:=: x is a
+// constant, a parameter or a loop's counter.
+std::optional<DiagnosticHint> constantAssigned(const Reading& r, const A68gDiagnostic& d)
+{
+    const std::vector<Token> line = r.lineCode(r.line());
+    int name = -1;
+    QRegularExpressionMatch x;
+    if ((x = re("^([][A-Z ]+) secondary does not yield a name").match(d.message)).hasMatch()) {
+        const int i = indexAt(line, r.at);
+        if (i >= 0 && i + 1 < int(line.size()) && line[size_t(i + 1)].kind == TokenKind::Becomes)
+            name = i;
+    } else if ((x = re("^dyadic operator ([][A-Z ]+) \"(\\+|-|\\*|/|%|%\\*):=\" ").match(d.message)).hasMatch()) {
+        const int i = indexAt(line, r.at);
+        if (i >= 1 && r.text().textOf(line[size_t(i)]).endsWith(":=") && startsAfter(line, i - 2, r))
+            name = i - 1;
+    }
+    if (name < 0 || line[size_t(name)].kind != TokenKind::Identifier)
+        return std::nullopt;
+    const Token& t = line[size_t(name)];
+    const QString shown = QString::fromUtf8(r.raw(t));
+    const std::optional<a68::Declaration> decl = r.names().resolve(r.text().textOf(t), t.start, false);
+    // The name's mode is what a68g says it is, and no name's (REF).
+    const QByteArray mode = x.captured(1).toLatin1();
+    if (!decl || decl->mode != mode || mode.startsWith("REF "))
+        return std::nullopt;
+    switch (decl->kind) {
+    case a68::NameKind::Identifier: {
+        const QString mode = QString::fromUtf8(decl->mode);
+        DiagnosticHint h = make(HintKind::ConstantAssigned,
+                                quoted(shown) + QStringLiteral(" is declared on ") + lineWord(decl->line + 1) +
+                                    QStringLiteral(" with =, which makes it a constant: its value cannot change. := "
+                                                   "declares a variable, whose value can (") +
+                                    mode + QLatin1Char(' ') + shown + QStringLiteral(" := ...)."));
+        h.spot = r.placeAt(decl->position);
+        h.fix = variableOf(r, *decl, shown);
+        return h;
+    }
+    case a68::NameKind::Parameter:
+        return make(HintKind::ConstantAssigned,
+                    quoted(shown) + QStringLiteral(" is a parameter, and inside its procedure a constant: copy it "
+                                                   "into a variable of its own (") +
+                        QString::fromUtf8(decl->mode) + QStringLiteral(" copy := ") + shown +
+                        QStringLiteral(") and change that."));
+    case a68::NameKind::LoopCounter:
+        return make(HintKind::ConstantAssigned,
+                    quoted(shown) + QStringLiteral(" is the loop's counter: the loop sets it on each round, and it "
+                                                   "cannot be assigned to. Count with a variable of your own, or "
+                                                   "with WHILE."));
+    default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A68gDiagnostic& diagnostic)
@@ -475,7 +590,7 @@ std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A
     if (r.at < 0)
         return std::nullopt;
     if (diagnostic.severity != A68gSeverity::RuntimeError)
-        for (const auto hint : {foreignOperator, argumentCount})
+        for (const auto hint : {foreignOperator, argumentCount, constantAssigned})
             if (std::optional<DiagnosticHint> h = hint(r, diagnostic))
                 return h;
     return std::nullopt;
