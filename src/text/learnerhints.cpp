@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cctype>
 #include <deque>
 
 namespace {
@@ -579,6 +580,121 @@ std::optional<DiagnosticHint> constantAssigned(const Reading& r, const A68gDiagn
     }
 }
 
+// The mode a name has where it is used, dereferenced: its declaration's
+// or the prelude's; empty where neither says.
+QByteArray valueMode(const Reading& r, const Token& t)
+{
+    const QByteArray name = r.text().textOf(t);
+    QByteArray mode;
+    if (const std::optional<a68::Declaration> d = r.names().resolve(name, t.start, false))
+        mode = d->mode;
+    else if (const QList<const a68::PreludeEntry*> p = a68::preludeLookup(a68::PreludeKind::Identifier, name);
+             p.size() == 1)
+        mode = p.first()->mode;
+    if (mode.startsWith("REF "))
+        mode = mode.mid(4);
+    return mode;
+}
+
+// What ends an operand on its right: a separator, a closer, a clause word,
+// or (for +, which goes from left to right) the next +.
+bool endsOperand(const Reading& r, const Token& t, bool plus)
+{
+    static const QByteArrayList words = {"END", "FI", "OD", "ESAC", "THEN", "ELSE", "ELIF", "DO", "IN", "OUT", "OUSE"};
+    switch (t.kind) {
+    case TokenKind::Semicolon:
+    case TokenKind::Comma:
+    case TokenKind::Close:
+    case TokenKind::Bar: return true;
+    case TokenKind::OperatorSymbol: return plus && r.text().textOf(t) == "+";
+    case TokenKind::Bold: return words.contains(r.text().textOf(t));
+    default: return false;
+    }
+}
+
+// "dyadic operator [] CHAR "+" REF INT has not been declared" at the +
+// (or the number on the left, or STRING +:= INT): a string joined to a
+// number. whole (n, 0) writes an INT as a68g's + wants it.
+std::optional<DiagnosticHint> stringPlusNumber(const Reading& r, const A68gDiagnostic& d)
+{
+    static const char* const text = "(?:REF )?(?:\\[\\] CHAR|STRING|CHAR)";
+    static const char* const number = "(?:REF )?((?:LONG )*(?:INT|REAL))";
+    static const QString right = QStringLiteral("^dyadic operator %1 \"\\+:?=?\" %2 has not been declared")
+                                     .arg(QLatin1String(text), QLatin1String(number));
+    static const QString left = QStringLiteral("^dyadic operator %2 \"\\+\" %1 has not been declared")
+                                    .arg(QLatin1String(text), QLatin1String(number));
+    static const QRegularExpression rightPattern(right), leftPattern(left);
+    QRegularExpressionMatch x = rightPattern.match(d.message);
+    const bool onRight = x.hasMatch();
+    if (!onRight && !(x = leftPattern.match(d.message)).hasMatch())
+        return std::nullopt;
+    const std::vector<Token> tokens =
+        r.codeTokens(r.text().lineStart(r.line()), r.text().lineStart(qMin(r.line() + 3, r.text().lineCount())));
+    const int op = indexAt(tokens, r.at);
+    if (op < 0)
+        return std::nullopt;
+    const QByteArray symbol = r.text().textOf(tokens[size_t(op)]);
+    if (symbol != "+" && !(onRight && symbol == "+:="))
+        return std::nullopt;
+    // Where the program declares a + of its own, it may be for these.
+    if (!r.names().operatorsAt(symbol, r.at).isEmpty())
+        return std::nullopt;
+    const int n = onRight ? op + 1 : op - 1;
+    if (n < 0 || n >= int(tokens.size()))
+        return std::nullopt;
+    // The string's side shows a string, or what a68g's mode is of.
+    const int other = onRight ? op - 1 : op + 1;
+    if (other < 0 || other >= int(tokens.size()))
+        return std::nullopt;
+    const Token& string = tokens[size_t(other)];
+    if (string.kind == TokenKind::Identifier) {
+        static const QByteArrayList texts = {"STRING", "[] CHAR", "FLEX [] CHAR", "CHAR"};
+        if (!texts.contains(valueMode(r, string)))
+            return std::nullopt;
+    } else if (string.kind != TokenKind::String && string.kind != (onRight ? TokenKind::Close : TokenKind::Open)) {
+        return std::nullopt;
+    }
+    const Token& operand = tokens[size_t(n)];
+    const QByteArray mode = x.captured(1).toLatin1();
+    const QByteArray operandText = r.text().textOf(operand);
+    // The source shows a number there, as a68g says.
+    bool single = false;
+    const bool isName = d.message.contains(QRegularExpression(onRight ? "\"[^\"]+\" REF " : "operator REF "));
+    if (operand.kind == TokenKind::Number) {
+        if (isName)
+            return std::nullopt;
+        single = true;
+    }
+    else if (operand.kind == TokenKind::Identifier) {
+        if (valueMode(r, operand) != mode)
+            return std::nullopt;
+        single = true;
+    } else if (!(onRight && operand.kind == TokenKind::Bold && operand.style == a68::Style::PreludeOperator)) {
+        // A number worked out by a prelude operator (ABS, ENTIER, LEN ...).
+        return std::nullopt;
+    }
+    const bool isInt = mode.endsWith("INT");
+    const QString shown = single ? QString::fromUtf8(r.raw(operand)) : (isInt ? QStringLiteral("n") : QStringLiteral("x"));
+    DiagnosticHint h = make(HintKind::StringPlusNumber,
+                            QStringLiteral("+ does not join a string and a number: make the number a string "
+                                           "first, with whole (") +
+                                (isInt ? shown : QStringLiteral("n")) + QStringLiteral(", 0) for an INT or fixed (") +
+                                (isInt ? QStringLiteral("x") : shown) +
+                                QStringLiteral(", 0, 2) for a REAL (two places after the point)."));
+    if (!single || !isInt || (operand.kind == TokenKind::Number &&
+                                      !std::all_of(operandText.begin(), operandText.end(), ::isdigit)))
+        return h;
+    // Only a name or denotation that is the operand all by itself.
+    const bool alone = onRight ? n + 1 < int(tokens.size()) && endsOperand(r, tokens[size_t(n + 1)], symbol == "+")
+                               : (startsAfter(tokens, n - 1, r) ||
+                                  (n >= 1 && tokens[size_t(n - 1)].kind == TokenKind::Equals));
+    if (alone)
+        h.fix = r.edit(operand.start, operand.length(), "whole (" + r.raw(operand) + ", 0)",
+                       QStringLiteral("Write ") + shown + QStringLiteral(" as whole (") + shown +
+                           QStringLiteral(", 0)"));
+    return h;
+}
+
 }  // namespace
 
 std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A68gDiagnostic& diagnostic)
@@ -590,7 +706,7 @@ std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A
     if (r.at < 0)
         return std::nullopt;
     if (diagnostic.severity != A68gSeverity::RuntimeError)
-        for (const auto hint : {foreignOperator, argumentCount, constantAssigned})
+        for (const auto hint : {foreignOperator, argumentCount, constantAssigned, stringPlusNumber})
             if (std::optional<DiagnosticHint> h = hint(r, diagnostic))
                 return h;
     return std::nullopt;
