@@ -220,6 +220,21 @@ QList<Row> rows()
          "string plus number", "fixed (r, 0, 2) for a REAL", "", "", ""},
         {"STRING + INT * INT: no fix", "BEGIN\n  INT n := 5;\n  print((\"twice \" + n * 2, newline))\nEND\n",
          "string plus number", "whole (n, 0)", "", "", ""},
+        // A string in single quotes
+        {"single quotes", "BEGIN\n  print('hello')\nEND\n", "single quotes", "double quotes", "2:9",
+         "Write the string in double quotes", "BEGIN\n  print(\"hello\")\nEND\n"},
+        {"single quotes around a character", "BEGIN\n  CHAR c := 'a';\n  print(c)\nEND\n", "single quotes",
+         "double quotes", "2:13", "Write the string in double quotes", "BEGIN\n  CHAR c := \"a\";\n  print(c)\nEND\n"},
+        {"single quotes around capitals", "BEGIN\n  print('A')\nEND\n", "single quotes", "double quotes", "",
+         "Write the string in double quotes", "BEGIN\n  print(\"A\")\nEND\n"},
+        {"two strings in single quotes",
+         "BEGIN\n  print(('hello world', newline, 'bye', newline))\nEND\n", "single quotes", "double quotes", "2:10",
+         "Write the strings in double quotes", "BEGIN\n  print((\"hello world\", newline, \"bye\", newline))\nEND\n"},
+        {"a quote doubled inside: no fix", "BEGIN\n  STRING s := 'it''s';\n  print(s)\nEND\n", "single quotes",
+         "double quotes", "2:15", "", ""},
+        {"an apostrophe in a double-quoted string before: fixed after it",
+         "BEGIN\n  print(\"it's\"); print('x')\nEND\n", "single quotes", "double quotes", "2:24",
+         "Write the string in double quotes", "BEGIN\n  print(\"it's\"); print(\"x\")\nEND\n"},
         {"another symbol: not declared as a name", "BEGIN\n  INT x := 1;\n  IF x =! 1 THEN print(\"one\") FI\nEND\n",
          "foreign operator", "not an operator", "", "", ""},
     };
@@ -314,6 +329,7 @@ private slots:
             "dyadic operator INT \"+:=\" INT has not been declared, in closed-clause starting at \"BEGIN\" in line 1.",
             "dyadic operator [] CHAR \"+\" REF INT has not been declared, in closed-clause starting at \"BEGIN\" in line 1.",
             "dyadic operator INT \"+\" STRING has not been declared, in closed-clause starting at \"BEGIN\" in line 1.",
+            "error in quoted bold tag.",
         };
         int tried = 0;
         for (const a68::Token& t : analysed.allTokens()) {

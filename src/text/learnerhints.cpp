@@ -695,6 +695,46 @@ std::optional<DiagnosticHint> stringPlusNumber(const Reading& r, const A68gDiagn
     return h;
 }
 
+// A string in single quotes: a68g reads 'x' as a bold word in quotes,
+// and rejects it ("error in quoted bold tag", at the line's start) unless
+// it is in capitals (then the word is not declared, at its quote).
+std::optional<DiagnosticHint> singleQuotes(const Reading& r, const A68gDiagnostic& d)
+{
+    const bool scanner = re("^error in quoted bold tag").match(d.message).hasMatch();
+    if (!scanner && !(re("^tag \"[A-Z][A-Z0-9_]*\" has not been declared properly").match(d.message).hasMatch() &&
+                      r.byte(r.at) == '\''))
+        return std::nullopt;
+    const qsizetype start = r.text().lineStart(r.line());
+    const QByteArrayView line = r.text().lineText(r.line());
+    std::vector<qsizetype> quotes;
+    for (qsizetype i = 0; i < line.size(); ++i)
+        if (line[i] == '\'' && r.inCode(start + i))
+            quotes.push_back(start + i);
+    if (quotes.empty() || (!scanner && std::find(quotes.begin(), quotes.end(), r.at) == quotes.end()))
+        return std::nullopt;
+    DiagnosticHint h = make(HintKind::SingleQuotes,
+                            QStringLiteral("Algol 68 writes a string, and a single character, in double quotes: "
+                                           "\"hello\", \"a\". In single quotes it reads a bold word."));
+    if (quotes.front() != r.at)
+        h.spot = r.placeAt(quotes.front());
+    // Each pair of quotes around text with no quote in it, none right after
+    // another ('it''s' is not what a68g would take it for).
+    if (quotes.size() % 2 != 0)
+        return h;
+    QByteArray fixed = r.source().mid(quotes.front(), quotes.back() + 1 - quotes.front());
+    for (size_t k = 0; k < quotes.size(); k += 2) {
+        const QByteArray inside = r.source().mid(quotes[k] + 1, quotes[k + 1] - quotes[k] - 1);
+        if (inside.contains('"') || inside.contains('\n') || (k + 2 < quotes.size() && quotes[k + 2] == quotes[k + 1] + 1))
+            return h;
+        fixed[quotes[k] - quotes.front()] = '"';
+        fixed[quotes[k + 1] - quotes.front()] = '"';
+    }
+    h.fix = r.edit(quotes.front(), fixed.size(), fixed,
+                   QStringLiteral("Write the string") + (quotes.size() > 2 ? QStringLiteral("s") : QString()) +
+                       QStringLiteral(" in double quotes"));
+    return h;
+}
+
 }  // namespace
 
 std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A68gDiagnostic& diagnostic)
@@ -706,7 +746,7 @@ std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A
     if (r.at < 0)
         return std::nullopt;
     if (diagnostic.severity != A68gSeverity::RuntimeError)
-        for (const auto hint : {foreignOperator, argumentCount, constantAssigned, stringPlusNumber})
+        for (const auto hint : {foreignOperator, argumentCount, constantAssigned, stringPlusNumber, singleQuotes})
             if (std::optional<DiagnosticHint> h = hint(r, diagnostic))
                 return h;
     return std::nullopt;
