@@ -735,6 +735,40 @@ std::optional<DiagnosticHint> singleQuotes(const Reading& r, const A68gDiagnosti
     return h;
 }
 
+// At run time, "error transputting INT value" at a read (or inside the
+// brackets of readf): what was typed is not a number.
+std::optional<DiagnosticHint> lettersForNumber(const Reading& r, const A68gDiagnostic& d)
+{
+    const QRegularExpressionMatch x = re("^error transputting ((?:LONG )*(?:INT|REAL)) value").match(d.message);
+    if (!x.hasMatch())
+        return std::nullopt;
+    static const QByteArrayList reads = {"read", "readint", "readreal", "readlongint", "readlongreal", "get",
+                                         "readf", "getf"};
+    bool atRead = false;
+    for (const Token& t : r.lineCode(r.line())) {
+        if (t.start > r.at || t.kind != TokenKind::Identifier || !reads.contains(r.text().textOf(t)))
+            continue;
+        if (t.start == r.at) {
+            atRead = true;
+            break;
+        }
+        if (const std::optional<Call> call = callAt(r, t.start))
+            if (call->tokens[size_t(call->close)].start > r.at)
+                atRead = true;
+    }
+    if (!atRead)
+        return std::nullopt;
+    const QString mode = x.captured(1);
+    const bool whole = mode.endsWith(QLatin1String("INT"));
+    return make(HintKind::LettersForNumber,
+                QStringLiteral("The program reads ") +
+                    (mode.startsWith(QLatin1Char('I')) ? QStringLiteral("an ") : QStringLiteral("a ")) + mode +
+                    QStringLiteral(" here, and what was typed is not one: type ") +
+                    (whole ? QStringLiteral("a whole number in digits, such as 42 or -7")
+                           : QStringLiteral("a number in digits, such as 3.14 or 42")) +
+                    QStringLiteral(", with no letters, and press Enter."));
+}
+
 }  // namespace
 
 std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A68gDiagnostic& diagnostic)
@@ -749,5 +783,7 @@ std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A
         for (const auto hint : {foreignOperator, argumentCount, constantAssigned, stringPlusNumber, singleQuotes})
             if (std::optional<DiagnosticHint> h = hint(r, diagnostic))
                 return h;
+    if (diagnostic.severity == A68gSeverity::RuntimeError)
+        return lettersForNumber(r, diagnostic);
     return std::nullopt;
 }
