@@ -9,6 +9,7 @@
 #include "text/analysedtext.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cctype>
 #include <deque>
@@ -769,6 +770,222 @@ std::optional<DiagnosticHint> lettersForNumber(const Reading& r, const A68gDiagn
                     QStringLiteral(", with no letters, and press Enter."));
 }
 
+// The words a learner writes in lower case that a68g reads only in
+// capitals: the reserved words of the language, its standard modes, and
+// the prelude's operators a formula writes as words (not the extensions,
+// whose words, such as row, col and new, are names as often).
+bool isBoldInLowerCase(QByteArrayView word)
+{
+    static const QByteArrayList words = {
+        "begin", "end", "if", "then", "elif", "else", "fi", "case", "in", "ouse", "out", "esac", "for", "from",
+        "by", "to", "while", "do", "od", "go", "goto", "exit", "skip", "nil", "empty", "true", "false", "mode",
+        "op", "prio", "proc", "loc", "heap", "flex", "ref", "struct", "union", "long", "short", "is", "isnt",
+        "of", "at", "int", "real", "bool", "char", "string", "bits", "bytes", "compl", "void", "sema", "and",
+        "or", "not", "mod", "over", "abs", "odd", "entier", "round", "upb", "lwb", "elem", "sign", "xor"};
+    return words.contains(word);
+}
+
+bool isModeWord(QByteArrayView word)
+{
+    static const QByteArrayList words = {"int", "real", "bool", "char", "string", "bits", "bytes", "compl", "void",
+                                         "sema", "INT", "REAL", "BOOL", "CHAR", "STRING", "BITS", "BYTES", "COMPL",
+                                         "VOID", "SEMA"};
+    return words.contains(word);
+}
+
+// One word of an identifier token as written, blanks apart.
+struct Word {
+    qsizetype start = 0;
+    QByteArray text;
+    bool bold = false;      // a bold word of the text itself, not of a name
+    bool lowered = false;   // a word a68g reads only in capitals, in lower case
+};
+
+// The program text's words in order: each bold word, and each word of
+// each name split at its blanks, with what else stands between them as
+// an empty word. A name of the prelude written with blanks (read int,
+// max int) stays whole.
+std::vector<Word> wordsOf(const Reading& r, const std::vector<Token>& tokens)
+{
+    std::vector<Word> out;
+    for (const Token& t : tokens) {
+        if (t.kind == TokenKind::Bold) {
+            out.push_back({t.start, r.text().textOf(t), true, false});
+            continue;
+        }
+        if (t.kind != TokenKind::Identifier) {
+            out.push_back({t.start, t.kind == TokenKind::Comma ? QByteArray(",") : QByteArray(), false, false});
+            continue;
+        }
+        // A name the program declares, as a whole, stays whole.
+        const QByteArray whole = r.text().textOf(t);
+        if (r.names().resolve(whole, t.start, false) || r.names().declaredAt(t.start)) {
+            out.push_back({t.start, whole, false, false});
+            continue;
+        }
+        std::vector<Word> words;
+        const QByteArray raw = r.raw(t);
+        for (qsizetype i = 0; i < raw.size();) {
+            while (i < raw.size() && QChar::isSpace(uchar(raw[i])))
+                ++i;
+            qsizetype j = i;
+            while (j < raw.size() && !QChar::isSpace(uchar(raw[j])))
+                ++j;
+            if (j > i)
+                words.push_back({t.start + i, raw.mid(i, j - i), false, false});
+            i = j;
+        }
+        for (size_t i = 0; i < words.size(); ++i) {
+            // The longest run from here that is a prelude name.
+            size_t end = i;
+            QByteArray joined;
+            for (size_t j = i; j < words.size(); ++j) {
+                joined += words[j].text;
+                if (j > i && !a68::preludeLookup(a68::PreludeKind::Identifier, joined).isEmpty())
+                    end = j;
+            }
+            if (end > i) {
+                for (size_t j = i; j <= end; ++j)
+                    out.push_back(words[j]);
+                i = end;
+                continue;
+            }
+            words[i].lowered = isBoldInLowerCase(words[i].text);
+            out.push_back(words[i]);
+        }
+    }
+    // A word right after a mode or FOR, or after PROC, is a name the
+    // program declares: it stays as it is everywhere.
+    // So is one that ends its name before :=, = or a label's :, or stands
+    // alone between , and ) (a parameter), where no clause word stands.
+    static const QByteArrayList values = {"skip", "nil", "empty", "true", "false"};
+    QSet<QByteArray> own;
+    for (size_t i = 1; i < out.size(); ++i) {
+        if (!out[i].lowered)
+            continue;
+        const QByteArray& before = out[i - 1].text;
+        if (isModeWord(before) || before == "for" || before == "FOR" || before == "proc" || before == "PROC")
+            own.insert(out[i].text);
+        if (values.contains(out[i].text) || isModeWord(out[i].text))
+            continue;
+        const qsizetype end = out[i].start + out[i].text.size();
+        const auto next = std::lower_bound(tokens.begin(), tokens.end(), end,
+                                           [](const Token& t, qsizetype p) { return t.start < p; });
+        if (next == tokens.end() || (next != tokens.begin() && std::prev(next)->end > end))
+            continue;  // not the last word of its name
+        const bool declares = next->kind == TokenKind::Becomes || next->kind == TokenKind::Equals ||
+                              next->kind == TokenKind::Colon;
+        const bool parameter = before == "," && next->kind == TokenKind::Close;
+        if (declares || parameter)
+            own.insert(out[i].text);
+    }
+    for (Word& w : out)
+        if (own.contains(w.text))
+            w.lowered = false;
+    return out;
+}
+
+// Whether a text reads as a whole program to the analysis of names: every
+// construct closed, every name declared by it or by the prelude, every
+// bold word known.
+bool readsWhole(const QByteArray& text)
+{
+    const a68::AnalysedText analysed(text, a68::LineBreaks::LineFeed);
+    const a68::PairScan pairs = analysed.pairScan();
+    if (!pairs.unclosed.empty() || !pairs.extraClosers.empty())
+        return false;
+    analysed.readNames();
+    const a68::NameAnalysis& names = analysed.names();
+    const a68::NameTable table = names.table();
+    std::vector<Token> tokens;
+    for (const Token& t : analysed.allTokens()) {
+        if (t.kind == TokenKind::Error)
+            return false;
+        if (t.isCode())
+            tokens.push_back(t);
+    }
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        const QByteArray name = analysed.textOf(t);
+        if (t.kind == TokenKind::Bold && t.style == a68::Style::BoldWord && !names.declaresMode(name) &&
+            !names.declaresOperator(name))
+            return false;
+        if (t.kind != TokenKind::Identifier || names.resolve(name, t.start, false) ||
+            !a68::preludeLookup(a68::PreludeKind::Identifier, name).isEmpty() || names.declaredAt(t.start))
+            continue;
+        // A field, selected with OF.
+        const bool field = i + 1 < tokens.size() && tokens[i + 1].word == a68::BoldWord::Of &&
+                           std::any_of(table.fields.begin(), table.fields.end(),
+                                       [&](const a68::Declaration& f) { return f.name == name; });
+        if (!field)
+            return false;
+    }
+    return true;
+}
+
+// Bold words in lower case (begin int x := 5; ... end): a68g reads them as
+// parts of names, and says so wherever the name goes wrong: an undeclared
+// tag "int x", a missing separator at "then" or "end", a "THEN" expected
+// where then stands in lower case.
+std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDiagnostic& d)
+{
+    const std::optional<Token> at = r.tokenAt(r.at);
+    const bool named = re("^tag \"[^\"]*\" has not been declared properly").match(d.message).hasMatch() ||
+                       re("^possibly a missing or erroneous separator nearby").match(d.message).hasMatch();
+    const QRegularExpressionMatch expected = re("^\"([A-Z]+)\" expected in ").match(d.message);
+    if (!(named && at && at->kind == TokenKind::Identifier) && !expected.hasMatch())
+        return std::nullopt;
+    const std::vector<Token> all = r.codeTokens(0, r.source().size());
+    const std::vector<Word> words = wordsOf(r, all);
+    // The word that shows the slip: in the name a68g points at, or, for a
+    // clause word a68g expected, that word in lower case before it.
+    const Word* shown = nullptr;
+    if (named && at && at->kind == TokenKind::Identifier) {
+        for (const Word& w : words)
+            if (w.lowered && w.start >= at->start && w.start < at->end) {
+                shown = &w;
+                break;
+            }
+    } else if (expected.hasMatch()) {
+        const QByteArray word = expected.captured(1).toLower().toLatin1();
+        const int from = d.relatedLines.isEmpty() || d.relatedLines.first() > d.line ? d.line
+                                                                                       : d.relatedLines.first();
+        const qsizetype start = r.text().lineStart(qMax(0, from - 1));
+        for (const Word& w : words)
+            if (w.lowered && w.text == word && w.start >= start && w.start < r.at)
+                shown = &w;
+    }
+    if (!shown)
+        return std::nullopt;
+    DiagnosticHint h = make(HintKind::LowerCaseBoldWords,
+                            QStringLiteral("a68g reads the language's own words in capitals (BEGIN, INT, IF, OD), "
+                                           "and names such as print in lower case: ") +
+                                quoted(QString::fromLatin1(shown->text)) +
+                                QStringLiteral(" here is read as part of a name. Write it as ") +
+                                QString::fromLatin1(shown->text.toUpper()) + QLatin1Char('.'));
+    if (shown->start != r.at)
+        h.spot = r.placeAt(shown->start);
+    // Every such word in capitals, the program's own names, strings and
+    // comments as they are; offered where the result reads as a whole
+    // program.
+    qsizetype first = -1, last = -1;
+    for (const Word& w : words)
+        if (w.lowered) {
+            if (first < 0)
+                first = w.start;
+            last = w.start + w.text.size();
+        }
+    QByteArray span = r.source().mid(first, last - first);
+    for (const Word& w : words)
+        if (w.lowered)
+            span.replace(w.start - first, w.text.size(), w.text.toUpper());
+    QByteArray fixed = r.source();
+    fixed.replace(first, last - first, span);
+    if (readsWhole(fixed))
+        h.fix = r.edit(first, last - first, span, QStringLiteral("Write Algol 68's own words in capitals"));
+    return h;
+}
+
 }  // namespace
 
 std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A68gDiagnostic& diagnostic)
@@ -780,7 +997,8 @@ std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A
     if (r.at < 0)
         return std::nullopt;
     if (diagnostic.severity != A68gSeverity::RuntimeError)
-        for (const auto hint : {foreignOperator, argumentCount, constantAssigned, stringPlusNumber, singleQuotes})
+        for (const auto hint :
+             {lowerCaseBoldWords, foreignOperator, argumentCount, constantAssigned, stringPlusNumber, singleQuotes})
             if (std::optional<DiagnosticHint> h = hint(r, diagnostic))
                 return h;
     if (diagnostic.severity == A68gSeverity::RuntimeError)
