@@ -140,6 +140,11 @@ QList<Row> rows()
         {"== in IF", "BEGIN\n  INT x := 1;\n  IF x == 1 THEN print(\"one\") FI\nEND\n", "foreign operator",
          "compares with one =", "", "Replace \"==\" with \"=\"",
          "BEGIN\n  INT x := 1;\n  IF x = 1 THEN print(\"one\") FI\nEND\n"},
+        {"== with CR LF", "BEGIN\r\n  INT x := 1;\r\n  IF x == 1 THEN print(\"one\") FI\r\nEND\r\n", "foreign operator",
+         "compares with one =", "", "Replace \"==\" with \"=\"",
+         "BEGIN\r\n  INT x := 1;\r\n  IF x = 1 THEN print(\"one\") FI\r\nEND\r\n"},
+        {"lower case with CR LF", "begin int x := 5;\r\n  print(x)\r\nend\r\n", "lower case", "\"end\"", "",
+         "Write Algol 68's own words in capitals", "BEGIN INT x := 5;\r\n  print(x)\r\nEND\r\n"},
         {"== without blanks", "BEGIN\n  INT x := 3;\n  IF x==3 THEN print(\"in\") FI\nEND\n", "foreign operator",
          "compares with one =", "", "Replace \"==\" with \"=\"",
          "BEGIN\n  INT x := 3;\n  IF x=3 THEN print(\"in\") FI\nEND\n"},
@@ -359,6 +364,11 @@ private slots:
         QCOMPARE(h->fix ? h->fix->label : QString(), QString(row.fix));
         if (!h->fix)
             return;
+        // The fix knows its line as the editor has it.
+        const QByteArray programLine = row.program.split('\n').value(h->fix->line - 1);
+        QCOMPARE(h->fix->lineText, programLine.endsWith('\r') ? programLine.chopped(1) : programLine);
+        QCOMPARE(h->fix->position - h->fix->lineOffset,
+                 qsizetype(row.program.split('\n').mid(0, h->fix->line - 1).join('\n').size() + (h->fix->line > 1)));
         // The fix, applied, is a program a68g accepts that does what the
         // learner meant.
         const QByteArray fixed = applied(row.program, *h->fix);

@@ -75,8 +75,7 @@ public:
     {
         return codeTokens(m_text.lineStart(line), m_text.lineEnd(line));
     }
-    // The code token holding `at`, with the tokens of the text after it up
-    // to `ahead` bytes on, and the line's before it.
+    // The program text's token holding a position.
     std::optional<Token> tokenAt(qsizetype p) const
     {
         const std::optional<Token> t = m_text.codeTokenAt(p);
@@ -107,7 +106,10 @@ public:
         const int line = m_text.lineAt(position);
         fix.line = line + 1;
         fix.lineOffset = int(position - m_text.lineStart(line));
+        // The line as the editor holds it, without a CR before its LF.
         fix.lineText = m_text.lineText(line).toByteArray();
+        if (fix.lineText.endsWith('\r'))
+            fix.lineText.chop(1);
         if (m_text.lineAt(position + removed) != line)
             fix.removedText = m_source.mid(position, removed);
         return fix;
