@@ -7,6 +7,7 @@
 #include "text/a68prelude.h"
 #include "text/a68words.h"
 #include "text/analysedtext.h"
+#include "text/namecandidates.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -948,6 +949,16 @@ std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDia
                 shown = &w;
                 break;
             }
+        // A name one slip from one the program or prelude has is that name
+        // misspelt (max in for max int), not a bold word in lower case.
+        const QRegularExpressionMatch tag = re("^tag \"([^\"]*)\"").match(d.message);
+        if (shown && tag.hasMatch()) {
+            const QString name = tag.captured(1);
+            const QStringList parts = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const NameCandidate& c : NameCandidates(r.text()).closestAt(name, r.at, false))
+                if (nameDistance(name, c.name) <= 1 && !parts.contains(nameKey(c.name)))
+                    return std::nullopt;
+        }
     } else if (expected.hasMatch()) {
         const QByteArray word = expected.captured(1).toLower().toLatin1();
         const int from = d.relatedLines.isEmpty() || d.relatedLines.first() > d.line ? d.line
