@@ -384,6 +384,31 @@ private slots:
         QCOMPARE(ran.output, meant.output);
     }
 
+    // The name that a declaration in lower case declared along with its
+    // mode (int x) is not found where it is used: its hint points at the
+    // mode word and offers the same fix.
+    void nameOfADeclarationInLowerCase()
+    {
+        const QByteArray program = "BEGIN int x := 5;\n  print(x)\nEND\n";
+        const Outcome report = a68gOn(program, false);
+        const QList<A68gDiagnostic> all = parseA68gDiagnostics(report.output, "a68g", program);
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[1].line, 2);
+        QVERIFY(all[1].message.startsWith("tag \"x\" has not been declared properly"));
+        const std::optional<DiagnosticHint> h = DiagnosticHints(program).hintFor(all[1]);
+        QVERIFY(h);
+        QCOMPARE(h->kind, HintKind::LowerCaseBoldWords);
+        QVERIFY2(h->text.startsWith("\"x\" is declared on line 1 as \"int x\", one name to a68g"), qPrintable(h->text));
+        QVERIFY(h->spot && h->spot->line == 1 && h->spot->column == 7);
+        QVERIFY(h->fix);
+        QCOMPARE(applied(program, *h->fix), QByteArray("BEGIN INT x := 5;\n  print(x)\nEND\n"));
+        // A name declared as it should be gets no such hint.
+        const QByteArray right = "BEGIN INT y := 5;\n  print(x)\nEND\n";
+        const QList<A68gDiagnostic> other = parseA68gDiagnostics(a68gOn(right, false).output, "a68g", right);
+        QCOMPARE(other.size(), 1);
+        QVERIFY(!learnerHint(a68::AnalysedText(right, a68::LineBreaks::LineFeed), other[0]));
+    }
+
     // The corpus's programs have none of these slips: a68g's reports the
     // hints key on, put at each of their tokens, get no hint.
     void noHintOnCorrectPrograms_data() { addCorpusRows(); }

@@ -968,13 +968,31 @@ std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDia
             if (w.lowered && w.text == word && w.start >= start && w.start < r.at)
                 shown = &w;
     }
+    // An undeclared x whose declaration is written int x, before it: the
+    // declaration's mode is the word to write in capitals.
+    const QRegularExpressionMatch plain = re("^tag \"([a-z][a-z0-9]*)\" has not been declared properly").match(d.message);
+    QString declared;
+    if (!shown && plain.hasMatch() && at && r.text().textOf(*at) == plain.captured(1).toLatin1()) {
+        const QByteArray name = plain.captured(1).toLatin1();
+        for (size_t i = 0; i + 1 < words.size() && words[i + 1].start < r.at; ++i)
+            if (words[i].lowered && isModeWord(words[i].text) && words[i + 1].text == name &&
+                r.text().lineAt(words[i].start) == r.text().lineAt(words[i + 1].start)) {
+                shown = &words[i];
+                declared = quoted(QString::fromLatin1(name)) + QStringLiteral(" is declared on ") +
+                           lineWord(r.text().lineAt(shown->start) + 1) + QStringLiteral(" as ") +
+                           quoted(QString::fromLatin1(shown->text + " " + name)) +
+                           QStringLiteral(", one name to a68g: ");
+            }
+    }
     if (!shown)
         return std::nullopt;
     DiagnosticHint h = make(HintKind::LowerCaseBoldWords,
-                            QStringLiteral("a68g reads the language's own words in capitals (BEGIN, INT, IF, OD), "
-                                           "and names such as print in lower case: ") +
+                            declared +
+                                QStringLiteral("a68g reads the language's own words in capitals (BEGIN, INT, IF, OD), "
+                                               "and names such as print in lower case: ") +
                                 quoted(QString::fromLatin1(shown->text)) +
-                                QStringLiteral(" here is read as part of a name. Write it as ") +
+                                (declared.isEmpty() ? QStringLiteral(" here") : QStringLiteral(" there")) +
+                                QStringLiteral(" is read as part of a name. Write it as ") +
                                 QString::fromLatin1(shown->text.toUpper()) + QLatin1Char('.'));
     if (shown->start != r.at)
         h.spot = r.placeAt(shown->start);
