@@ -118,6 +118,17 @@ QList<Row> rows()
          "begin\n  int n := read int;\n  if n mod 2 = 1 then print(\"odd\") else print(max int) fi\nend\n", "lower case",
          "", "", "Write Algol 68's own words in capitals",
          "BEGIN\n  INT n := read int;\n  IF n MOD 2 = 1 THEN print(\"odd\") ELSE print(max int) FI\nEND\n", "7\n", true},
+        {"do in lower case before OD", "BEGIN\n  FOR i TO 3 do print(i) OD\nEND\n", "lower case", "\"do\"", "2:14",
+         "Write Algol 68's own words in capitals", "BEGIN\n  FOR i TO 3 DO print(i) OD\nEND\n"},
+        {"end in lower case after BEGIN", "BEGIN\n  INT x := 3;\n  print(x)\nend\n", "lower case", "\"end\"", "4:1",
+         "Write Algol 68's own words in capitals", "BEGIN\n  INT x := 3;\n  print(x)\nEND\n"},
+        {"begin in lower case before END", "begin\n  INT x := 3;\n  print(x)\nEND\n", "lower case", "\"begin\"", "",
+         "Write Algol 68's own words in capitals", "BEGIN\n  INT x := 3;\n  print(x)\nEND\n"},
+        {"in in lower case in CASE", "BEGIN\n  INT n := 2;\n  CASE n in print(1), print(2) ESAC\nEND\n", "lower case",
+         "\"in\"", "3:10", "Write Algol 68's own words in capitals",
+         "BEGIN\n  INT n := 2;\n  CASE n IN print(1), print(2) ESAC\nEND\n"},
+        {"a DO left out, no word in lower case: not this hint", "BEGIN\n  FOR i TO 3 print(i) OD\nEND\n", "other", "",
+         "", "", ""},
         {"a procedure, strings and comments kept",
          "# int and if stay here #\nproc square = (int n) int: n * n;\nprint((\"if then\", square(3), newline))\n",
          "lower case", "\"int\"", "", "Write Algol 68's own words in capitals",
@@ -433,6 +444,9 @@ private slots:
             "dyadic operator [] CHAR \"+\" REF INT has not been declared, in closed-clause starting at \"BEGIN\" in line 1.",
             "dyadic operator INT \"+\" STRING has not been declared, in closed-clause starting at \"BEGIN\" in line 1.",
             "error in quoted bold tag.",
+            "incorrect nesting, check for missing or unmatched keyword.",
+            "encountered od-symbol in line 2 but expected end-symbol, check for \"OD\" without matching \"DO\".",
+            "incorrect nesting, check for \"BEGIN\" without matching \"END\".",
         };
         int tried = 0;
         for (const a68::Token& t : analysed.allTokens()) {

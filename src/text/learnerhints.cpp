@@ -936,7 +936,12 @@ std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDia
     const bool named = re("^tag \"[^\"]*\" has not been declared properly").match(d.message).hasMatch() ||
                        re("^possibly a missing or erroneous separator nearby").match(d.message).hasMatch();
     const QRegularExpressionMatch expected = re("^\"([A-Z]+)\" expected in ").match(d.message);
-    if (!(named && at && at->kind == TokenKind::Identifier) && !expected.hasMatch())
+    // A closer or opener a68g finds without its partner, which stands in
+    // lower case (FOR i TO 3 do ... OD, BEGIN ... end).
+    const QRegularExpressionMatch unmatched =
+        re("check for \"([A-Z]+)\" without matching \"([A-Z]+)\"|check for (missing or unmatched keyword)")
+            .match(d.message);
+    if (!(named && at && at->kind == TokenKind::Identifier) && !expected.hasMatch() && !unmatched.hasMatch())
         return std::nullopt;
     const std::vector<Token> all = r.codeTokens(0, r.source().size());
     const std::vector<Word> words = wordsOf(r, all);
@@ -967,6 +972,16 @@ std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDia
         for (const Word& w : words)
             if (w.lowered && w.text == word && w.start >= start && w.start < r.at)
                 shown = &w;
+    }
+    if (!shown && unmatched.hasMatch()) {
+        static const QByteArrayList clauseWords = {"begin", "end", "if", "then", "elif", "else", "fi", "case", "in",
+                                                   "ouse", "out", "esac", "for", "while", "do", "od"};
+        const QByteArray partner = unmatched.captured(2).toLower().toLatin1();
+        for (const Word& w : words)
+            if (w.lowered && (partner.isEmpty() ? clauseWords.contains(w.text) : w.text == partner)) {
+                shown = &w;
+                break;
+            }
     }
     // An undeclared x whose declaration is written int x, before it: the
     // declaration's mode is the word to write in capitals.
