@@ -53,6 +53,8 @@ Outcome a68gOn(const QByteArray& program, bool run, const QByteArray& input = {}
         e.remove("A68G_OPTIONS");
         return e;
     }());
+    // a68g keeps its random seed in the folder it runs in.
+    p.setWorkingDirectory(dir.path());
     if (!run)
         p.setStandardInputFile(QProcess::nullDevice());
     p.start(a68g(), run ? QStringList{path} : QStringList{"--check", path});
