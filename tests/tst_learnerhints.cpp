@@ -419,7 +419,7 @@ private slots:
         const QByteArray right = "BEGIN INT y := 5;\n  print(x)\nEND\n";
         const QList<A68gDiagnostic> other = parseA68gDiagnostics(a68gOn(right, false).output, "a68g", right);
         QCOMPARE(other.size(), 1);
-        QVERIFY(!learnerHint(a68::AnalysedText(right, a68::LineBreaks::LineFeed), other[0]));
+        QVERIFY(!learnerHint(right, a68::AnalysedText(right, a68::LineBreaks::LineFeed), other[0]));
     }
 
     // The corpus's programs have none of these slips: a68g's reports the
@@ -460,7 +460,7 @@ private slots:
                 const QString message =
                     report.contains("%1") ? report.arg(QString::fromUtf8(analysed.textOf(t))) : report;
                 const std::optional<DiagnosticHint> h =
-                    learnerHint(analysed, placedDiagnostic(A68gSeverity::Error, line, column, message));
+                    learnerHint(text, analysed, placedDiagnostic(A68gSeverity::Error, line, column, message));
                 if (h)
                     QFAIL(qPrintable(QString::number(line) + ":" + QString::number(column) + " " + message + " -> " +
                                      h->text));

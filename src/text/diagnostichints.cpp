@@ -827,7 +827,7 @@ DiagnosticHints::~DiagnosticHints() = default;
 
 std::optional<DiagnosticHint> DiagnosticHints::hintFor(const A68gDiagnostic& diagnostic) const
 {
-    if (std::optional<DiagnosticHint> slip = learnerHint(m_text->analysed, diagnostic))
+    if (std::optional<DiagnosticHint> slip = learnerHint(m_text->source, m_text->analysed, diagnostic))
         return slip;
     return classify(*m_text, diagnostic);
 }

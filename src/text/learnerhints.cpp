@@ -46,7 +46,8 @@ bool isBlank(char c)
 // The text a68g read and the place one diagnostic points at.
 class Reading {
 public:
-    Reading(const a68::AnalysedText& text, const A68gDiagnostic& d) : m_text(text), m_source(text.text())
+    Reading(const QByteArray& source, const a68::AnalysedText& text, const A68gDiagnostic& d)
+        : m_text(text), m_source(source)
     {
         if (d.hasLocation() && d.file.isEmpty() && d.line <= text.lineCount()) {
             m_line = d.line - 1;
@@ -63,6 +64,9 @@ public:
     qsizetype at = -1;
     int line() const { return m_line; }
 
+    // The end of the line `lines` lines after the diagnostic's, or the
+    // text's: how far a call or declaration is looked for.
+    qsizetype linesOn(int line, int lines) const { return m_text.lineStart(qMin(line + lines, m_text.lineCount())); }
     // The program text's tokens of a line (0-based), or of a span.
     std::vector<Token> codeTokens(qsizetype start, qsizetype end) const
     {
@@ -124,7 +128,7 @@ public:
 
 private:
     const a68::AnalysedText& m_text;
-    QByteArray m_source;
+    const QByteArray& m_source;
     int m_line = -1;
 };
 
@@ -336,7 +340,7 @@ struct Call {
 std::optional<Call> callAt(const Reading& r, qsizetype name)
 {
     Call c;
-    c.tokens = r.codeTokens(name, r.source().size());
+    c.tokens = r.codeTokens(name, r.linesOn(r.text().lineAt(name) + 1, 200));
     if (c.tokens.size() < 3 || c.tokens[0].start != name || c.tokens[0].kind != TokenKind::Identifier ||
         c.tokens[1].kind != TokenKind::Open || c.tokens[1].bracket != '(')
         return std::nullopt;
@@ -498,7 +502,7 @@ bool startsAfter(const std::vector<Token>& tokens, int i, const Reading& r)
 std::optional<HintFix> variableOf(const Reading& r, const a68::Declaration& decl, const QString& name)
 {
     const qsizetype from = r.text().lineStart(decl.line);
-    const std::vector<Token> tokens = r.codeTokens(from, r.source().size());
+    const std::vector<Token> tokens = r.codeTokens(from, r.linesOn(decl.line + 1, 100));
     const int n = indexAt(tokens, decl.position);
     if (n < 1 || n + 2 >= int(tokens.size()) || tokens[size_t(n + 1)].kind != TokenKind::Equals)
         return std::nullopt;
@@ -926,6 +930,55 @@ bool readsWhole(const QByteArray& text)
     return true;
 }
 
+bool isWordByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Where `word` stands as a whole word in source[0, end), or -1; from `from`.
+qsizetype wordIn(const QByteArray& source, const QByteArray& word, qsizetype end, qsizetype from = 0)
+{
+    for (qsizetype p = source.indexOf(word, from); p >= 0 && p + word.size() <= end;
+         p = source.indexOf(word, p + 1))
+        if ((p == 0 || !isWordByte(source[p - 1])) &&
+            (p + word.size() >= source.size() || !isWordByte(source[p + word.size()])))
+            return p;
+    return -1;
+}
+
+// What the text shows at all of bold words in lower case, for a report of
+// this kind, read from its bytes: most such reports are of other slips,
+// and this is cheaper than reading the whole text's words.
+bool mayShowLowerCase(const Reading& r, const std::optional<Token>& at, const QString& plainTag,
+                      const QByteArray& expected, const QByteArrayList& partners)
+{
+    if (at && at->kind == TokenKind::Identifier) {
+        const QByteArray raw = r.raw(*at);
+        for (const QByteArray& w : raw.simplified().split(' '))
+            if (isBoldInLowerCase(w))
+                return true;
+    }
+    // An undeclared x after int x.
+    const QByteArray name = plainTag.toLatin1();
+    for (qsizetype p = name.isEmpty() ? -1 : wordIn(r.source(), name, r.at); p >= 0;
+         p = wordIn(r.source(), name, r.at, p + 1)) {
+        qsizetype q = p;
+        while (q > 0 && isBlank(r.source()[q - 1]))
+            --q;
+        qsizetype b = q;
+        while (b > 0 && isWordByte(r.source()[b - 1]))
+            --b;
+        if (q < p && isModeWord(r.source().mid(b, q - b)))
+            return true;
+    }
+    if (!expected.isEmpty() && wordIn(r.source(), expected, r.at) >= 0)
+        return true;
+    for (const QByteArray& w : partners)
+        if (wordIn(r.source(), w, r.source().size()) >= 0)
+            return true;
+    return false;
+}
+
 // Bold words in lower case (begin int x := 5; ... end): a68g reads them as
 // parts of names, and says so wherever the name goes wrong: an undeclared
 // tag "int x", a missing separator at "then" or "end", a "THEN" expected
@@ -942,6 +995,15 @@ std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDia
         re("check for \"([A-Z]+)\" without matching \"([A-Z]+)\"|check for (missing or unmatched keyword)")
             .match(d.message);
     if (!(named && at && at->kind == TokenKind::Identifier) && !expected.hasMatch() && !unmatched.hasMatch())
+        return std::nullopt;
+    static const QByteArrayList clauseWords = {"begin", "end", "if", "then", "elif", "else", "fi", "case", "in",
+                                               "ouse", "out", "esac", "for", "while", "do", "od"};
+    const QRegularExpressionMatch plain = re("^tag \"([a-z][a-z0-9]*)\" has not been declared properly").match(d.message);
+    const QByteArray partner = unmatched.captured(2).toLower().toLatin1();
+    if (!mayShowLowerCase(r, named ? at : std::nullopt, plain.captured(1),
+                          expected.captured(1).toLower().toLatin1(),
+                          !unmatched.hasMatch() ? QByteArrayList() : partner.isEmpty() ? clauseWords
+                                                                                        : QByteArrayList{partner}))
         return std::nullopt;
     const std::vector<Token> all = r.codeTokens(0, r.source().size());
     const std::vector<Word> words = wordsOf(r, all);
@@ -974,9 +1036,6 @@ std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDia
                 shown = &w;
     }
     if (!shown && unmatched.hasMatch()) {
-        static const QByteArrayList clauseWords = {"begin", "end", "if", "then", "elif", "else", "fi", "case", "in",
-                                                   "ouse", "out", "esac", "for", "while", "do", "od"};
-        const QByteArray partner = unmatched.captured(2).toLower().toLatin1();
         for (const Word& w : words)
             if (w.lowered && (partner.isEmpty() ? clauseWords.contains(w.text) : w.text == partner)) {
                 shown = &w;
@@ -985,7 +1044,6 @@ std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDia
     }
     // An undeclared x whose declaration is written int x, before it: the
     // declaration's mode is the word to write in capitals.
-    const QRegularExpressionMatch plain = re("^tag \"([a-z][a-z0-9]*)\" has not been declared properly").match(d.message);
     QString declared;
     if (!shown && plain.hasMatch() && at && r.text().textOf(*at) == plain.captured(1).toLatin1()) {
         const QByteArray name = plain.captured(1).toLatin1();
@@ -1034,12 +1092,15 @@ std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDia
 
 }  // namespace
 
-std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A68gDiagnostic& diagnostic)
+std::optional<DiagnosticHint> learnerHint(const QByteArray& source, const a68::AnalysedText& text,
+                                          const A68gDiagnostic& diagnostic)
 {
     if (diagnostic.severity == A68gSeverity::Fatal || diagnostic.severity == A68gSeverity::Frame ||
         diagnostic.severity == A68gSeverity::Note || diagnostic.severity == A68gSeverity::Warning)
         return std::nullopt;
-    const Reading r(text, diagnostic);
+    if (text.size() != source.size())
+        return std::nullopt;
+    const Reading r(source, text, diagnostic);
     if (r.at < 0)
         return std::nullopt;
     if (diagnostic.severity != A68gSeverity::RuntimeError)

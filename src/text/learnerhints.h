@@ -11,13 +11,15 @@
 
 #include "text/diagnostichints.h"
 
+#include <QByteArray>
 #include <optional>
 
 namespace a68 {
 class AnalysedText;
 }
 
-// `text` is the text a68g read, its lines counted by LF as a68g counts
-// them. None for any other report, or where the text does not show the
-// slip.
-std::optional<DiagnosticHint> learnerHint(const a68::AnalysedText& text, const A68gDiagnostic& diagnostic);
+// `source` is the text a68g read, `text` that text analysed with its lines
+// counted by LF as a68g counts them. None for any other report, or where
+// the text does not show the slip.
+std::optional<DiagnosticHint> learnerHint(const QByteArray& source, const a68::AnalysedText& text,
+                                          const A68gDiagnostic& diagnostic);
