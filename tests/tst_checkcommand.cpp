@@ -150,9 +150,16 @@ private slots:
                           "p.a68:2:7: note: \"unused\" is declared but never used: remove it, or use it (perhaps "
                           "another name was typed where it was meant).\n")
             << 0;
-        QTest::newRow("a report without a hint: no note")
+        QTest::newRow("a call with too few arguments: how many it takes")
             << QByteArray("BEGIN\n  PROC f = (INT a, b) INT: a + b;\n  print(f(1))\nEND\n")
             << QByteArray("p.a68:3:9: error: incorrect number of arguments for PROC (INT, INT) INT, in "
+                          "closed-clause starting at \"BEGIN\" in line 1.\n"
+                          "p.a68:3:9: note: \"f\" takes 2 arguments (INT a, INT b), as declared on line 2, and this "
+                          "call gives 1.\n")
+            << 1;
+        QTest::newRow("a report without a hint: no note")
+            << QByteArray("BEGIN\n  PROC f = VOID: SKIP;\n  f(1)\nEND\n")
+            << QByteArray("p.a68:3:3: error: VOID construct must yield a routine, row or structured value, in "
                           "closed-clause starting at \"BEGIN\" in line 1.\n")
             << 1;
     }

@@ -270,6 +270,15 @@ const char* kindName(HintKind kind)
     case HintKind::EndOfInput: return "end of input";
     case HintKind::TimeLimit: return "time limit";
     case HintKind::OutOfMemory: return "out of memory";
+    // tst_learnerhints tells these apart.
+    case HintKind::LowerCaseBoldWords:
+    case HintKind::ForeignOperator:
+    case HintKind::RowOfValues:
+    case HintKind::ArgumentCount:
+    case HintKind::ConstantAssigned:
+    case HintKind::StringPlusNumber:
+    case HintKind::SingleQuotes:
+    case HintKind::LettersForNumber: return "learner's slip";
     }
     return "?";
 }
@@ -397,8 +406,8 @@ private slots:
             {"out of memory as it runs", "out of memory", "", "", ""},
             {"bad BITS denotation", "bad denotation", "", "", ""},
             {"INT denotation too large", "bad denotation", "", "", ""},
-            {"unknown: wrong number of arguments", "", "", "", ""},
-            {"unknown: not a name", "", "", "", ""},
+            {"unknown: wrong number of arguments", "learner's slip", "", "", ""},
+            {"unknown: not a name", "learner's slip", "2:7", "Declare \"x\" as a variable (:= on line 2)", ""},
             {"unknown: not a valid serial-clause", "", "", "", ""},
             {"unknown: THEN expected", "", "", "", ""},
             {"unknown: mixed declarations", "missing separator", "2:12", "Insert \";\" at the end of line 2", ""},

@@ -42,6 +42,8 @@ const QString RowZ = "Line 2, column 16: error: tag \"z\" has not been declared 
 
 // a68g points at print; the ; is missing at the end of the line before.
 const char SeparatorMissing[] = "BEGIN\n  INT x := 1\n  print(x)\nEND";
+// Bold words in lower case: the fix writes them in capitals over all its lines.
+const char LowerCase[] = "begin int x := 5;\n  print(x)\nend";
 const QString RowSeparator = "Line 3, column 3: error: possibly a missing or erroneous separator nearby.";
 
 QStringList rows(Ide& ide)
@@ -988,9 +990,9 @@ private slots:
         QCOMPARE(list->item(0)->data(Qt::AccessibleDescriptionRole).toString(), hint);
         // Two lines high, against a row of one.
         const int twoLines = list->visualItemRect(list->item(0)).height();
-        ide.setEditorText("BEGIN\n  PROC f = (INT a, b) INT: a + b;\n  print(f(1))\nEND");
+        ide.setEditorText("BEGIN\n  PROC f = VOID: SKIP;\n  f(1)\nEND");
         checkWithF9(ide);
-        QVERIFY(rows(ide).value(0).contains("incorrect number of arguments"));
+        QVERIFY(rows(ide).value(0).contains("VOID construct must yield a routine"));
         QVERIFY(list->item(0)->data(DiagnosticModel::HintRole).isNull());
         QVERIFY(twoLines > list->visualItemRect(list->item(0)).height());
     }
@@ -1063,6 +1065,12 @@ private slots:
             << typo << "list" << "" << QByteArray("BEGIN\n  INT counter := 0;\n  counter := 1;\n  print(counter)\nEND");
         QTest::newRow("IF without FI, Ctrl+.")
             << noFi << "Ctrl+." << "" << QByteArray("BEGIN\n  INT x := 1;\n  IF x > 0 THEN\n    print(x)\n  FI\nEND");
+        QTest::newRow("bold words in lower case, over several lines, Ctrl+.")
+            << QByteArray(LowerCase) << "Ctrl+." << "" << QByteArray("BEGIN INT x := 5;\n  print(x)\nEND");
+        QTest::newRow("print's values in one pair of brackets, by the row's menu")
+            << QByteArray("BEGIN\n  INT sum := 3;\n  print (\"Sum is \", sum)\nEND") << "menu"
+            << "Apply Fix: Put the values in brackets of their own"
+            << QByteArray("BEGIN\n  INT sum := 3;\n  print ((\"Sum is \", sum))\nEND");
     }
     void applyFix()
     {
@@ -1150,6 +1158,22 @@ private slots:
         ide.form->diagnostics().goToRow(0);
         QTest::keyClick(&e, Qt::Key_Period, Qt::ControlModifier);
         QCOMPARE(ide.editorText(), QByteArray("BEGIN\n  INyT x := 1\n  print(x)\nEND"));
+    }
+
+    // A fix over several lines is not applied once one of its lines after
+    // the first was edited since the check.
+    void noFixOverLinesEditedSince()
+    {
+        Ide ide;
+        checkTextWithF9(ide, LowerCase);
+        QVERIFY(ide.form->diagnosticModel().fix(0));
+        SourceEditor& e = ide.editor();
+        e.setCursorPosition(1, 2);
+        QTest::keyClicks(&e, "y");
+        QVERIFY(!ide.form->diagnosticModel().fix(0));
+        ide.form->diagnostics().goToRow(0);
+        QTest::keyClick(&e, Qt::Key_Period, Qt::ControlModifier);
+        QCOMPARE(ide.editorText(), QByteArray("begin int x := 5;\n  yprint(x)\nend"));
     }
 
     // A runtime error from a run in the terminal gets its hint as a

@@ -210,6 +210,25 @@ private slots:
         QCOMPARE(copiesIn(dir.path()), QStringList());
     }
 
+    // Letters typed where the program reads a number: the run's report
+    // gets the hint for them, from the text that ran.
+    void lettersTypedForANumber()
+    {
+        QTemporaryDir dir;
+        ProgramRun run;
+        Transcript t(run);
+        QCOMPARE(run.start(a68g(), "BEGIN INT n;\n  read (n);\n  print (n)\nEND\n",
+                           dir.filePath(QStringLiteral("prog.a68")), QString()),
+                 ProgramRun::Refusal::None);
+        QTRY_VERIFY_WITH_TIMEOUT(run.isWaitingForInput(), 10000);
+        run.send("abc\n");
+        QTRY_VERIFY_WITH_TIMEOUT(t.ended, 20000);
+        QVERIFY(!t.end.diagnostics.isEmpty());
+        QCOMPARE(t.end.diagnostics.first().message.left(29), QStringLiteral("error transputting INT value,"));
+        QVERIFY(t.end.hints.first().has_value());
+        QCOMPARE(t.end.hints.first()->kind, HintKind::LettersForNumber);
+    }
+
     // a68g names the program it runs (PR regression PR): as a plain run of
     // the document in its folder does, never by its hidden copy's name.
     void namedAsTheDocument_data()

@@ -317,6 +317,13 @@ std::optional<HintFix> DiagnosticModel::fix(int row) const
         return std::nullopt;
     now.position = start + now.lineOffset;
     now.line = line + 1;
+    // An edit over several lines only where none of them changed.
+    if (!now.removedText.isEmpty()) {
+        const QByteArrayView all = m_editor.bytes();
+        if (now.position + now.removed > all.size() ||
+            all.sliced(now.position, now.removed) != QByteArrayView(now.removedText))
+            return std::nullopt;
+    }
     // An edit at the end of the text stays there.
     if (now.lineOffset > end - start)
         return now.position == m_editor.bytes().size() ? std::optional<HintFix>(now) : std::nullopt;

@@ -9,6 +9,7 @@
 #include "text/analysedtext.h"
 #include "text/closerhints.h"
 #include "text/hinttext.h"
+#include "text/learnerhints.h"
 #include "text/separatorhints.h"
 
 #include <QRegularExpression>
@@ -745,6 +746,8 @@ DiagnosticHints::~DiagnosticHints() = default;
 
 std::optional<DiagnosticHint> DiagnosticHints::hintFor(const A68gDiagnostic& diagnostic) const
 {
+    if (std::optional<DiagnosticHint> slip = learnerHint(m_text->text(), m_text->analysed(), diagnostic))
+        return slip;
     return classify(*m_text, diagnostic);
 }
 

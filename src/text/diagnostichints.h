@@ -38,6 +38,15 @@ enum class HintKind {
     EndOfInput,
     TimeLimit,
     OutOfMemory,  // a68g's heap was too small, for the program's text or for what it made as it ran
+    // A learner's slips (learnerhints.h).
+    LowerCaseBoldWords,
+    ForeignOperator,   // == != && || <> where Algol 68 writes = /= AND OR
+    RowOfValues,       // print (a, b) for print ((a, b))
+    ArgumentCount,
+    ConstantAssigned,
+    StringPlusNumber,
+    SingleQuotes,
+    LettersForNumber,  // at run time, what was typed where a number is read
 };
 
 // A place in the text: as in A68gDiagnostic, a 1-based line and character
@@ -65,10 +74,14 @@ struct HintFix {
     int line = 0;
     int lineOffset = 0;  // `position` within that line
     QByteArray lineText;
+    // For an edit over more than that line, the bytes it removes as they
+    // were, which it is only applied to.
+    QByteArray removedText;
     friend bool operator==(const HintFix& a, const HintFix& b)
     {
         return a.position == b.position && a.removed == b.removed && a.inserted == b.inserted &&
-               a.label == b.label && a.line == b.line && a.lineOffset == b.lineOffset && a.lineText == b.lineText;
+               a.label == b.label && a.line == b.line && a.lineOffset == b.lineOffset && a.lineText == b.lineText &&
+               a.removedText == b.removedText;
     }
 };
 
