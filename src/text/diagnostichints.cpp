@@ -14,20 +14,13 @@
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <deque>
 #include <optional>
 
 namespace {
 
 const QRegularExpression& re(const char* pattern)
 {
-    // A few patterns, each compiled once for every report.
-    static thread_local std::deque<std::pair<const char*, QRegularExpression>> cache;
-    for (const auto& [p, r] : cache)
-        if (p == pattern)
-            return r;
-    cache.emplace_back(pattern, QRegularExpression(QString::fromLatin1(pattern)));
-    return cache.back().second;
+    return messagePattern(pattern);
 }
 
 // "begin", "int": one of the language's own words written in lower case.

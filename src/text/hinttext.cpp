@@ -5,6 +5,7 @@
 #include "text/a68prelude.h"
 
 #include <algorithm>
+#include <deque>
 
 TokenClass classOf(const a68::Token& t)
 {
@@ -35,6 +36,16 @@ QString lineWord(int line)
 QString quoted(const QString& s)
 {
     return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+const QRegularExpression& messagePattern(const char* pattern)
+{
+    static thread_local std::deque<std::pair<const char*, QRegularExpression>> cache;
+    for (const auto& [p, r] : cache)
+        if (p == pattern)
+            return r;
+    cache.emplace_back(pattern, QRegularExpression(QString::fromLatin1(pattern)));
+    return cache.back().second;
 }
 
 DiagnosticHint makeHint(HintKind kind, const QString& text)

@@ -11,6 +11,7 @@
 #include "text/namecandidates.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QByteArrayView>
 #include <optional>
 #include <vector>
@@ -133,4 +134,7 @@ private:
 // "line 3"
 QString lineWord(int line);
 QString quoted(const QString& s);
+// A pattern of a68g's messages, compiled once for every report (the
+// pattern is known by its address: pass a literal).
+const QRegularExpression& messagePattern(const char* pattern);
 DiagnosticHint makeHint(HintKind kind, const QString& text);

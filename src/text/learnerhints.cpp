@@ -7,31 +7,23 @@
 #include "text/a68prelude.h"
 #include "text/a68words.h"
 #include "text/analysedtext.h"
+#include "text/hinttext.h"
 #include "text/namecandidates.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cctype>
-#include <deque>
 
 namespace {
 
+const QRegularExpression& re(const char* pattern)
+{
+    return messagePattern(pattern);
+}
+
 using a68::Token;
 using a68::TokenKind;
-
-QString quoted(const QString& s)
-{
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
-DiagnosticHint make(HintKind kind, const QString& text)
-{
-    DiagnosticHint h;
-    h.kind = kind;
-    h.text = text;
-    return h;
-}
 
 bool isOperatorChar(char c)
 {
@@ -131,16 +123,6 @@ private:
     const QByteArray& m_source;
     int m_line = -1;
 };
-
-const QRegularExpression& re(const char* pattern)
-{
-    static thread_local std::deque<std::pair<const char*, QRegularExpression>> cache;
-    for (const auto& [p, r] : cache)
-        if (p == pattern)
-            return r;
-    cache.emplace_back(pattern, QRegularExpression(QString::fromLatin1(pattern)));
-    return cache.back().second;
-}
 
 // A name whose value can be worked out without acting or failing: a
 // constant or variable, not a procedure that would be called.
@@ -262,7 +244,7 @@ std::optional<DiagnosticHint> foreignOperator(const Reading& r, const A68gDiagno
         };
         for (const Known& k : known)
             if (alone && symbol == k.symbol) {
-                DiagnosticHint h = make(HintKind::ForeignOperator, QString::fromLatin1(k.text));
+                DiagnosticHint h = makeHint(HintKind::ForeignOperator, QString::fromLatin1(k.text));
                 h.fix = r.edit(r.at, symbol.size(), k.replacement,
                                QStringLiteral("Replace ") + quoted(QString::fromLatin1(k.symbol)) +
                                    QStringLiteral(" with ") + quoted(QString::fromLatin1(k.replacement)));
@@ -277,7 +259,7 @@ std::optional<DiagnosticHint> foreignOperator(const Reading& r, const A68gDiagno
         if (declared || syntax.contains(symbol) || !a68::preludeLookup(a68::PreludeKind::Operator, symbol).isEmpty() ||
             !r.names().operatorsAt(symbol, r.at).isEmpty())
             return std::nullopt;
-        return make(HintKind::ForeignOperator,
+        return makeHint(HintKind::ForeignOperator,
                     quoted(QString::fromLatin1(symbol)) +
                         QStringLiteral(" is not an operator of Algol 68's or this program's: = and /= compare, <, "
                                        "<=, > and >= order, AND, OR and NOT join truth values."));
@@ -298,7 +280,7 @@ std::optional<DiagnosticHint> foreignOperator(const Reading& r, const A68gDiagno
     if (start < 0 || !r.inCode(start))
         return std::nullopt;
     const QByteArray symbol = r.source().mid(start, 2);
-    DiagnosticHint h = make(HintKind::ForeignOperator,
+    DiagnosticHint h = makeHint(HintKind::ForeignOperator,
                             QStringLiteral("Algol 68 writes ") + quoted(QString::fromLatin1(symbol)) +
                                 QStringLiteral(" as ") + QString::fromLatin1(word) +
                                 QStringLiteral(", as in x > 0 ") + QString::fromLatin1(word) +
@@ -320,11 +302,6 @@ std::optional<DiagnosticHint> foreignOperator(const Reading& r, const A68gDiagno
                        QStringLiteral("Replace ") + quoted(QString::fromLatin1(symbol)) + QStringLiteral(" with ") +
                            QString::fromLatin1(word));
     return h;
-}
-
-QString lineWord(int line)
-{
-    return QStringLiteral("line ") + QString::number(line);
 }
 
 // The arguments of a call: the tokens from the name on, and each
@@ -450,7 +427,7 @@ std::optional<DiagnosticHint> argumentCount(const Reading& r, const A68gDiagnost
         QByteArray example = head + "(" + inner + "))";
         if (example.size() > 60 || example.contains('\n'))
             example = r.raw(*nameToken) + " ((...))";
-        DiagnosticHint h = make(HintKind::RowOfValues,
+        DiagnosticHint h = makeHint(HintKind::RowOfValues,
                                 quoted(shown) + QStringLiteral(" takes ") +
                                     (takes == 1 ? QStringLiteral("one argument, the row of all the ")
                                                 : arguments(takes) + QStringLiteral(", the last the row of all the ")) +
@@ -465,7 +442,7 @@ std::optional<DiagnosticHint> argumentCount(const Reading& r, const A68gDiagnost
     QStringList written;
     for (const QByteArray& p : parameters)
         written << QString::fromUtf8(p);
-    return make(HintKind::ArgumentCount,
+    return makeHint(HintKind::ArgumentCount,
                 quoted(shown) + QStringLiteral(" takes ") + arguments(takes) +
                     (takes > 0 ? QStringLiteral(" (") + written.join(QStringLiteral(", ")) + QLatin1Char(')')
                                : QString()) +
@@ -564,7 +541,7 @@ std::optional<DiagnosticHint> constantAssigned(const Reading& r, const A68gDiagn
     switch (decl->kind) {
     case a68::NameKind::Identifier: {
         const QString mode = QString::fromUtf8(decl->mode);
-        DiagnosticHint h = make(HintKind::ConstantAssigned,
+        DiagnosticHint h = makeHint(HintKind::ConstantAssigned,
                                 quoted(shown) + QStringLiteral(" is declared on ") + lineWord(decl->line + 1) +
                                     QStringLiteral(" with =, which makes it a constant: its value cannot change. := "
                                                    "declares a variable, whose value can (") +
@@ -574,13 +551,13 @@ std::optional<DiagnosticHint> constantAssigned(const Reading& r, const A68gDiagn
         return h;
     }
     case a68::NameKind::Parameter:
-        return make(HintKind::ConstantAssigned,
+        return makeHint(HintKind::ConstantAssigned,
                     quoted(shown) + QStringLiteral(" is a parameter, and inside its procedure a constant: copy it "
                                                    "into a variable of its own (") +
                         QString::fromUtf8(decl->mode) + QStringLiteral(" copy := ") + shown +
                         QStringLiteral(") and change that."));
     case a68::NameKind::LoopCounter:
-        return make(HintKind::ConstantAssigned,
+        return makeHint(HintKind::ConstantAssigned,
                     quoted(shown) + QStringLiteral(" is the loop's counter: the loop sets it on each round, and it "
                                                    "cannot be assigned to. Count with a variable of your own, or "
                                                    "with WHILE."));
@@ -683,7 +660,7 @@ std::optional<DiagnosticHint> stringPlusNumber(const Reading& r, const A68gDiagn
     }
     const bool isInt = mode.endsWith("INT");
     const QString shown = single ? QString::fromUtf8(r.raw(operand)) : (isInt ? QStringLiteral("n") : QStringLiteral("x"));
-    DiagnosticHint h = make(HintKind::StringPlusNumber,
+    DiagnosticHint h = makeHint(HintKind::StringPlusNumber,
                             QStringLiteral("+ does not join a string and a number: make the number a string "
                                            "first, with whole (") +
                                 (isInt ? shown : QStringLiteral("n")) + QStringLiteral(", 0) for an INT or fixed (") +
@@ -720,7 +697,7 @@ std::optional<DiagnosticHint> singleQuotes(const Reading& r, const A68gDiagnosti
             quotes.push_back(start + i);
     if (quotes.empty() || (!scanner && std::find(quotes.begin(), quotes.end(), r.at) == quotes.end()))
         return std::nullopt;
-    DiagnosticHint h = make(HintKind::SingleQuotes,
+    DiagnosticHint h = makeHint(HintKind::SingleQuotes,
                             QStringLiteral("Algol 68 writes a string, and a single character, in double quotes: "
                                            "\"hello\", \"a\". In single quotes it reads a bold word."));
     if (quotes.front() != r.at)
@@ -768,7 +745,7 @@ std::optional<DiagnosticHint> lettersForNumber(const Reading& r, const A68gDiagn
         return std::nullopt;
     const QString mode = x.captured(1);
     const bool whole = mode.endsWith(QLatin1String("INT"));
-    return make(HintKind::LettersForNumber,
+    return makeHint(HintKind::LettersForNumber,
                 QStringLiteral("The program reads ") +
                     (mode.startsWith(QLatin1Char('I')) ? QStringLiteral("an ") : QStringLiteral("a ")) + mode +
                     QStringLiteral(" here, and what was typed is not one: type ") +
@@ -1059,7 +1036,7 @@ std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDia
     }
     if (!shown)
         return std::nullopt;
-    DiagnosticHint h = make(HintKind::LowerCaseBoldWords,
+    DiagnosticHint h = makeHint(HintKind::LowerCaseBoldWords,
                             declared +
                                 QStringLiteral("a68g reads the language's own words in capitals (BEGIN, INT, IF, OD), "
                                                "and names such as print in lower case: ") +
