@@ -149,6 +149,18 @@ QList<Row> rows()
         {"a prelude name misspelt with a bold word in it: not lower case",
          "BEGIN\n  print(max in)\nEND\n", "other", "\"max in\" is not declared", "", "Rename to \"maxint\"",
          "BEGIN\n  print(max int)\nEND\n"},
+        {"a mode of the program's own, reported before any word in lower case",
+         "begin\n  mode ACCOUNT = struct (int number, real balance);\n  ACCOUNT a := (1, 2.5);\n"
+         "  print((number of a, newline))\nend\n",
+         "lower case", "\"begin\" here is read as part of a name", "1:1", "Write Algol 68's own words in capitals",
+         "BEGIN\n  MODE ACCOUNT = STRUCT (INT number, REAL balance);\n  ACCOUNT a := (1, 2.5);\n"
+         "  print((number OF a, newline))\nEND\n"},
+        {"a name after a mode of the program's own, named as a bold word: kept",
+         "begin\n  mode CELL = struct (int v, w);\n  proc first = (ref CELL at) int: v of at;\n"
+         "  CELL c := (7, 8);\n  print((first (c), newline))\nend\n",
+         "lower case", "\"begin\" here is read as part of a name", "1:1", "Write Algol 68's own words in capitals",
+         "BEGIN\n  MODE CELL = STRUCT (INT v, w);\n  PROC first = (REF CELL at) INT: v OF at;\n"
+         "  CELL c := (7, 8);\n  print((first (c), newline))\nEND\n"},
         {"a mode of the program's in lower case: no fix",
          "begin\n  mode point = struct (real x, y);\n  point p := (1.0, 2.0);\n  print(x of p)\nend\n", "lower case", "", "",
          "", ""},

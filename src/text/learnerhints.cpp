@@ -848,7 +848,10 @@ std::vector<Word> wordsOf(const Reading& r, const std::vector<Token>& tokens)
         if (!out[i].lowered)
             continue;
         const QByteArray& before = out[i - 1].text;
-        if (isModeWord(before) || before == "for" || before == "FOR" || before == "proc" || before == "PROC")
+        // After a bold word of the program's own, too (REF BRANCH at).
+        const bool ownBold = out[i - 1].bold && !isBoldInLowerCase(before.toLower());
+        if (isModeWord(before) || ownBold || before == "for" || before == "FOR" || before == "proc" ||
+            before == "PROC")
             own.insert(out[i].text);
         if (values.contains(out[i].text) || isModeWord(out[i].text))
             continue;
@@ -956,6 +959,15 @@ bool mayShowLowerCase(const Reading& r, const std::optional<Token>& at, const QS
     return false;
 }
 
+// Whether the program writes any of the language's reserved words in
+// capitals, as a68g reads them.
+bool boldKeywordIn(const Reading& r)
+{
+    const std::vector<Token> all = r.text().tokens(0, r.source().size());
+    return std::any_of(all.begin(), all.end(),
+                       [](const Token& t) { return t.kind == TokenKind::Bold && t.style == a68::Style::Keyword; });
+}
+
 // Bold words in lower case (begin int x := 5; ... end): a68g reads them as
 // parts of names, and says so wherever the name goes wrong: an undeclared
 // tag "int x", a missing separator at "then" or "end", a "THEN" expected
@@ -971,16 +983,22 @@ std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDia
     const QRegularExpressionMatch unmatched =
         re("check for \"([A-Z]+)\" without matching \"([A-Z]+)\"|check for (missing or unmatched keyword)")
             .match(d.message);
-    if (!(named && at && at->kind == TokenKind::Identifier) && !expected.hasMatch() && !unmatched.hasMatch())
+    const bool keyed = (named && at && at->kind == TokenKind::Identifier) || expected.hasMatch() || unmatched.hasMatch();
+    // A program that writes none of the language's words in capitals gives
+    // a68g reports of every kind, each a consequence of that: whichever
+    // comes, the words to write in capitals are what to mend first.
+    const bool anyReport = d.severity == A68gSeverity::Error && d.file.isEmpty() && !boldKeywordIn(r);
+    if (!keyed && !anyReport)
         return std::nullopt;
     static const QByteArrayList clauseWords = {"begin", "end", "if", "then", "elif", "else", "fi", "case", "in",
                                                "ouse", "out", "esac", "for", "while", "do", "od"};
     const QRegularExpressionMatch plain = re("^tag \"([a-z][a-z0-9]*)\" has not been declared properly").match(d.message);
     const QByteArray partner = unmatched.captured(2).toLower().toLatin1();
-    if (!mayShowLowerCase(r, named ? at : std::nullopt, plain.captured(1),
-                          expected.captured(1).toLower().toLatin1(),
-                          !unmatched.hasMatch() ? QByteArrayList() : partner.isEmpty() ? clauseWords
-                                                                                        : QByteArrayList{partner}))
+    if (!anyReport && !mayShowLowerCase(r, named ? at : std::nullopt, plain.captured(1),
+                                        expected.captured(1).toLower().toLatin1(),
+                                        !unmatched.hasMatch() ? QByteArrayList()
+                                        : partner.isEmpty()   ? clauseWords
+                                                              : QByteArrayList{partner}))
         return std::nullopt;
     const std::vector<Token> all = r.codeTokens(0, r.source().size());
     const std::vector<Word> words = wordsOf(r, all);
@@ -1033,6 +1051,16 @@ std::optional<DiagnosticHint> lowerCaseBoldWords(const Reading& r, const A68gDia
                            quoted(QString::fromLatin1(shown->text + " " + name)) +
                            QStringLiteral(", one name to a68g: ");
             }
+    }
+    // Otherwise, in a program with none of them in capitals, the first of
+    // them, where two different words show the slip: the rest follow.
+    if (!shown && anyReport) {
+        const auto first = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.lowered; });
+        const bool another = first != words.end() && std::any_of(first, words.end(), [&](const Word& w) {
+                                 return w.lowered && w.text != first->text;
+                             });
+        if (another)
+            shown = &*first;
     }
     if (!shown)
         return std::nullopt;
