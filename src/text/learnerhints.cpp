@@ -512,6 +512,96 @@ std::optional<HintFix> variableOf(const Reading& r, const a68::Declaration& decl
                       lineWord(decl.line + 1) + QLatin1Char(')'));
 }
 
+// "possibly mixed identity and variable declaration" where one
+// declaration of a standard mode, on a68g's line, gives some names with =
+// (constants) and some with := (variables).
+std::optional<DiagnosticHint> mixedDeclaration(const Reading& r, const A68gDiagnostic& d)
+{
+    if (!re("^possibly mixed identity and variable declaration").match(d.message).hasMatch())
+        return std::nullopt;
+    const std::vector<Token> tokens = r.lineCode(r.line());
+    const auto isMode = [](const Token& t) { return t.kind == TokenKind::Bold && t.style == a68::Style::Mode; };
+    const auto isSize = [](const Token& t) {
+        return t.kind == TokenKind::Bold && (t.word == a68::BoldWord::Long || t.word == a68::BoldWord::Short);
+    };
+    // The declarer before a68g's place: a mode word (LONG or SHORT before
+    // it) at the line's start or after a ;.
+    int m = -1;
+    for (int i = 0; i < int(tokens.size()) && tokens[size_t(i)].start <= r.at; ++i) {
+        if (!isMode(tokens[size_t(i)]))
+            continue;
+        int first = i;
+        while (first > 0 && isSize(tokens[size_t(first - 1)]))
+            --first;
+        if (first == 0 || tokens[size_t(first - 1)].kind == TokenKind::Semicolon)
+            m = i;
+    }
+    if (m < 0)
+        return std::nullopt;
+    // Its items: a name, = or :=, a value up to a , at the top.
+    struct Item {
+        const Token* name;
+        const Token* op;
+    };
+    std::vector<Item> items;
+    int i = m + 1;
+    while (true) {
+        if (i + 1 >= int(tokens.size()) || tokens[size_t(i)].kind != TokenKind::Identifier)
+            return std::nullopt;
+        const Token& op = tokens[size_t(i + 1)];
+        if (op.kind != TokenKind::Equals && op.kind != TokenKind::Becomes)
+            return std::nullopt;
+        items.push_back({&tokens[size_t(i)], &op});
+        int depth = 0;
+        for (i += 2; i < int(tokens.size()); ++i) {
+            const Token& t = tokens[size_t(i)];
+            if (t.kind == TokenKind::Open)
+                ++depth;
+            else if (t.kind == TokenKind::Close && depth-- == 0)
+                return std::nullopt;
+            else if (depth == 0 && (t.kind == TokenKind::Comma || t.kind == TokenKind::Semicolon))
+                break;
+        }
+        if (i >= int(tokens.size()) || tokens[size_t(i)].kind == TokenKind::Semicolon)
+            break;
+        ++i;  // past the ,
+    }
+    const qsizetype end = i < int(tokens.size()) ? tokens[size_t(i)].start : r.text().lineEnd(r.line());
+    if (r.at < tokens[size_t(m)].start || r.at > end)
+        return std::nullopt;
+    std::vector<const Item*> constants, variables;
+    for (const Item& item : items)
+        (item.op->kind == TokenKind::Equals ? constants : variables).push_back(&item);
+    if (constants.empty() || variables.empty())
+        return std::nullopt;
+    QStringList names;
+    for (const Item* c : constants)
+        names << quoted(QString::fromUtf8(r.text().textOf(*c->name)));
+    const QString these = names.join(QStringLiteral(", "));
+    const bool one = constants.size() == 1;
+    DiagnosticHint h = makeHint(
+        HintKind::ConstantAssigned,
+        these + (one ? QStringLiteral(" is") : QStringLiteral(" are")) + QStringLiteral(" declared with =, ") +
+            (one ? QStringLiteral("a constant") : QStringLiteral("constants")) + QStringLiteral(", in one declaration with ") +
+            quoted(QString::fromUtf8(r.text().textOf(*variables.front()->name))) +
+            QStringLiteral(", declared with := as a variable: a declaration gives all its names with = or all with :=. "
+                           "Write := for ") +
+            these +
+            (one ? QStringLiteral(" if its value may change, or declare it on its own.")
+                 : QStringLiteral(" if their values may change, or declare them on their own.")));
+    const Token& first = *constants.front()->op;
+    const Token& last = *constants.back()->op;
+    if (first.start != r.at)
+        h.spot = r.placeAt(first.start);
+    QByteArray span = r.source().mid(first.start, last.end - first.start);
+    for (auto c = constants.rbegin(); c != constants.rend(); ++c)
+        span.replace((*c)->op->start - first.start, 1, ":=");
+    h.fix = r.edit(first.start, last.end - first.start, span,
+                   QStringLiteral("Declare ") + these + (one ? QStringLiteral(" as a variable") : QStringLiteral(" as variables")) +
+                       QStringLiteral(" (:= on ") + lineWord(r.line() + 1) + QLatin1Char(')'));
+    return h;
+}
+
 // "INT secondary does not yield a name" at x in x := ..., and "dyadic
 // operator INT "+:=" INT has not been declared" at its +:=: x is a
 // constant, a parameter or a loop's counter.
@@ -1110,7 +1200,8 @@ std::optional<DiagnosticHint> learnerHint(const QByteArray& source, const a68::A
         return std::nullopt;
     if (diagnostic.severity != A68gSeverity::RuntimeError)
         for (const auto hint :
-             {lowerCaseBoldWords, foreignOperator, argumentCount, constantAssigned, stringPlusNumber, singleQuotes})
+             {lowerCaseBoldWords, foreignOperator, argumentCount, constantAssigned, mixedDeclaration, stringPlusNumber,
+              singleQuotes})
             if (std::optional<DiagnosticHint> h = hint(r, diagnostic))
                 return h;
     if (diagnostic.severity == A68gSeverity::RuntimeError)
