@@ -545,7 +545,7 @@ std::optional<DiagnosticHint> mixedDeclaration(const Reading& r, const A68gDiagn
     };
     std::vector<Item> items;
     int i = m + 1;
-    while (true) {
+    while (i < int(tokens.size())) {  // past the line's end after a ,: the list goes on
         if (i + 1 >= int(tokens.size()) || tokens[size_t(i)].kind != TokenKind::Identifier)
             return std::nullopt;
         const Token& op = tokens[size_t(i + 1)];
@@ -566,7 +566,10 @@ std::optional<DiagnosticHint> mixedDeclaration(const Reading& r, const A68gDiagn
             break;
         ++i;  // past the ,
     }
-    const qsizetype end = i < int(tokens.size()) ? tokens[size_t(i)].start : r.text().lineEnd(r.line());
+    // A declaration that goes on past its line is edited only where all of
+    // it shows.
+    const bool whole = i < int(tokens.size());
+    const qsizetype end = whole ? tokens[size_t(i)].start : r.text().lineEnd(r.line());
     if (r.at < tokens[size_t(m)].start || r.at > end)
         return std::nullopt;
     std::vector<const Item*> constants, variables;
@@ -593,6 +596,8 @@ std::optional<DiagnosticHint> mixedDeclaration(const Reading& r, const A68gDiagn
     const Token& last = *constants.back()->op;
     if (first.start != r.at)
         h.spot = r.placeAt(first.start);
+    if (!whole)
+        return h;
     QByteArray span = r.source().mid(first.start, last.end - first.start);
     for (auto c = constants.rbegin(); c != constants.rend(); ++c)
         span.replace((*c)->op->start - first.start, 1, ":=");
