@@ -1058,9 +1058,15 @@ bool mayShowLowerCase(const Reading& r, const std::optional<Token>& at, const QS
 // capitals, as a68g reads them.
 bool boldKeywordIn(const Reading& r)
 {
-    const std::vector<Token> all = r.text().tokens(0, r.source().size());
-    return std::any_of(all.begin(), all.end(),
-                       [](const Token& t) { return t.kind == TokenKind::Bold && t.style == a68::Style::Keyword; });
+    // Line by line, so that a program's first BEGIN ends the search: every
+    // report of a long text asks.
+    const auto keyword = [](const Token& t) { return t.kind == TokenKind::Bold && t.style == a68::Style::Keyword; };
+    for (int line = 0; line < r.text().lineCount(); ++line) {
+        const std::vector<Token> tokens = r.lineCode(line);
+        if (std::any_of(tokens.begin(), tokens.end(), keyword))
+            return true;
+    }
+    return false;
 }
 
 // Bold words in lower case (begin int x := 5; ... end): a68g reads them as
